@@ -1,0 +1,46 @@
+#pragma once
+// Where audio sources play. The silent backend keeps time only, so "is playing" holds
+// for a clip's length in headless runs; the window supplies an SDL backend.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+// A sound synthesised in code: mono float samples at `sampleRate`.
+struct AudioClip {
+    std::string name;
+    int sampleRate = 22050;
+    std::vector<float> samples;
+    [[nodiscard]] double length() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0; }
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts `clip` on a fresh voice and returns its id (never 0).
+    virtual std::uint64_t Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) = 0;
+    virtual void Stop(std::uint64_t voice) = 0;
+    [[nodiscard]] virtual bool IsPlaying(std::uint64_t voice) const = 0;
+};
+
+// Tracks each voice's end on the engine's unscaled clock.
+class SilentAudioBackend final : public AudioBackend {
+public:
+    std::uint64_t Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) override;
+    void Stop(std::uint64_t voice) override;
+    [[nodiscard]] bool IsPlaying(std::uint64_t voice) const override;
+    // Voices started so far (tests count plays through it).
+    [[nodiscard]] std::uint64_t playCount() const { return next_ - 1; }
+
+private:
+    struct Voice {
+        std::uint64_t id;
+        double end; // < 0: loops until stopped
+    };
+    std::vector<Voice> voices_;
+    std::uint64_t next_ = 1;
+};
+
+} // namespace vt

@@ -1,0 +1,44 @@
+#include "platform/Component.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace vt {
+
+Component::~Component() = default;
+
+void Component::StartRoutine(Routine routine) {
+    auto slot = std::make_shared<RoutineSlot>(routine.Release());
+    if (!slot->handle) return;
+    slot->owner = this;
+    if (!owner_ || !owner_->activeInHierarchy()) {
+        Log::Debug("routine not started: object '" + (owner_ ? owner_->name() : std::string("?")) + "' is hidden");
+        return;
+    }
+    routines_.push_back(slot);
+    slot->running = true;
+    slot->handle.resume();
+    slot->running = false;
+    slot->suspendedFrame = Engine::HasCurrent() ? Engine::Current().frameCount() : 0;
+    if (slot->done()) {
+        auto error = slot->handle.promise().error;
+        std::erase(routines_, slot);
+        if (error) std::rethrow_exception(error);
+    }
+}
+
+void Component::StopAllRoutines() {
+    // A routine that is running right now (it stopped itself) is only marked; its frame
+    // is freed once it has suspended.
+    for (auto& s : routines_) s->cancelled = true;
+    std::erase_if(routines_, [](const auto& s) { return !s->running; });
+}
+
+std::size_t Component::runningRoutines() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->cancelled && !s->done(); }));
+}
+
+} // namespace vt

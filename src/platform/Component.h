@@ -1,0 +1,81 @@
+#pragma once
+// Base of every behaviour on a scene object.
+//
+// Lifecycle, all hooks no-ops by default:
+//  - Awake: once, when the component's object is in a scene (at AddComponent, or when a
+//    detached tree joins a scene). Sibling components added in the same build exist.
+//  - Start: once, on the first frame the object is shown (active with all ancestors
+//    active) and the component is enabled, before its first Update.
+//  - Update: every frame while shown and enabled, never before Start.
+//  - Contacts, called from the physics steps (see PhysicsWorld for their order):
+//    OnTriggerEnter/Stay/Exit, OnCollisionStay/Exit, and OnTriggerEnter2D for UI rects.
+//  - OnAnimationEvent: a timed clip event of an Animator on the same object.
+//  - OnDestroy: when the object is destroyed at the end of a frame or with its scene.
+// Any hook may destroy objects (itself included); destruction waits for the frame end.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Routine.h"
+
+namespace vt {
+
+class Collider;
+class UiRect;
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    Component(const Component&) = delete; // A copy comes from a template, not from here.
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    [[nodiscard]] GameObject& gameObject() const { return *owner_; }
+    [[nodiscard]] Transform& transform() const { return owner_->transform(); }
+
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void SetEnabled(bool e) { enabled_ = e; }
+    // Enabled and its object shown.
+    [[nodiscard]] bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionStay(Collider& /*other*/) {}
+    virtual void OnCollisionExit(Collider& /*other*/) {}
+    virtual void OnTriggerEnter2D(UiRect& /*other*/) {}
+    virtual void OnAnimationEvent(std::string_view /*name*/) {}
+
+    // Starts a routine owned by this component: it runs at once up to its first wait,
+    // then resumes in the routine phase of later frames. It ends, unfinished, when the
+    // object is deactivated or destroyed, or on StopAllRoutines.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+    [[nodiscard]] std::size_t runningRoutines() const;
+
+    template <class T>
+    [[nodiscard]] Ref<T> refAs() {
+        return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
+    }
+
+    // Engine bookkeeping.
+    [[nodiscard]] bool awoken() const { return awoken_; }
+    [[nodiscard]] bool started() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    std::vector<std::shared_ptr<RoutineSlot>> routines_;
+};
+
+} // namespace vt

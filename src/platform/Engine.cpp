@@ -1,0 +1,360 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/UiSystem.h"
+
+namespace vt {
+namespace {
+Engine* gCurrent = nullptr;
+constexpr double kClockSlack = 1e-9; // absorbs the rounding of summed frame steps
+
+void CallOnDestroy(GameObject& o) {
+    for (const auto& c : o.components()) c->OnDestroy();
+    for (std::size_t i = 0; i < o.childCount(); ++i) CallOnDestroy(o.child(i));
+}
+
+bool WaitOver(const WaitSpec& w, double time, double realtime) {
+    switch (w.clock) {
+    case WaitClock::Frame: return true;
+    case WaitClock::Game: return time >= w.until - kClockSlack;
+    case WaitClock::Real: return realtime >= w.until - kClockSlack;
+    case WaitClock::Predicate: return !w.predicate || w.predicate();
+    }
+    return true;
+}
+
+void VisitDepthFirst(GameObject& o, const std::function<void(GameObject&)>& fn) {
+    fn(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) VisitDepthFirst(o.child(i), fn);
+}
+} // namespace
+
+double RoutineClock(WaitClock clock) {
+    if (!gCurrent) return 0.0;
+    return clock == WaitClock::Real ? gCurrent->realtime() : gCurrent->time();
+}
+
+Engine::Engine(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioBackend> audio)
+    : prefs_(std::move(prefs)), audio_(std::move(audio)) {
+    if (gCurrent) throw std::logic_error("only one Engine may exist at a time");
+    if (!prefs_) throw std::invalid_argument("Engine needs a preference store");
+    if (!audio_) audio_ = std::make_unique<SilentAudioBackend>();
+    gCurrent = this;
+    physics_ = std::make_unique<PhysicsWorld>();
+    ui_ = std::make_unique<UiSystem>();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    active_ = std::make_unique<Scene>("");
+}
+
+Engine::~Engine() {
+    // Objects go before the subsystems they may talk to in OnDestroy.
+    active_->Clear();
+    persistent_->Clear();
+    active_.reset();
+    persistent_.reset();
+    ui_.reset();
+    physics_.reset();
+    gCurrent = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!gCurrent) throw std::logic_error("no Engine exists");
+    return *gCurrent;
+}
+
+bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+void Engine::Frame(double dt) {
+    if (inFrame_) throw std::logic_error("Engine::Frame is not reentrant");
+    inFrame_ = true;
+    if (!(dt >= 0.0)) dt = 0.0; // NaN and negatives count as no time
+    if (paused_) dt = 0.0;
+    unscaledDelta_ = dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+    realtime_ += dt;
+    ++frameCount_;
+
+    RunMainThreadQueue();
+    input_.BeginFrame();
+
+    physicsAccumulator_ += deltaTime_;
+    int steps = 0;
+    while (physicsAccumulator_ >= kFixedStep - kClockSlack && steps < kMaxPhysicsStepsPerFrame) {
+        physics_->Step();
+        ui_->StepTriggers2D();
+        physicsAccumulator_ -= kFixedStep;
+        ++steps;
+    }
+    // After a long stall, drop the backlog instead of spiralling.
+    if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = std::min(physicsAccumulator_, kFixedStep);
+
+    StartComponents();
+    ui_->ProcessPointer(input_);
+    UpdateComponents();
+    AdvanceAnimators();
+    ResumeRoutines();
+    EndOfFrame();
+    inFrame_ = false;
+}
+
+void Engine::RunMainThreadQueue() {
+    std::vector<std::function<void()>> actions;
+    {
+        std::lock_guard lock(queueMutex_);
+        actions.swap(queue_);
+    }
+    for (auto& a : actions) a();
+}
+
+void Engine::PostToMainThread(std::function<void()> action) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(action));
+}
+
+void Engine::StartComponents() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = components_[i].lock();
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::UpdateComponents() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = components_[i].lock();
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+void Engine::AdvanceAnimators() {
+    const std::size_t n = animators_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto a = animators_[i].lock();
+        if (a && a->isActiveAndEnabled()) a->Advance(deltaTime());
+    }
+}
+
+void Engine::ResumeRoutines() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = components_[i].lock();
+        if (!c || c->routines_.empty()) continue;
+        // Index loop: a resumed routine may start more routines on its component.
+        for (std::size_t k = 0; k < c->routines_.size(); ++k) {
+            auto slot = c->routines_[k];
+            if (slot->cancelled || slot->done()) continue;
+            if (slot->suspendedFrame >= frameCount_) continue;
+            if (!WaitOver(slot->handle.promise().wait, time_, realtime_)) continue;
+            slot->running = true;
+            slot->handle.resume();
+            slot->running = false;
+            slot->suspendedFrame = frameCount_;
+            if (auto error = slot->handle.promise().error) {
+                slot->cancelled = true;
+                std::erase_if(c->routines_, [](const auto& s) { return s->cancelled || s->done(); });
+                std::rethrow_exception(error);
+            }
+        }
+        std::erase_if(c->routines_, [](const auto& s) { return s->cancelled || s->done(); });
+    }
+}
+
+void Engine::EndOfFrame() {
+    for (auto it = delayed_.begin(); it != delayed_.end();) {
+        if (!it->obj) {
+            it = delayed_.erase(it);
+        } else if (it->at <= time_ + kClockSlack) {
+            toDestroy_.push_back(it->obj);
+            it = delayed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // OnDestroy may ask for more destruction: keep going until none is left.
+    for (std::size_t i = 0; i < toDestroy_.size(); ++i) {
+        if (GameObject* o = toDestroy_[i].get()) DestroyNow(*o);
+    }
+    toDestroy_.clear();
+
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(name);
+    }
+    Compact();
+}
+
+void Engine::DestroyNow(GameObject& obj) {
+    CallOnDestroy(obj);
+    obj.SetActive(false);
+    std::shared_ptr<GameObject> keep = obj.shared_from_this();
+    if (GameObject* p = obj.parent()) {
+        std::erase_if(p->children_, [&](const auto& ch) { return ch.get() == &obj; });
+    } else if (Scene* s = obj.scene()) {
+        std::erase_if(s->roots_, [&](const auto& r) { return r.get() == &obj; });
+    }
+    obj.parent_ = nullptr;
+    obj.scene_ = nullptr;
+}
+
+void Engine::Compact() {
+    std::erase_if(components_, [](const auto& w) { return w.expired(); });
+    std::erase_if(animators_, [](const auto& w) { return w.expired(); });
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
+
+bool Engine::HasScene(std::string_view name) const { return sceneBuilders_.find(name) != sceneBuilders_.end(); }
+
+void Engine::LoadScene(std::string name) {
+    if (!HasScene(name)) {
+        Log::Error("no scene named '" + name + "'");
+        return;
+    }
+    pendingScene_ = std::move(name);
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    auto it = sceneBuilders_.find(name);
+    if (it == sceneBuilders_.end()) throw std::invalid_argument("no scene named '" + name + "'");
+    active_->Clear();
+    active_ = std::make_unique<Scene>(name);
+    Compact();
+    it->second(*active_);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->parent()) root = root->parent();
+    Scene* from = root->scene();
+    if (!from || from == persistent_.get()) return;
+    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](const auto& r) { return r.get() == root; });
+    if (it == from->roots_.end()) return;
+    persistent_->roots_.push_back(std::move(*it));
+    from->roots_.erase(it);
+    VisitDepthFirst(*root, [&](GameObject& o) { o.scene_ = persistent_.get(); });
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) { return active_->CreateObject(std::move(name), parent); }
+
+GameObject& Engine::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+    auto root = t.Build();
+    root->SetName(t.name() + "(Clone)");
+    Transform& tr = root->transform();
+    if (parent) {
+        tr.SetLocalPosition(parent->InverseTransformPoint(position));
+        tr.SetLocalRotation(glm::inverse(parent->rotation()) * rotation);
+    } else {
+        tr.SetLocalPosition(position);
+        tr.SetLocalRotation(rotation);
+    }
+    return active_->Adopt(std::move(root), parent);
+}
+
+void Engine::Destroy(GameObject& obj, double delay) {
+    if (delay > 0.0) {
+        delayed_.push_back({time_ + delay, obj.ref()});
+        return;
+    }
+    if (obj.destroyRequested()) return;
+    obj.MarkDestroyRequested();
+    toDestroy_.push_back(obj.ref());
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    for (const Scene* s : {active_.get(), persistent_.get()})
+        for (const auto& r : s->roots())
+            VisitDepthFirst(*r, fn);
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.name() == name && o.activeInHierarchy()) found = &o;
+    });
+    return found;
+}
+
+GameObject* Engine::FindAny(std::string_view name) const {
+    if (GameObject* shown = Find(name)) return shown;
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.name() == name) found = &o;
+    });
+    return found;
+}
+
+GameObject* Engine::FindPath(std::string_view path) const {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const auto slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    if (parts.size() == 1) return FindAny(parts[0]);
+    // A candidate matches when its ancestors, read upwards, contain the earlier parts in order.
+    GameObject* shown = nullptr;
+    GameObject* any = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (o.name() != parts.back()) return;
+        std::size_t want = parts.size() - 1;
+        for (GameObject* p = o.parent(); p && want > 0; p = p->parent())
+            if (p->name() == parts[want - 1]) --want;
+        if (want != 0) return;
+        if (!any) any = &o;
+        if (!shown && o.activeInHierarchy()) shown = &o;
+    });
+    return shown ? shown : any;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.CompareTag(tag)) out.push_back(&o);
+    });
+    return out;
+}
+
+void Engine::RegisterResource(std::string path, Template t) { resources_[std::move(path)] = std::move(t); }
+
+Template Engine::LoadResource(std::string_view path) const {
+    auto it = resources_.find(path);
+    return it == resources_.end() ? Template{} : it->second;
+}
+
+Camera* Engine::mainCamera() const {
+    if (Camera* c = mainCamera_.get()) return c;
+    return nullptr;
+}
+
+void Engine::SetMainCamera(Camera* camera) { mainCamera_ = camera ? camera->refAs<Camera>() : Ref<Camera>{}; }
+
+void Engine::RegisterAnimator(Animator& animator) { animators_.push_back(animator.refAs<Animator>().weak()); }
+
+void Engine::OnComponentJoined(const std::shared_ptr<Component>& c) {
+    if (c->awoken_) return;
+    components_.push_back(c);
+    c->awoken_ = true;
+    c->Awake();
+}
+
+} // namespace vt

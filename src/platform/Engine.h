@@ -1,0 +1,189 @@
+#pragma once
+// The engine: scenes, objects, time, the frame loop and the subsystems.
+//
+// One frame, Frame(dt), in this fixed order:
+//  1. main-thread queue: actions posted (from any thread) before this frame, in order;
+//  2. input snapshot (Input::BeginFrame);
+//  3. fixed physics steps of 1/50 s from an accumulator of scaled time, each with its
+//     contact reports (PhysicsWorld::Step), then the UI rects' 2D trigger begins;
+//  4. Start of every component that is shown and has not started;
+//  5. UI pointer events (button clicks), then Update of every started, shown component;
+//  6. animators advance (their clip events fire here);
+//  7. routines whose wait is over resume;
+//  8. end of frame: due delayed destructions, requested destructions, then a requested
+//     scene load.
+// Components created during a frame start in the next one. Only one Engine exists at a
+// time; Engine::Current() reaches it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AudioBackend.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/PrefStore.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Template.h"
+
+namespace vt {
+
+class Animator;
+class Camera;
+class PhysicsWorld;
+class UiSystem;
+
+class Engine {
+public:
+    static constexpr double kFixedStep = 0.02;
+    static constexpr int kMaxPhysicsStepsPerFrame = 8;
+    static constexpr float kCanvasWidth = 540.0f;
+    static constexpr float kCanvasHeight = 960.0f;
+
+    explicit Engine(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioBackend> audio = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    void Frame(double dt);
+
+    // Time. deltaTime is scaled by timeScale; realtime is not.
+    [[nodiscard]] float deltaTime() const { return static_cast<float>(deltaTime_); }
+    [[nodiscard]] float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
+    [[nodiscard]] double time() const { return time_; }
+    [[nodiscard]] double realtime() const { return realtime_; }
+    [[nodiscard]] float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    [[nodiscard]] std::uint64_t frameCount() const { return frameCount_; }
+    [[nodiscard]] bool paused() const { return paused_; }
+    // A paused engine runs frames without advancing any clock (minimised window).
+    void SetPaused(bool p) { paused_ = p; }
+
+    // Scenes.
+    using SceneBuilder = std::function<void(Scene&)>;
+    void RegisterScene(std::string name, SceneBuilder builder);
+    [[nodiscard]] bool HasScene(std::string_view name) const;
+    // Loads at the end of the current frame; the latest request wins.
+    void LoadScene(std::string name);
+    // Loads at once (start-up and tests; never from inside a frame).
+    void LoadSceneNow(const std::string& name);
+    [[nodiscard]] Scene& activeScene() { return *active_; }
+    [[nodiscard]] Scene& persistentScene() { return *persistent_; }
+    // Moves the root of `obj` into the persistent scene.
+    void DontDestroyOnLoad(GameObject& obj);
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+    void Destroy(GameObject& obj, double delay = 0.0);
+    // First shown object of that name (active scene, then persistent), or nullptr.
+    [[nodiscard]] GameObject* Find(std::string_view name) const;
+    // The same, hidden objects included (shown ones first).
+    [[nodiscard]] GameObject* FindAny(std::string_view name) const;
+    // A "/"-separated path of names, each an ancestor of the next (not necessarily direct);
+    // a shown match first, else any.
+    [[nodiscard]] GameObject* FindPath(std::string_view path) const;
+    [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
+    [[nodiscard]] std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // Visits every object of both scenes depth-first; the callback must not add or
+    // remove objects.
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    template <class T>
+    [[nodiscard]] T* FindComponent(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (!found && (includeInactive || o.activeInHierarchy())) found = o.GetComponent<T>();
+        });
+        return found;
+    }
+
+    // Templates loaded by resource path ("Skills/EffectExplosion").
+    void RegisterResource(std::string path, Template t);
+    [[nodiscard]] Template LoadResource(std::string_view path) const;
+
+    // Posts an action to run on the main thread at the start of the next frame. Safe
+    // from any thread.
+    void PostToMainThread(std::function<void()> action);
+
+    // Subsystems.
+    [[nodiscard]] PrefStore& prefs() { return *prefs_; }
+    [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Random& random() { return random_; }
+    [[nodiscard]] AudioBackend& audio() { return *audio_; }
+    [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
+    [[nodiscard]] UiSystem& ui() { return *ui_; }
+    [[nodiscard]] Camera* mainCamera() const;
+    void SetMainCamera(Camera* camera);
+    void RegisterAnimator(Animator& animator);
+
+    // Engine bookkeeping, called by GameObject.
+    void OnComponentJoined(const std::shared_ptr<Component>& c);
+
+private:
+    void RunMainThreadQueue();
+    void StartComponents();
+    void UpdateComponents();
+    void AdvanceAnimators();
+    void ResumeRoutines();
+    void EndOfFrame();
+    void DestroyNow(GameObject& obj);
+    void Compact();
+
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<UiSystem> ui_;
+    Input input_;
+    Random random_;
+
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
+    std::string pendingScene_;
+    std::map<std::string, Template, std::less<>> resources_;
+
+    std::vector<std::weak_ptr<Component>> components_;
+    std::vector<std::weak_ptr<Animator>> animators_;
+    Ref<Camera> mainCamera_;
+
+    struct DelayedDestroy {
+        double at;
+        Ref<GameObject> obj;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<Ref<GameObject>> toDestroy_;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+
+    double time_ = 0.0;
+    double realtime_ = 0.0;
+    double deltaTime_ = 0.0;
+    double unscaledDelta_ = 0.0;
+    double physicsAccumulator_ = 0.0;
+    float timeScale_ = 1.0f;
+    std::uint64_t frameCount_ = 0;
+    bool paused_ = false;
+    bool inFrame_ = false;
+};
+
+// Shorthands for game code.
+inline Engine& GetEngine() { return Engine::Current(); }
+inline float DeltaTime() { return Engine::Current().deltaTime(); }
+inline PrefStore& Prefs() { return Engine::Current().prefs(); }
+inline Random& Rng() { return Engine::Current().random(); }
+inline void Destroy(GameObject& obj, double delay = 0.0) { Engine::Current().Destroy(obj, delay); }
+inline GameObject& Instantiate(const Template& t, const Vec3& p, const Quat& r, Transform* parent = nullptr) {
+    return Engine::Current().Instantiate(t, p, r, parent);
+}
+
+} // namespace vt

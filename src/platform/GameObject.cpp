@@ -1,0 +1,122 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+
+namespace vt {
+namespace {
+std::atomic<std::uint64_t> gNextId{1};
+
+std::shared_ptr<GameObject> TakeFrom(std::vector<std::shared_ptr<GameObject>>& list, const GameObject* obj) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == obj; });
+    if (it == list.end()) return nullptr;
+    auto owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+} // namespace
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), id_(gNextId++), transform_(*this) {}
+
+GameObject::~GameObject() {
+    // Children go first so that nothing below outlives this object's components.
+    children_.clear();
+    components_.clear();
+}
+
+std::shared_ptr<GameObject> GameObject::Create(std::string name) {
+    return std::shared_ptr<GameObject>(new GameObject(std::move(name)));
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == active_) return;
+    const bool wasShown = activeInHierarchy();
+    active_ = active;
+    if (wasShown && !active) NotifyDeactivated();
+}
+
+void GameObject::NotifyDeactivated() {
+    for (const auto& c : components_) c->StopAllRoutines();
+    for (const auto& ch : children_)
+        if (ch->active_) ch->NotifyDeactivated();
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    for (const auto& ch : children_)
+        if (ch->name_ == name) return ch.get();
+    return nullptr;
+}
+
+GameObject* GameObject::FindPath(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        cur = cur->FindChild(part);
+        if (!cur) return nullptr;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+void GameObject::Attach(std::shared_ptr<Component> c) {
+    c->owner_ = this;
+    components_.push_back(c);
+    if (scene_) Engine::Current().OnComponentJoined(c);
+}
+
+void GameObject::JoinScene(Scene* scene) {
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = scene;
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    if (!scene) return;
+    for (GameObject* o : order) {
+        // Copy: an Awake may add components to its own object.
+        auto comps = o->components_;
+        for (const auto& c : comps) Engine::Current().OnComponentJoined(c);
+    }
+}
+
+void GameObject::MarkDestroyRequested() { destroyRequested_ = true; }
+
+void GameObject::Reparent(GameObject* newParent) {
+    if (newParent == parent_) return;
+    for (const GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) return; // never under its own subtree
+    std::shared_ptr<GameObject> self;
+    if (parent_) {
+        self = TakeFrom(parent_->children_, this);
+    } else if (scene_) {
+        self = TakeFrom(scene_->roots_, this);
+    } else {
+        self = shared_from_this(); // detached root: its holder keeps owning it
+    }
+    if (!self) return;
+    if (newParent) {
+        newParent->children_.push_back(self);
+        parent_ = newParent;
+        if (newParent->scene_ != scene_) JoinScene(newParent->scene_);
+    } else {
+        parent_ = nullptr;
+        if (scene_) scene_->roots_.push_back(self);
+    }
+}
+
+} // namespace vt

@@ -1,0 +1,36 @@
+#pragma once
+// Weak references to engine objects. The scene owns every object; everyone else holds
+// a Ref, which reads as none once its object has been destroyed, so nothing dangles.
+#include <memory>
+
+namespace vt {
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+
+    // The object, or nullptr once destroyed. Objects are only freed at the end of a
+    // frame, so a pointer got during a callback stays good for that callback.
+    [[nodiscard]] T* get() const { return ptr_.lock().get(); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return !ptr_.expired(); }
+
+    [[nodiscard]] const std::weak_ptr<T>& weak() const { return ptr_; }
+    void reset() { ptr_.reset(); }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
+
+private:
+    std::weak_ptr<T> ptr_;
+};
+
+} // namespace vt
