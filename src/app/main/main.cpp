@@ -1,1 +1,58 @@
-int main() { return 0; }
+// vantorel: the game in a window, or headless for scripts and tests.
+#include <fstream>
+#include <iostream>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "app/ScriptRunner.h"
+#include "platform/Log.h"
+
+namespace {
+int RunScript(GameApp& app, const std::string& script) {
+    ScriptRunner runner(app.engine(), [&app] { app.HeadlessFrame(); }, std::cout);
+    if (script == "-") return runner.Run(std::cin, std::cerr, "<stdin>");
+    std::ifstream file(script);
+    if (!file) {
+        std::cerr << "vantorel: cannot read script '" << script << "'" << std::endl;
+        return 2;
+    }
+    return runner.Run(file, std::cerr, script);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "vantorel: " << error << std::endl;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options->headless) vt::Log::SetQuiet(!options->verbose);
+
+    auto app = GameApp::Create(*options, error);
+    if (!app) {
+        std::cerr << "vantorel: " << error << std::endl;
+        return 2;
+    }
+    if (options->dumpPrefs) {
+        std::cout << vt::FormatPrefDump(app->engine().prefs());
+        return 0;
+    }
+    if (!options->headless) {
+        std::cerr << "vantorel: the window is not built yet; run with --headless --script FILE" << std::endl;
+        return 2;
+    }
+    if (options->script.empty()) {
+        std::cerr << "vantorel: --headless needs --script FILE (see --help)" << std::endl;
+        return 2;
+    }
+    if (!app->Start(options->scene, error)) {
+        std::cerr << "vantorel: " << error << std::endl;
+        return 2;
+    }
+    return RunScript(*app, options->script);
+}

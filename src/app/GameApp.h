@@ -1,0 +1,34 @@
+#pragma once
+// One run of the game: the store in the data directory, the engine, the scenes, and the
+// objects the first scene leaves behind. The window and the headless runner drive it.
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/Engine.h"
+
+class GameApp {
+public:
+    static constexpr double kHeadlessStep = 1.0 / 60.0;
+    static constexpr const char* kStoreFile = "prefs.sqlite3";
+    static constexpr const char* kFirstScene = "Splash";
+
+    // Opens (or creates) the store under options.dataDir; nullptr and `error` when the
+    // store cannot be used, leaving whatever file is there untouched.
+    static std::unique_ptr<GameApp> Create(const Options& options, std::string& error);
+    // For tests: an in-memory store.
+    static std::unique_ptr<GameApp> CreateInMemory(const Options& options);
+
+    // Registers the scenes, creates the persistent objects, loads `scene` (or the first
+    // scene) and runs its first frame. Returns false with `error` for an unknown scene.
+    bool Start(const std::string& scene, std::string& error);
+    void HeadlessFrame() { engine_->Frame(kHeadlessStep); }
+
+    [[nodiscard]] vt::Engine& engine() { return *engine_; }
+    [[nodiscard]] const Options& options() const { return options_; }
+
+private:
+    GameApp(Options options, std::unique_ptr<vt::PrefStore> store);
+    Options options_;
+    std::unique_ptr<vt::Engine> engine_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the vantorel program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool dumpPrefs = false;
+    bool offline = false;
+    bool verbose = false;
+    std::string dataDir;  // empty: the default location
+    std::string scene;    // empty: the first scene
+    std::string script;   // "-" reads standard input
+    std::string adsMode = "fill";
+    std::optional<std::uint64_t> seed;
+};
+
+// Parses argv; on failure returns nullopt and sets `error` to a one-line reason.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+std::string UsageText();
+
+// $XDG_DATA_HOME/vantorel, else ~/.local/share/vantorel, else ./vantorel-data.
+std::string DefaultDataDir();

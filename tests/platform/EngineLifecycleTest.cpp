@@ -1,0 +1,230 @@
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Template.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+struct Recorder : vt::Component {
+    explicit Recorder(std::string n = "r") : label(std::move(n)) {}
+    void Awake() override { Log("awake"); }
+    void Start() override { Log("start"); }
+    void Update() override { Log("update"); }
+    void OnDestroy() override { Log("destroy"); }
+    void Log(const std::string& what) {
+        if (gEvents) gEvents->push_back(label + ":" + what);
+    }
+    std::string label;
+};
+
+struct Spawner : vt::Component {
+    void Update() override {
+        if (done) return;
+        done = true;
+        vt::GetEngine().CreateObject("spawned").AddComponent<Recorder>("child");
+    }
+    bool done = false;
+};
+
+class EngineLifecycle : public EngineFixture {
+protected:
+    EngineLifecycle() { gEvents = &events; }
+    ~EngineLifecycle() override { gEvents = nullptr; }
+    std::vector<std::string> events;
+};
+
+TEST_F(EngineLifecycle, AwakeAtOnceStartBeforeFirstUpdate) {
+    engine.CreateObject("a").AddComponent<Recorder>("a");
+    EXPECT_EQ(events, (std::vector<std::string>{"a:awake"}));
+    Frames(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:awake", "a:start", "a:update", "a:update"}));
+}
+
+TEST_F(EngineLifecycle, HiddenObjectStartsWhenFirstShown) {
+    auto& parent = engine.CreateObject("parent");
+    auto& child = engine.CreateObject("child", &parent.transform());
+    child.AddComponent<Recorder>("c");
+    parent.SetActive(false);
+    Frames(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"c:awake"}));
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    parent.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"c:awake", "c:start", "c:update"}));
+}
+
+TEST_F(EngineLifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
+    engine.CreateObject("spawner").AddComponent<Spawner>();
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"child:awake"}));
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"child:awake", "child:start", "child:update"}));
+}
+
+TEST_F(EngineLifecycle, DestroyTakesEffectAtEndOfFrameAndRefsReadNone) {
+    auto& obj = engine.CreateObject("doomed");
+    auto& child = engine.CreateObject("inner", &obj.transform());
+    auto& rec = child.AddComponent<Recorder>("c");
+    vt::Ref<vt::GameObject> ref = obj.ref();
+    vt::Ref<Recorder> compRef = rec.refAs<Recorder>();
+    Frames(1);
+    engine.Destroy(obj);
+    EXPECT_TRUE(ref) << "still readable until the frame ends";
+    EXPECT_EQ(engine.Find("doomed"), &obj);
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(engine.FindAny("inner"), nullptr);
+    EXPECT_EQ(events.back(), "c:destroy");
+}
+
+TEST_F(EngineLifecycle, DestroyAfterDelayCountsGameTime) {
+    auto& obj = engine.CreateObject("later");
+    auto ref = obj.ref();
+    engine.Destroy(obj, 1.0);
+    Frames(59);
+    EXPECT_TRUE(ref);
+    Frames(1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineLifecycle, FindPrefersShownObjectsAndPaths) {
+    auto& hidden = engine.CreateObject("Btn");
+    hidden.SetActive(false);
+    auto& panel = engine.CreateObject("LosePanel");
+    auto& shown = engine.CreateObject("Btn", &panel.transform());
+    EXPECT_EQ(engine.Find("Btn"), &shown);
+    EXPECT_EQ(engine.FindAny("Btn"), &shown);
+    shown.SetActive(false);
+    EXPECT_EQ(engine.Find("Btn"), nullptr);
+    EXPECT_EQ(engine.FindAny("Btn"), &hidden) << "no shown one: the first one";
+    EXPECT_EQ(engine.FindPath("LosePanel/Btn"), &shown);
+    EXPECT_EQ(engine.FindPath("Nope/Btn"), nullptr);
+    EXPECT_EQ(panel.FindPath("Btn"), &shown);
+}
+
+TEST_F(EngineLifecycle, TagsAndShowHide) {
+    auto& a = engine.CreateObject("a");
+    a.SetTag("Enemy");
+    auto& b = engine.CreateObject("b");
+    b.SetTag("Enemy");
+    EXPECT_EQ(engine.FindAllWithTag("Enemy").size(), 2u);
+    b.SetActive(false);
+    EXPECT_EQ(engine.FindAllWithTag("Enemy"), (std::vector<vt::GameObject*>{&a}));
+    EXPECT_TRUE(a.CompareTag("Enemy"));
+}
+
+TEST_F(EngineLifecycle, TemplatesBuildFreshCopiesNamedClone) {
+    struct Table : vt::Component {
+        std::vector<float> health{10, 20};
+    };
+    vt::Template unit("Hero", [](vt::GameObject& root) {
+        root.AddComponent<Table>();
+        root.transform().SetLocalScale(2.0f);
+    });
+    auto& a = engine.Instantiate(unit, {1, 2, 3}, vt::EulerDegrees(0, 90, 0));
+    auto& b = engine.Instantiate(unit, {0, 0, 0}, vt::kIdentityRotation);
+    EXPECT_EQ(a.name(), "Hero(Clone)");
+    EXPECT_EQ(a.name(), b.name());
+    a.GetComponent<Table>()->health[0] = 99;
+    EXPECT_EQ(b.GetComponent<Table>()->health[0], 10) << "each copy owns its tables";
+    EXPECT_NEAR(a.transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(a.transform().forward().x, 1, 1e-5);
+    EXPECT_NEAR(a.transform().localScale().x, 2, 1e-5);
+
+    auto& parent = engine.CreateObject("parent");
+    parent.transform().SetPosition({10, 0, 0});
+    auto& c = engine.Instantiate(unit, {11, 0, 0}, vt::kIdentityRotation, &parent.transform());
+    EXPECT_EQ(c.parent(), &parent);
+    EXPECT_NEAR(c.transform().localPosition().x, 1, 1e-5) << "the position given is a world position";
+}
+
+TEST_F(EngineLifecycle, SceneLoadsAtEndOfFrameAndPersistentObjectsSurvive) {
+    int builds = 0;
+    engine.RegisterScene("GamePlay", [&](vt::Scene& s) {
+        ++builds;
+        s.CreateObject("Board").AddComponent<Recorder>("board");
+    });
+    engine.LoadSceneNow("GamePlay");
+    auto& keeper = engine.CreateObject("Keeper");
+    engine.DontDestroyOnLoad(keeper);
+    auto keeperRef = keeper.ref();
+    auto oldBoard = engine.Find("Board")->ref();
+    engine.LoadScene("GamePlay");
+    EXPECT_TRUE(oldBoard) << "the load waits for the frame's end";
+    Frames(1);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(oldBoard);
+    EXPECT_TRUE(keeperRef);
+    EXPECT_NE(engine.Find("Board"), nullptr);
+    EXPECT_EQ(engine.activeScene().name(), "GamePlay");
+
+    vt::LogCapture log;
+    engine.LoadScene("Missing");
+    EXPECT_TRUE(log.Contains("no scene named 'Missing'"));
+}
+
+TEST_F(EngineLifecycle, ResourcesLoadTemplatesByPath) {
+    engine.RegisterResource("Skills/EffectExplosion", vt::Template("EffectExplosion", {}));
+    EXPECT_EQ(engine.LoadResource("Skills/EffectExplosion").name(), "EffectExplosion");
+    EXPECT_FALSE(engine.LoadResource("Skills/Nothing"));
+}
+
+TEST_F(EngineLifecycle, MainThreadQueueRunsOtherThreadsActionsInOrderNextFrame) {
+    std::vector<int> order;
+    std::thread poster([&] {
+        for (int i = 0; i < 100; ++i) engine.PostToMainThread([&order, i] { order.push_back(i); });
+    });
+    poster.join();
+    EXPECT_TRUE(order.empty());
+    Frames(1);
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST_F(EngineLifecycle, ReparentKeepsWorldPoseOrLocalNumbers) {
+    auto& board = engine.CreateObject("board");
+    board.transform().SetPosition({1, 0, 0});
+    board.transform().SetLocalRotation(vt::EulerDegrees(0, 90, 0));
+    board.transform().SetLocalScale(2.0f);
+    auto& cell = engine.CreateObject("cell");
+    cell.transform().SetPosition({0.2f, 0, 0});
+    cell.transform().SetParent(&board.transform(), false);
+    EXPECT_NEAR(cell.transform().localPosition().x, 0.2f, 1e-6);
+    // Local +X of a board turned 90 degrees about Y is world -Z; scale 2 doubles it.
+    EXPECT_NEAR(cell.transform().position().z, -0.4f, 1e-5);
+    EXPECT_NEAR(cell.transform().position().x, 1.0f, 1e-5);
+
+    auto& unit = engine.CreateObject("unit");
+    unit.transform().SetPosition({3, 0.77f, 5});
+    unit.transform().SetParent(&board.transform(), true);
+    EXPECT_NEAR(glm::distance(unit.transform().position(), vt::Vec3(3, 0.77f, 5)), 0, 1e-5);
+    EXPECT_NEAR(unit.transform().lossyScale().x, 1, 1e-5);
+    unit.transform().SetParent(nullptr);
+    EXPECT_EQ(unit.parent(), nullptr);
+    EXPECT_NEAR(glm::distance(unit.transform().position(), vt::Vec3(3, 0.77f, 5)), 0, 1e-5);
+}
+
+TEST_F(EngineLifecycle, LookAtRotateAndForward) {
+    auto& u = engine.CreateObject("u");
+    u.transform().SetPosition({0, 0, 0});
+    u.transform().LookAt({0, 0, -5});
+    EXPECT_NEAR(u.transform().forward().z, -1, 1e-5);
+    u.transform().LookAt({3, 0, 0});
+    EXPECT_NEAR(u.transform().forward().x, 1, 1e-5);
+    const vt::Quat before = u.transform().rotation();
+    u.transform().LookAt(u.transform().position());
+    EXPECT_NEAR(glm::dot(before, u.transform().rotation()), 1, 1e-5) << "looking at itself keeps the rotation";
+    u.transform().Rotate({0, 90, 0});
+    EXPECT_NEAR(u.transform().forward().z, -1, 1e-5);
+    u.transform().Translate({0, 0, 2}, true);
+    EXPECT_NEAR(u.transform().position().z, -2, 1e-5);
+}
+
+} // namespace
