@@ -230,6 +230,7 @@ void Engine::LoadSceneNow(const std::string& name) {
     active_->Clear();
     active_ = std::make_unique<Scene>(name);
     Compact();
+    prefs_->Checkpoint();
     it->second(*active_);
 }
 

@@ -28,6 +28,10 @@ public:
 
     // Every entry, sorted by key (for --dump-prefs and the script's prefs command).
     [[nodiscard]] virtual std::vector<PrefEntry> All() const = 0;
+
+    // A quiet moment (a scene load): a file-backed store may fold its journal back into
+    // the file here instead of stalling a later write. Returns false on failure.
+    virtual bool Checkpoint() { return true; }
 };
 
 // "key<TAB>type<TAB>value" lines, sorted by key, type "int" or "text".

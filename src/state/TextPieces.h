@@ -1,0 +1,23 @@
+#pragma once
+// Small pieces shared by the readers of the saved texts: splitting, strict decimal numbers
+// (no blanks, no "+", nothing after the digits, no locale), and quoting a bad piece for a
+// log line without flooding it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TextPieces {
+public:
+    TextPieces() = delete;
+
+    // "a_b" -> {"a", "b"}; "" -> {""}; "a__" -> {"a", "", ""}.
+    [[nodiscard]] static std::vector<std::string_view> Split(std::string_view text, char separator);
+
+    [[nodiscard]] static std::optional<std::int32_t> ParseInt32(std::string_view text);
+    [[nodiscard]] static std::optional<std::int64_t> ParseInt64(std::string_view text);
+
+    // The text in double quotes, cut after a few dozen characters, control bytes as '?'.
+    [[nodiscard]] static std::string Quote(std::string_view text);
+};

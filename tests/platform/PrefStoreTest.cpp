@@ -1,0 +1,476 @@
+#include "platform/Log.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/PrefStore.h"
+#include "platform/SqlitePrefStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+// A directory of its own per test, so `ctest -j` runs never share files.
+class ScopedTempDir {
+public:
+    ScopedTempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        path_ = fs::path(::testing::TempDir()) / ("vt_prefs_" + name + "_" + std::to_string(getpid()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScopedTempDir() {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(path_, ec))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+    [[nodiscard]] const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void RawExec(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+std::string RawQueryText(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* statement = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return out;
+}
+
+void ExpectSameEntries(const std::vector<vt::PrefEntry>& actual, const std::vector<vt::PrefEntry>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(actual[i].key, expected[i].key);
+        EXPECT_EQ(actual[i].isText, expected[i].isText);
+        if (expected[i].isText)
+            EXPECT_EQ(actual[i].textValue, expected[i].textValue);
+        else
+            EXPECT_EQ(actual[i].intValue, expected[i].intValue);
+    }
+}
+
+// Keys and values that a careless store mangles: empty, SQL text, quotes, control
+// bytes, an embedded NUL, non-ASCII, the int limits, a long text.
+struct Write {
+    std::string key;
+    bool isText;
+    std::int32_t intValue;
+    std::string textValue;
+};
+const std::vector<Write>& TrickyWrites() {
+    static const std::vector<Write> writes = {
+        {"plain", false, 42, ""},
+        {"", true, 0, "value under the empty key"},
+        {"'; DROP TABLE prefs; --", true, 0, "Robert'); DROP TABLE prefs;--"},
+        {"quote\"d", false, -1, ""},
+        {"tab\tkey\n", true, 0, "line1\nline2\t\\end"},
+        {"nul\0key"s, true, 0, "a\0b"s},
+        {"ünïcødé ⚔", true, 0, "héros ⚔"},
+        {"empty", true, 0, ""},
+        {"min", false, std::numeric_limits<std::int32_t>::min(), ""},
+        {"max", false, std::numeric_limits<std::int32_t>::max(), ""},
+        {"zero", false, 0, ""},
+        {"long", true, 0, std::string(100000, 'x') + "end"},
+    };
+    return writes;
+}
+
+void Apply(vt::PrefStore& store, const Write& write) {
+    if (write.isText)
+        store.SetString(write.key, write.textValue);
+    else
+        store.SetInt(write.key, write.intValue);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rules every store keeps.
+
+struct MemoryBackend {
+    static std::unique_ptr<vt::PrefStore> Make(const fs::path&) { return std::make_unique<vt::MemoryPrefStore>(); }
+};
+struct SqliteBackend {
+    static std::unique_ptr<vt::PrefStore> Make(const fs::path& dir) {
+        std::string error;
+        auto store = vt::SqlitePrefStore::Open((dir / "prefs.db").string(), error);
+        EXPECT_EQ(error, "");
+        return store;
+    }
+};
+
+template <class Backend>
+class PrefStoreContract : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_ = Backend::Make(dir_.Path());
+        ASSERT_NE(store_, nullptr);
+    }
+
+    ScopedTempDir dir_;
+    std::unique_ptr<vt::PrefStore> store_;
+};
+
+struct BackendNames {
+    template <class T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, MemoryBackend> ? "Memory" : "Sqlite";
+    }
+};
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+TYPED_TEST_SUITE(PrefStoreContract, Backends, BackendNames);
+
+TYPED_TEST(PrefStoreContract, MissingKeyReadsAsTheCallersDefault) {
+    vt::PrefStore& store = *this->store_;
+    EXPECT_EQ(store.GetInt("FirstGame", 0), 0);
+    EXPECT_EQ(store.GetInt("isOnSound", 1), 1);
+    EXPECT_EQ(store.GetInt("isOnSound", -5), -5);
+    EXPECT_EQ(store.GetString("ListLevel", "1"), "1");
+    EXPECT_EQ(store.GetString("ListLevel", ""), "");
+    EXPECT_TRUE(store.All().empty());
+}
+
+TYPED_TEST(PrefStoreContract, AKeyHoldsOnlyItsLastWriteAndReadsAsTheOtherTypeGiveTheDefault) {
+    vt::PrefStore& store = *this->store_;
+    store.SetInt("mCoin", 100);
+    store.SetInt("mCoin", 250);
+    EXPECT_EQ(store.GetInt("mCoin", 0), 250);
+    EXPECT_EQ(store.GetString("mCoin", "none"), "none");
+
+    store.SetString("mCoin", "1.5K");
+    EXPECT_EQ(store.GetString("mCoin", "none"), "1.5K");
+    EXPECT_EQ(store.GetInt("mCoin", -9), -9);
+
+    store.SetInt("mCoin", 7);
+    EXPECT_EQ(store.GetInt("mCoin", 0), 7);
+    EXPECT_EQ(store.GetString("mCoin", "none"), "none");
+
+    // An empty text is a value, not an absent key.
+    store.SetString("squad", "");
+    EXPECT_EQ(store.GetString("squad", "default"), "");
+    EXPECT_EQ(store.GetInt("squad", 3), 3);
+
+    // Keys are case-sensitive.
+    EXPECT_EQ(store.GetInt("mcoin", -1), -1);
+
+    const auto all = store.All();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].key, "mCoin");
+    EXPECT_FALSE(all[0].isText);
+    EXPECT_EQ(all[0].intValue, 7);
+    EXPECT_EQ(all[1].key, "squad");
+    EXPECT_TRUE(all[1].isText);
+}
+
+TYPED_TEST(PrefStoreContract, KeysAndValuesAreStoredLiterally) {
+    vt::PrefStore& store = *this->store_;
+    for (const Write& write : TrickyWrites()) Apply(store, write);
+    for (const Write& write : TrickyWrites()) {
+        SCOPED_TRACE(write.key);
+        if (write.isText) {
+            EXPECT_EQ(store.GetString(write.key, "default"), write.textValue);
+            EXPECT_EQ(store.GetInt(write.key, 123), 123);
+        } else {
+            EXPECT_EQ(store.GetInt(write.key, 123), write.intValue);
+            EXPECT_EQ(store.GetString(write.key, "default"), "default");
+        }
+    }
+    // The NUL is part of the key: its prefix is a different key.
+    EXPECT_EQ(store.GetString("nul", "absent"), "absent");
+    EXPECT_EQ(store.All().size(), TrickyWrites().size());
+}
+
+TYPED_TEST(PrefStoreContract, AllIsSortedByKeyBytes) {
+    vt::PrefStore& store = *this->store_;
+    for (const char* key : {"b", "é", "B", "aa", "a", "_", "A"}) store.SetString(key, std::string("v") + key);
+    store.SetInt("a", 5);
+    std::vector<std::string> keys;
+    for (const auto& entry : store.All()) keys.push_back(entry.key);
+    // Bytes compare unsigned: the UTF-8 lead byte of "é" sorts after ASCII.
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "B", "_", "a", "aa", "b", "é"}));
+    const auto all = store.All();
+    EXPECT_FALSE(all[3].isText);
+    EXPECT_EQ(all[3].intValue, 5);
+    EXPECT_EQ(all[6].textValue, "vé");
+}
+
+TYPED_TEST(PrefStoreContract, DumpPrintsOneEscapedLinePerKey) {
+    vt::PrefStore& store = *this->store_;
+    EXPECT_EQ(vt::FormatPrefDump(store), "");
+    store.SetInt("mCoin", 250);
+    store.SetString("ListLevel", "1,2,3");
+    store.SetString("note", "a\tb\nc\\d");
+    store.SetInt("Neg", -7);
+    store.SetString("empty", "");
+    store.SetString("tab\tkey", "x");
+    EXPECT_EQ(vt::FormatPrefDump(store),
+              "ListLevel\ttext\t1,2,3\n"
+              "Neg\tint\t-7\n"
+              "empty\ttext\t\n"
+              "mCoin\tint\t250\n"
+              "note\ttext\ta\\tb\\nc\\\\d\n"
+              "tab\\tkey\ttext\tx\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// The file-backed store.
+
+class SqlitePrefStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<vt::SqlitePrefStore> Open(const fs::path& path) {
+        std::string error;
+        auto store = vt::SqlitePrefStore::Open(path.string(), error);
+        EXPECT_NE(store, nullptr) << error;
+        return store;
+    }
+
+    ScopedTempDir dir_;
+    fs::path path_ = dir_.Path() / "prefs.db";
+};
+
+TEST_F(SqlitePrefStoreTest, ValuesSurviveReopeningAsOneRowPerKey) {
+    vt::MemoryPrefStore expected;
+    {
+        auto store = Open(path_);
+        ASSERT_NE(store, nullptr);
+        for (const Write& write : TrickyWrites()) {
+            Apply(*store, write);
+            Apply(expected, write);
+        }
+        // Type changes replace the row instead of adding a second one.
+        for (vt::PrefStore* s : {static_cast<vt::PrefStore*>(store.get()), static_cast<vt::PrefStore*>(&expected)}) {
+            s->SetString("plain", "now text");
+            s->SetInt("empty", 9);
+            s->SetString("min", "");
+        }
+    }
+    EXPECT_EQ(RawQueryText(path_, "SELECT count(*) FROM prefs"), std::to_string(expected.All().size()));
+    EXPECT_EQ(RawQueryText(path_, "PRAGMA journal_mode"), "wal");
+
+    auto reopened = Open(path_);
+    ASSERT_NE(reopened, nullptr);
+    ExpectSameEntries(reopened->All(), expected.All());
+    EXPECT_EQ(reopened->GetString("min", "default"), "");
+    EXPECT_EQ(reopened->GetInt("min", 1), 1);
+}
+
+TEST_F(SqlitePrefStoreTest, AWriteIsOnDiskWhenTheCallReturnsEvenIfTheGameDiesRightAfter) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto store = vt::SqlitePrefStore::Open(path_.string(), error);
+        if (!store) _exit(1);
+        store->SetInt("level", 12);
+        store->SetString("squad", "0,1,2");
+        _exit(0); // no destructor, no close, no checkpoint
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    auto store = Open(path_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("level", 0), 12);
+    EXPECT_EQ(store->GetString("squad", ""), "0,1,2");
+}
+
+TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
+    auto makeOurs = [](const fs::path& path) {
+        std::string error;
+        auto store = vt::SqlitePrefStore::Open(path.string(), error);
+        ASSERT_NE(store, nullptr) << error;
+        store->SetInt("level", 3);
+    };
+    struct Case {
+        const char* name;
+        std::string relativePath;
+        std::function<void(const fs::path&)> prepare;
+        const char* expectedError;
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes", "garbage.db",
+         [](const fs::path& p) {
+             std::string bytes;
+             for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 7919 + 13) % 251);
+             WriteBytes(p, bytes);
+         },
+         "not a SQLite database"},
+        {"a text file", "notes.db", [](const fs::path& p) { WriteBytes(p, "FirstGame=1\nmCoin=250\n"); },
+         "not a SQLite database"},
+        {"another program's database", "other.db",
+         [](const fs::path& p) { RawExec(p, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('a', 1);"); },
+         "wrong schema"},
+        {"a prefs table with other columns", "alike.db",
+         [](const fs::path& p) { RawExec(p, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('k', 1);"); },
+         "wrong schema"},
+        {"another program's application id", "appid.db",
+         [](const fs::path& p) { RawExec(p, "PRAGMA application_id = 1234; CREATE TABLE t(x);"); }, "another program"},
+        {"our file with a renamed column", "renamed.db",
+         [&](const fs::path& p) {
+             makeOurs(p);
+             RawExec(p, "ALTER TABLE prefs RENAME COLUMN value TO payload;");
+         },
+         "has columns (key, type, payload)"},
+        {"our file from a newer build", "newer.db",
+         [&](const fs::path& p) {
+             makeOurs(p);
+             RawExec(p, "PRAGMA user_version = 2;");
+         },
+         "newer than this build"},
+        {"a path that is a directory", "dir.db", [](const fs::path& p) { fs::create_directory(p); }, "is a directory"},
+        {"a directory that does not exist", "missing/prefs.db", [](const fs::path&) {}, "does not exist"},
+        {"a parent that is a file", "plainfile/prefs.db",
+         [](const fs::path& p) { WriteBytes(p.parent_path(), "x"); }, "is not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_.Path() / c.relativePath;
+        c.prepare(path);
+        const bool isFile = fs::is_regular_file(path);
+        const std::string before = isFile ? ReadBytes(path) : std::string();
+
+        std::string error;
+        auto store = vt::SqlitePrefStore::Open(path.string(), error);
+        EXPECT_EQ(store, nullptr);
+        EXPECT_NE(error.find(c.expectedError), std::string::npos) << error;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        if (isFile) {
+            EXPECT_EQ(ReadBytes(path), before);
+        }
+        EXPECT_FALSE(fs::exists(path.string() + "-wal"));
+    }
+    EXPECT_FALSE(fs::exists(dir_.Path() / "missing"));
+}
+
+TEST_F(SqlitePrefStoreTest, RefusesAReadOnlyFileOrDirectory) {
+    // Root writes through file modes, so the modes prove nothing there.
+    if (geteuid() == 0) GTEST_SKIP() << "file modes do not stop root";
+    Open(path_)->SetInt("level", 3);
+    const std::string before = ReadBytes(path_);
+
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string error;
+    EXPECT_EQ(vt::SqlitePrefStore::Open(path_.string(), error), nullptr);
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(path_), before);
+
+    // A writable file in a read-only directory: the WAL cannot be created next to it.
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    error.clear();
+    EXPECT_EQ(vt::SqlitePrefStore::Open(path_.string(), error), nullptr);
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(path_), before);
+}
+
+TEST_F(SqlitePrefStoreTest, AFailedWriteIsLoggedAndReadsShowWhatTheFileHolds) {
+    auto store = Open(path_);
+    ASSERT_NE(store, nullptr);
+    store->SetString("squad", "A");
+    store->SetBusyTimeout(0);
+
+    // Another process changes the key, then keeps the file locked for writing.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = 'X' WHERE key = 'squad'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        vt::LogCapture log;
+        store->SetString("squad", "B");
+        store->SetInt("fresh", 1);
+        EXPECT_TRUE(log.Contains("error: preference store: cannot write 'squad'")) << log.Text();
+        EXPECT_TRUE(log.Contains("cannot write 'fresh'")) << log.Text();
+    }
+    EXPECT_EQ(store->GetString("squad", "?"), "X");
+    EXPECT_EQ(store->GetInt("fresh", -1), -1);
+    EXPECT_EQ(store->All().size(), 1u);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->SetString("squad", "C");
+    EXPECT_EQ(store->GetString("squad", "?"), "C");
+    store.reset();
+    EXPECT_EQ(Open(path_)->GetString("squad", "?"), "C");
+}
+
+TEST_F(SqlitePrefStoreTest, HandEditedRowsReadAsMissingAndCanBeWrittenAgain) {
+    Open(path_)->SetInt("level", 3);
+    RawExec(path_, "INSERT INTO prefs VALUES('big', 'int', 5000000000);"
+                   "INSERT INTO prefs VALUES('odd', 'int', x'00ff');"
+                   "UPDATE prefs SET value = 'three' WHERE key = 'level';");
+    vt::LogCapture log;
+    auto store = Open(path_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("big", -1), -1);
+    EXPECT_EQ(store->GetInt("odd", -1), -1);
+    EXPECT_EQ(store->GetInt("level", -1), -1);
+    EXPECT_TRUE(store->All().empty());
+    EXPECT_TRUE(log.Contains("ignoring unreadable value of 'level'")) << log.Text();
+
+    store->SetInt("level", 4);
+    store.reset();
+    EXPECT_EQ(Open(path_)->GetInt("level", -1), 4);
+}
+
+TEST_F(SqlitePrefStoreTest, CheckpointMovesWritesIntoTheMainFile) {
+    auto store = Open(path_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("level", 5);
+    store->SetString("squad", "1,2");
+    EXPECT_TRUE(store->Checkpoint());
+
+    // The main file alone, without its WAL, now holds the values.
+    const fs::path copy = dir_.Path() / "copy.db";
+    fs::copy_file(path_, copy);
+    auto fromCopy = Open(copy);
+    ASSERT_NE(fromCopy, nullptr);
+    EXPECT_EQ(fromCopy->GetInt("level", 0), 5);
+    EXPECT_EQ(fromCopy->GetString("squad", ""), "1,2");
+}
+
+} // namespace
