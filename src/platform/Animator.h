@@ -1,14 +1,121 @@
 #pragma once
-// Animation state of a unit. (Filled in by the animation work.)
+// Animation state of an object: bool, trigger and float parameters, named states that
+// each play a clip, and the rules that choose the state.
+//
+// Advance(dt) runs once per frame in the engine's animator phase, while the animator is
+// enabled and its object shown. It:
+//  1. chooses the state, by the first of these that applies:
+//     a. trigger rules, in the order added: the first whose trigger is set consumes it
+//        and enters its state (a trigger always restarts its state, even the current
+//        one). No trigger rule applies while in a state entered as `final`;
+//     b. a state entered by a trigger stays until a later trigger; only with a `then`
+//        state does it move on by itself, to `then`, once its clip has played one pass.
+//        Bool rules and the default never leave it, so a dead unit keeps lying there
+//        whatever its bools say afterwards;
+//     c. a bool state added with `playThrough` stays until its clip has played one pass,
+//        so a bool that is true for a single frame still plays the whole clip; chosen
+//        again after that pass, a clip that does not loop restarts;
+//     d. bool rules, in the order added: the first whose bool is true chooses its state,
+//        and with none true the default state.
+//     Entering a state restarts its clip at 0; staying in it keeps the clip running.
+//  2. moves the clip time forward by dt * speed (in double, so long runs do not drift);
+//     a clip that does not loop holds its last frame;
+//  3. writes the local pose of the current clip's tracks (so events see their pose);
+//  4. fires the clip events passed, once per pass, in time order (an event at 0 fires on
+//     the first Advance in the state): OnAnimationEvent(name) on every component of this
+//     object. Handlers may set parameters (they count from the next frame), destroy
+//     objects or call Play; the rest of this frame's events are dropped once the state
+//     was changed, or the animator disabled or hidden, by a handler.
+// A disabled animator is frozen: no rules, no time, no pose, no events. Parameters set
+// meanwhile count when it runs again. Unknown parameter names read as false / 0 and are
+// created when set; rules naming an unknown state are skipped (logged once).
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AnimationClip.h"
 #include "platform/Component.h"
 
 namespace vt {
 
 class Animator : public Component {
 public:
+    // Adds a state, or replaces the clip of the state of that name.
+    void AddState(std::string name, AnimationClip clip);
+    void SetDefaultState(std::string name);
+    void AddBoolState(std::string param, std::string state, bool playThrough = false);
+    void AddTriggerTransition(std::string trigger, std::string state, std::string then = {}, bool final = false);
+    [[nodiscard]] bool HasState(std::string_view name) const { return FindState(name) >= 0; }
+
+    void SetBool(std::string_view name, bool value);
+    [[nodiscard]] bool GetBool(std::string_view name) const;
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    [[nodiscard]] bool IsTriggerSet(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    [[nodiscard]] float GetFloat(std::string_view name) const;
+
+    // Forces `state` now, restarting its clip. A trigger's state is then held as if that
+    // trigger had chosen it; any other state is held for one pass of its clip, after
+    // which the rules choose again.
+    void Play(std::string_view state);
+
+    // The current state ("" before the first Advance) and its clip time.
+    [[nodiscard]] const std::string& currentState() const;
+    [[nodiscard]] double stateTime() const;
+
+    float speed = 1.0f; // clip seconds per game second; negatives count as 0
+
     void Awake() override;
     // Called by the engine once per frame while the animator is enabled and shown.
     void Advance(float dt);
+
+private:
+    enum class Hold { None, Pass, Trigger };
+    struct State {
+        std::string name;
+        AnimationClip clip;
+        std::vector<Ref<GameObject>> targets; // one per clip track, resolved on use
+    };
+    struct BoolRule {
+        std::string param;
+        std::string state;
+        bool playThrough;
+    };
+    struct TriggerRule {
+        std::string trigger;
+        std::string state;
+        std::string then;
+        bool final;
+    };
+
+    [[nodiscard]] int FindState(std::string_view name) const;
+    int StateOrReport(std::string_view name);
+    void Enter(int state, Hold hold, std::string then = {}, bool final = false);
+    void ChooseState();
+    [[nodiscard]] bool PassDone() const;
+    void ApplyPose(State& state);
+    void Dispatch(const std::vector<std::string>& events);
+
+    std::vector<State> states_;
+    std::string default_;
+    std::vector<BoolRule> boolRules_;
+    std::vector<TriggerRule> triggerRules_;
+    std::map<std::string, bool, std::less<>> bools_;
+    std::set<std::string, std::less<>> triggers_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::set<std::string, std::less<>> reported_;
+
+    int current_ = -1;
+    Hold hold_ = Hold::None;
+    std::string then_;
+    bool final_ = false;
+    double elapsed_ = 0.0; // since the state was entered, in clip seconds
+    bool fresh_ = true;    // not advanced since entering: events at 0 are still due
+    std::uint64_t entries_ = 0;
 };
 
 } // namespace vt

@@ -1,14 +1,38 @@
 #pragma once
-// Contacts between colliders, found once per fixed step. (Filled in by the physics work.)
+// Contacts between colliders, found once per fixed step (Engine calls Step at 50 Hz).
+//
+// Who takes part: a collider that is enabled, on a shown object that is not waiting to be
+// destroyed. A pair is considered only when at least one side has a Rigidbody, and never
+// between two colliders under the same Rigidbody (a unit's weapon and its own body).
+// A pair is a trigger pair if either collider isTrigger, else solid.
+//
+// Reports of one step, in this order:
+//  1. ends: OnTriggerExit / OnCollisionExit, for pairs that no longer overlap or whose
+//     collider was disabled or hidden; a pair whose object was destroyed or is waiting to
+//     be destroyed is dropped without an end;
+//  2. begins: OnTriggerEnter (a solid pair has no begin hook);
+//  3. stays: OnTriggerStay / OnCollisionStay for every current pair, the new ones too.
+// Within each phase pairs go in order of their colliders' registration serials. Each
+// side's callback goes to every component of that side's Receiver() (disabled ones too),
+// with the other collider as argument; the trigger volume's side hears first (a cell before the hero on
+// it), else the collider registered first.
+//
+// Pairs are collected as weak refs before any callback runs, and both colliders are
+// checked before each callback, so a callback may destroy objects (itself included): the
+// destroyed side's remaining callbacks of the step are skipped and no end is reported.
+// Colliders created during callbacks join in the next step.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/Collider.h"
 #include "platform/Math.h"
+#include "platform/Ref.h"
 
 namespace vt {
 
-class Collider;
+class Rigidbody;
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -20,14 +44,58 @@ class PhysicsWorld {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Called by Collider::Awake; registering twice does nothing.
     void Register(Collider& c);
     // One fixed step: find contacts and report them.
     void Step();
+    // The nearest solid (non-trigger), shown, enabled collider along the ray within
+    // maxDistance. A ray that starts inside a shape hits it at distance 0.
     [[nodiscard]] std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const;
 
+    // Whether two shapes overlap now; shapes that only touch do not.
+    [[nodiscard]] static bool Overlap(const Collider& a, const Collider& b);
+    [[nodiscard]] static bool Overlap(const ColliderShape& a, const ColliderShape& b);
+
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    struct Entry {
+        std::weak_ptr<Collider> collider;
+        std::uint64_t serial = 0;
+    };
+    // A collider taking part in this step, with what the pair tests need.
+    struct Live {
+        const Entry* entry = nullptr;
+        Collider* collider = nullptr;
+        const Rigidbody* body = nullptr;
+        ColliderShape shape;
+    };
+    // `a` is the side with the lower serial.
+    struct Contact {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+        Ref<Collider> a;
+        Ref<Collider> b;
+        bool trigger = false;
+        bool begun = false;
+    };
+    enum class Hook { TriggerEnter, TriggerStay, TriggerExit, CollisionStay, CollisionExit };
+
+    void CollectLive();
+    void FindContacts();
+    void Report(const Contact& c, Hook hook);
+    // False once the side is destroyed or waiting to be: the pair's calls stop.
+    bool Tell(const Contact& c, Collider& self, Collider& other, Hook hook);
+
+    std::vector<Entry> entries_; // registration order
+    std::uint64_t nextSerial_ = 1;
+    bool stepping_ = false;
+    // Reused every step.
+    std::vector<Live> live_;
+    std::vector<Contact> contacts_; // the pairs overlapping after the last step, by (lo, hi)
+    std::vector<Contact> current_;
+    std::vector<Contact> ended_;
 };
 
 } // namespace vt

@@ -1,0 +1,47 @@
+#pragma once
+// Base of the 3D collision shapes. A collider takes part in contacts while it is enabled
+// and its object is shown; it registers with the engine's PhysicsWorld when it awakes.
+//
+// Contacts are reported to Receiver(): the nearest object, itself or an ancestor, that
+// has a Rigidbody, else the collider's own object. So a unit's child volumes speak
+// through the unit root that carries the body.
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace vt {
+
+class Rigidbody;
+
+// A collider's shape in world space, as the overlap and ray tests read it.
+struct ColliderShape {
+    enum class Kind { Box, Sphere };
+    Kind kind = Kind::Box;
+    Vec3 center{0.0f};
+    glm::mat3 axes{1.0f};     // box: world directions of its local x, y, z (unit length)
+    Vec3 halfExtents{0.0f};   // box only
+    float radius = 0.0f;      // sphere radius; for a box, its bounding-sphere radius
+};
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vec3 center{0.0f}; // in the object's local space
+
+    void Awake() override;
+
+    // The nearest Rigidbody on this object or an ancestor, or nullptr.
+    [[nodiscard]] Rigidbody* attachedRigidbody() const;
+    // The object whose components hear this collider's contacts.
+    [[nodiscard]] GameObject& Receiver() const;
+    [[nodiscard]] virtual ColliderShape WorldShape() const = 0;
+    // Registration order with the physics world (0: not registered yet).
+    [[nodiscard]] std::uint64_t serial() const { return serial_; }
+
+private:
+    friend class PhysicsWorld;
+    std::uint64_t serial_ = 0;
+};
+
+} // namespace vt

@@ -1,0 +1,3 @@
+#include "platform/Image.h"
+
+// Plain data: the window renderer draws it, the game writes its sprite, tint and fill.

@@ -1,0 +1,273 @@
+#include "platform/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/Log.h"
+#include "platform/Rigidbody.h"
+
+namespace vt {
+namespace {
+
+// Keeps near-parallel edge pairs from producing a bogus separating axis.
+constexpr float kCrossEpsilon = 1e-6f;
+constexpr float kParallelRay = 1e-8f;
+
+bool PendingDestroy(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->destroyRequested()) return true;
+    return false;
+}
+
+// Destroyed (or about to be) colliders get no more callbacks.
+bool Alive(const Collider* c) { return c && !PendingDestroy(c->gameObject()); }
+
+bool TakesPart(const Collider& c) {
+    return c.isActiveAndEnabled() && c.gameObject().scene() && !PendingDestroy(c.gameObject());
+}
+
+bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
+    // Separating axes in a's frame: a's three faces, b's three faces, then the nine edge
+    // crosses. Touching is not overlapping, so an axis separates when the gap is >= 0.
+    float r[3][3];
+    float absR[3][3];
+    float absRx[3][3]; // widened, for the cross axes only
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]);
+            absRx[i][j] = absR[i][j] + kCrossEpsilon;
+        }
+    }
+    const Vec3 d = b.center - a.center;
+    const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
+    const Vec3& ea = a.halfExtents;
+    const Vec3& eb = b.halfExtents;
+
+    for (int i = 0; i < 3; ++i) {
+        const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
+        if (std::abs(t[i]) >= ea[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
+        const float dist = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(dist) >= ra + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float ra = ea[i1] * absRx[i2][j] + ea[i2] * absRx[i1][j];
+            const float rb = eb[j1] * absRx[i][j2] + eb[j2] * absRx[i][j1];
+            const float dist = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::abs(dist) >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+bool SphereBox(const ColliderShape& s, const ColliderShape& box) {
+    const Vec3 d = s.center - box.center;
+    float dist2 = 0.0f;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const float p = std::abs(glm::dot(d, box.axes[i]));
+        const float e = box.halfExtents[i];
+        if (p >= e) inside = false;
+        if (p > e) dist2 += (p - e) * (p - e);
+    }
+    // A centre strictly inside penetrates even for a zero radius.
+    return inside || dist2 < s.radius * s.radius;
+}
+
+bool RayBox(const Vec3& origin, const Vec3& dir, const ColliderShape& box, float& hit) {
+    // Slabs in the box's own frame; starting inside clamps the entry to 0.
+    const Vec3 d = origin - box.center;
+    float tmin = 0.0f;
+    float tmax = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        const float o = glm::dot(d, box.axes[i]);
+        const float dd = glm::dot(dir, box.axes[i]);
+        const float e = box.halfExtents[i];
+        if (std::abs(dd) < kParallelRay) {
+            if (std::abs(o) > e) return false;
+            continue;
+        }
+        float t1 = (-e - o) / dd;
+        float t2 = (e - o) / dd;
+        if (t1 > t2) std::swap(t1, t2);
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    hit = tmin;
+    return true;
+}
+
+bool RaySphere(const Vec3& origin, const Vec3& dir, const ColliderShape& s, float& hit) {
+    const Vec3 m = origin - s.center;
+    const float c = glm::dot(m, m) - s.radius * s.radius;
+    if (c <= 0.0f) {
+        hit = 0.0f;
+        return true;
+    }
+    const float b = glm::dot(m, dir);
+    if (b > 0.0f) return false; // outside and pointing away
+    const float disc = b * b - c;
+    if (disc < 0.0f) return false;
+    hit = std::max(0.0f, -b - std::sqrt(disc));
+    return true;
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.serial_ != 0) return;
+    c.serial_ = nextSerial_++;
+    entries_.push_back({c.refAs<Collider>().weak(), c.serial_});
+}
+
+bool PhysicsWorld::Overlap(const Collider& a, const Collider& b) { return Overlap(a.WorldShape(), b.WorldShape()); }
+
+bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
+    // Cheap reject first: every shape lies inside its bounding sphere.
+    const Vec3 d = b.center - a.center;
+    const float reach = a.radius + b.radius;
+    if (glm::dot(d, d) >= reach * reach) return false;
+    using Kind = ColliderShape::Kind;
+    if (a.kind == Kind::Sphere && b.kind == Kind::Sphere) return true; // the check above was exact
+    if (a.kind == Kind::Box && b.kind == Kind::Box) return BoxBox(a, b);
+    return a.kind == Kind::Sphere ? SphereBox(a, b) : SphereBox(b, a);
+}
+
+void PhysicsWorld::CollectLive() {
+    std::erase_if(entries_, [](const Entry& e) { return e.collider.expired(); });
+    live_.clear();
+    for (const Entry& e : entries_) {
+        // Its object owns it and is freed only at a frame end, so the pointer stays good.
+        Collider* c = e.collider.lock().get();
+        if (!c || !TakesPart(*c)) continue;
+        live_.push_back({&e, c, c->attachedRigidbody(), c->WorldShape()});
+    }
+}
+
+void PhysicsWorld::FindContacts() {
+    current_.clear();
+    ended_.clear();
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        const Live& a = live_[i];
+        for (std::size_t j = i + 1; j < live_.size(); ++j) {
+            const Live& b = live_[j];
+            if (!a.body && !b.body) continue;
+            if (a.body == b.body) continue; // one unit's own volumes
+            if (!Overlap(a.shape, b.shape)) continue;
+            Contact c;
+            c.lo = a.entry->serial;
+            c.hi = b.entry->serial;
+            c.a = Ref<Collider>(a.entry->collider.lock());
+            c.b = Ref<Collider>(b.entry->collider.lock());
+            c.trigger = a.collider->isTrigger || b.collider->isTrigger;
+            current_.push_back(std::move(c));
+        }
+    }
+    // Both lists are sorted by (lo, hi): live_ is in serial order.
+    auto key = [](const Contact& c) { return std::pair{c.lo, c.hi}; };
+    std::size_t k = 0;
+    for (Contact& c : current_) {
+        while (k < contacts_.size() && key(contacts_[k]) < key(c)) ended_.push_back(contacts_[k++]);
+        if (k < contacts_.size() && key(contacts_[k]) == key(c)) {
+            // A pair that changed kind ends as the old kind and begins as the new one.
+            c.begun = contacts_[k].trigger != c.trigger;
+            if (c.begun) ended_.push_back(contacts_[k]);
+            ++k;
+        } else {
+            c.begun = true;
+        }
+    }
+    while (k < contacts_.size()) ended_.push_back(contacts_[k++]);
+}
+
+void PhysicsWorld::Step() {
+    if (stepping_) {
+        Log::Error("PhysicsWorld::Step called from a contact callback; ignored");
+        return;
+    }
+    stepping_ = true;
+    struct Done {
+        PhysicsWorld* w;
+        ~Done() {
+            w->stepping_ = false;
+            w->ended_.clear();
+        }
+    } done{this};
+
+    CollectLive();
+    FindContacts();
+    live_.clear();
+    contacts_.swap(current_);
+    current_.clear();
+
+    // Report() checks both sides first, so ended pairs of destroyed objects drop silently.
+    for (const Contact& c : ended_) Report(c, c.trigger ? Hook::TriggerExit : Hook::CollisionExit);
+    for (const Contact& c : contacts_)
+        if (c.begun && c.trigger) Report(c, Hook::TriggerEnter);
+    for (const Contact& c : contacts_) Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay);
+}
+
+void PhysicsWorld::Report(const Contact& c, Hook hook) {
+    Collider* a = c.a.get();
+    Collider* b = c.b.get();
+    if (!Alive(a) || !Alive(b)) return;
+    // The trigger volume hears first; otherwise the earlier registered collider.
+    if (b->isTrigger && !a->isTrigger) std::swap(a, b);
+    if (!Tell(c, *a, *b, hook)) return;
+    Tell(c, *b, *a, hook);
+}
+
+bool PhysicsWorld::Tell(const Contact& c, Collider& self, Collider& other, Hook hook) {
+    GameObject& receiver = self.Receiver();
+    // Components added by a callback hear from the next report on.
+    const std::size_t n = receiver.components().size();
+    for (std::size_t i = 0; i < n && i < receiver.components().size(); ++i) {
+        if (!Alive(c.a.get()) || !Alive(c.b.get())) return false;
+        const std::shared_ptr<Component> comp = receiver.components()[i];
+        switch (hook) {
+        case Hook::TriggerEnter: comp->OnTriggerEnter(other); break;
+        case Hook::TriggerStay: comp->OnTriggerStay(other); break;
+        case Hook::TriggerExit: comp->OnTriggerExit(other); break;
+        case Hook::CollisionStay: comp->OnCollisionStay(other); break;
+        case Hook::CollisionExit: comp->OnCollisionExit(other); break;
+        }
+    }
+    return Alive(c.a.get()) && Alive(c.b.get());
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance) const {
+    if (!(maxDistance >= 0.0f)) return std::nullopt; // negative or NaN
+    const float len = glm::length(ray.direction);
+    if (!(len > 0.0f) || !std::isfinite(len)) return std::nullopt;
+    const Vec3 dir = ray.direction / len;
+
+    std::optional<RaycastHit> best;
+    for (const Entry& e : entries_) {
+        Collider* c = e.collider.lock().get();
+        if (!c || c->isTrigger || !c->isActiveAndEnabled() || !c->gameObject().scene()) continue;
+        const ColliderShape s = c->WorldShape();
+        float t = 0.0f;
+        const bool hit = s.kind == ColliderShape::Kind::Box ? RayBox(ray.origin, dir, s, t)
+                                                            : RaySphere(ray.origin, dir, s, t);
+        if (!hit || t > maxDistance) continue;
+        // Strictly nearer only: on a tie the earlier registered collider wins.
+        if (!best || t < best->distance) best = RaycastHit{c, ray.origin + dir * t, t};
+    }
+    return best;
+}
+
+} // namespace vt

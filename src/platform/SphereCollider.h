@@ -1,0 +1,20 @@
+#pragma once
+// A sphere of `radius` around `center` in its object's local space; a non-uniform scale
+// keeps it round, sized by the largest axis of the object's lossyScale.
+#include "platform/Collider.h"
+
+namespace vt {
+
+class SphereCollider : public Collider {
+public:
+    SphereCollider() = default;
+    explicit SphereCollider(float sphereRadius, const Vec3& localCenter = Vec3{0.0f}) : radius(sphereRadius) {
+        center = localCenter;
+    }
+
+    float radius = 0.5f;
+
+    [[nodiscard]] ColliderShape WorldShape() const override;
+};
+
+} // namespace vt

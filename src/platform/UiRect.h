@@ -1,0 +1,46 @@
+#pragma once
+// A UI object on the 540 x 960 portrait canvas (pixels, origin bottom left, y up).
+//
+// The rect lives in its object's transform: the canvas root sits at (270, 480, 0) and a
+// child's localPosition x, y is a pixel offset from its parent. The object's world
+// position is the pivot point; world rotation about Z turns the rect and scale stretches
+// it. Draw order and hit order come from UiSystem::DrawList (hierarchy order, later
+// siblings on top).
+//
+// Every rect with raycastTarget catches the pointer, so the canvas root and plain layout
+// containers that must not block what lies under them set it to false.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <array>
+
+namespace vt {
+
+class UiRect : public Component {
+  public:
+    UiRect() = default;
+    explicit UiRect(Vec2 sizePixels, Vec2 pivotPoint = {0.5f, 0.5f}) : size(sizePixels), pivot(pivotPoint) {}
+
+    Vec2 size{100.0f, 100.0f};
+    Vec2 pivot{0.5f, 0.5f}; // 0,0 bottom left of the rect; 1,1 top right
+    bool raycastTarget = true;
+    // Takes part in 2D trigger overlaps; a pair needs at least one side with a body.
+    bool isTrigger2D = false;
+    bool hasBody2D = false;
+
+    // Canvas point of the rect's geometric centre (the pivot may sit elsewhere).
+    [[nodiscard]] Vec2 CanvasCenter() const;
+    // Bottom left, top left, top right, bottom right, after rotation and scale.
+    [[nodiscard]] std::array<Vec2, 4> CanvasCorners() const;
+    // Whether the (rotated) rect holds the canvas point; its edges count as inside.
+    [[nodiscard]] bool Contains(Vec2 canvasPoint) const;
+    // Whether two rects overlap (separating axis test); rects that only touch do not.
+    [[nodiscard]] static bool Overlap(const UiRect& a, const UiRect& b);
+    // World rotation about Z in degrees.
+    [[nodiscard]] float CanvasRotation() const;
+
+  private:
+    [[nodiscard]] Vec2 ToCanvas(Vec2 rectLocal) const;
+};
+
+} // namespace vt

@@ -1,0 +1,151 @@
+#include "platform/UiSystem.h"
+
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/UiRect.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace vt {
+
+struct UiSystem::State {
+    Ref<Button> pressed;
+    bool pointerDown = false;
+    // Object ids of the trigger pairs overlapping after the last step, lower id first.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping;
+};
+
+UiSystem::UiSystem() : state_(std::make_unique<State>()) {}
+UiSystem::~UiSystem() = default;
+
+std::vector<UiRect*> UiSystem::DrawList() const {
+    std::vector<UiRect*> out;
+    if (!Engine::HasCurrent()) return out;
+    Engine::Current().ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* r = o.GetComponent<UiRect>(); r && r->enabled()) out.push_back(r);
+    });
+    return out;
+}
+
+UiRect* UiSystem::RaycastTarget(Vec2 p) const {
+    const auto list = DrawList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->raycastTarget && (*it)->Contains(p)) return *it;
+    return nullptr;
+}
+
+Button* UiSystem::ButtonAt(Vec2 p) const {
+    UiRect* hit = RaycastTarget(p);
+    return hit ? hit->gameObject().GetComponentInParent<Button>() : nullptr;
+}
+
+void UiSystem::Press(Vec2 p) {
+    Cancel();
+    state_->pointerDown = true;
+    Button* b = ButtonAt(p);
+    if (b && b->CanClick()) {
+        state_->pressed = b->refAs<Button>();
+        b->pressed = true;
+    }
+}
+
+void UiSystem::Release(Vec2 p) {
+    if (!state_->pointerDown) return;
+    Button* b = state_->pressed.get();
+    Cancel();
+    if (b && ButtonAt(p) == b) b->Click();
+}
+
+void UiSystem::Cancel() {
+    if (Button* b = state_->pressed.get()) b->pressed = false;
+    state_->pressed.reset();
+    state_->pointerDown = false;
+}
+
+void UiSystem::ProcessPointer(Input& input) {
+    if (input.mousePresent()) {
+        const Vec2 p = input.mousePosition();
+        const bool down = input.GetMouseButtonDown(0);
+        const bool up = input.GetMouseButtonUp(0);
+        const bool held = input.GetMouseButton(0);
+        if (down && up && held) {
+            // Released and pressed again within one frame.
+            Release(p);
+            Press(p);
+        } else {
+            if (down) Press(p);
+            if (up) Release(p);
+        }
+        if (!held && !up) Cancel(); // the mouse went away while pressed
+    } else if (input.touchCount() > 0) {
+        const Touch& t = input.GetTouch(0);
+        switch (t.phase) {
+        case TouchPhase::Began: Press(t.position); break;
+        case TouchPhase::Ended:
+            // A tap that began and ended within one frame only shows its end.
+            if (!state_->pointerDown) Press(t.position);
+            Release(t.position);
+            break;
+        case TouchPhase::Canceled: Cancel(); break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: break;
+        }
+    } else {
+        Cancel();
+    }
+    // The pressed look follows the pointer on and off the button while held.
+    if (Button* b = state_->pressed.get()) {
+        const Vec2 p = input.mousePresent() ? input.mousePosition() : input.GetTouch(0).position;
+        b->pressed = b->CanClick() && ButtonAt(p) == b;
+    }
+}
+
+void UiSystem::StepTriggers2D() {
+    std::vector<UiRect*> triggers;
+    for (UiRect* r : DrawList())
+        if (r->isTrigger2D) triggers.push_back(r);
+
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+    std::set<Key> now;
+    std::vector<std::pair<Ref<UiRect>, Ref<UiRect>>> begins;
+    for (std::size_t i = 0; i < triggers.size(); ++i) {
+        for (std::size_t j = i + 1; j < triggers.size(); ++j) {
+            UiRect* a = triggers[i];
+            UiRect* b = triggers[j];
+            if (!a->hasBody2D && !b->hasBody2D) continue;
+            if (&a->gameObject() == &b->gameObject()) continue;
+            if (!UiRect::Overlap(*a, *b)) continue;
+            const std::uint64_t ia = a->gameObject().id();
+            const std::uint64_t ib = b->gameObject().id();
+            const Key key = std::minmax(ia, ib);
+            now.insert(key);
+            if (!state_->overlapping.contains(key)) begins.emplace_back(a->refAs<UiRect>(), b->refAs<UiRect>());
+        }
+    }
+    // Hidden and destroyed objects are not in the list, so their pairs drop out here and
+    // begin again if they come back overlapping.
+    state_->overlapping = std::move(now);
+
+    auto live = [](const Ref<UiRect>& r) {
+        const UiRect* u = r.get();
+        return u && !u->gameObject().destroyRequested() && u->isActiveAndEnabled();
+    };
+    auto tell = [&](const Ref<UiRect>& self, const Ref<UiRect>& other) {
+        // A copy: a callback may add components to its object.
+        const auto components = self->gameObject().components();
+        for (const auto& c : components) {
+            if (!live(self) || !live(other)) return;
+            c->OnTriggerEnter2D(*other);
+        }
+    };
+    for (const auto& [a, b] : begins) {
+        tell(a, b);
+        tell(b, a);
+    }
+}
+
+} // namespace vt

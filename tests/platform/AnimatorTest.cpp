@@ -1,0 +1,338 @@
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Log.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using vt::AnimationClip;
+using vt::Animator;
+using vt::Vec3;
+
+using EventLog = std::vector<std::pair<std::uint64_t, std::string>>; // (frame, event)
+
+struct EventRecorder : vt::Component {
+    explicit EventRecorder(EventLog* l) : log(l) {}
+    void OnAnimationEvent(std::string_view name) override {
+        log->emplace_back(vt::GetEngine().frameCount(), std::string(name));
+        if (onEvent) onEvent(name);
+    }
+    EventLog* log;
+    std::function<void(std::string_view)> onEvent;
+};
+
+class AnimatorTest : public EngineFixture {
+protected:
+    // A unit with the controller the game builds: Idle by default, bools "isRun" and
+    // "isAttack", triggers "TriggerDie" (holds its last frame) and "TriggerWin".
+    Animator& MakeUnit(const std::string& name = "Unit") {
+        auto& unit = engine.CreateObject(name);
+        auto& anim = unit.AddComponent<Animator>();
+        anim.AddState("Idle", AnimationClip("Idle", 2.0, true));
+        anim.AddState("Run", AnimationClip("Run", 0.6, true));
+        anim.AddState("Attack", AnimationClip("Attack", 1.0, true));
+        anim.AddState("Die", AnimationClip("Die", 1.0, false));
+        anim.AddState("Win", AnimationClip("Win", 1.5, true));
+        anim.SetDefaultState("Idle");
+        anim.AddBoolState("isRun", "Run");
+        anim.AddBoolState("isAttack", "Attack");
+        anim.AddTriggerTransition("TriggerDie", "Die");
+        anim.AddTriggerTransition("TriggerWin", "Win");
+        recorder = &unit.AddComponent<EventRecorder>(&events);
+        return anim;
+    }
+
+    // An animator whose only state loops `clip`.
+    Animator& MakeLooping(AnimationClip clip, const std::string& name = "Unit") {
+        auto& obj = engine.CreateObject(name);
+        auto& anim = obj.AddComponent<Animator>();
+        anim.AddState("Loop", std::move(clip));
+        anim.SetDefaultState("Loop");
+        recorder = &obj.AddComponent<EventRecorder>(&events);
+        return anim;
+    }
+
+    EventLog events;
+    EventRecorder* recorder = nullptr;
+};
+
+TEST_F(AnimatorTest, BoolsChooseStatesInRuleOrderAndReentryRestartsTheClip) {
+    Animator& anim = MakeUnit();
+    EXPECT_EQ(anim.currentState(), "");
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Idle");
+
+    struct Case {
+        bool run, attack;
+        const char* state;
+    };
+    for (const Case c :
+         {Case{true, false, "Run"}, Case{false, true, "Attack"}, Case{true, true, "Run"}, Case{false, false, "Idle"}}) {
+        anim.SetBool("isRun", c.run);
+        anim.SetBool("isAttack", c.attack);
+        Frames(1);
+        EXPECT_EQ(anim.currentState(), c.state) << "isRun=" << c.run << " isAttack=" << c.attack;
+    }
+
+    anim.SetBool("isRun", true);
+    Frames(20);
+    EXPECT_EQ(anim.currentState(), "Run");
+    EXPECT_NEAR(anim.stateTime(), 20 * kFrame, 1e-6);
+    anim.SetBool("isRun", false);
+    Frames(5);
+    anim.SetBool("isRun", true);
+    Frames(1);
+    EXPECT_NEAR(anim.stateTime(), kFrame, 1e-6) << "coming back to Run starts its clip again";
+
+    EXPECT_FALSE(anim.GetBool("neverSet"));
+    EXPECT_EQ(anim.GetFloat("neverSet"), 0.0f);
+    anim.SetFloat("blend", 0.25f);
+    EXPECT_EQ(anim.GetFloat("blend"), 0.25f);
+}
+
+TEST_F(AnimatorTest, TriggerBeatsBoolsAndDeathHoldsItsLastFrame) {
+    Animator& anim = MakeUnit();
+    anim.SetBool("isAttack", true);
+    Frames(10);
+    ASSERT_EQ(anim.currentState(), "Attack");
+
+    anim.SetTrigger("TriggerDie");
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Die");
+    EXPECT_FALSE(anim.IsTriggerSet("TriggerDie")) << "entering consumes the trigger";
+
+    // Bools keep changing after death; the unit stays dead on its last frame.
+    anim.SetBool("isAttack", false);
+    anim.SetBool("isRun", true);
+    Frames(120);
+    EXPECT_EQ(anim.currentState(), "Die");
+    EXPECT_DOUBLE_EQ(anim.stateTime(), 1.0);
+
+    // Only a later trigger leaves a trigger state.
+    anim.SetTrigger("TriggerWin");
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Win");
+}
+
+TEST_F(AnimatorTest, FinalTriggerStateIgnoresLaterTriggersAndThenStateFollowsOnePass) {
+    auto& obj = engine.CreateObject("Unit");
+    auto& anim = obj.AddComponent<Animator>();
+    anim.AddState("Idle", AnimationClip("Idle", 1.0, true));
+    anim.AddState("Die", AnimationClip("Die", 1.0));
+    anim.AddState("Hit", AnimationClip("Hit", 0.5));
+    anim.SetDefaultState("Idle");
+    anim.AddTriggerTransition("TriggerDie", "Die", {}, /*final=*/true);
+    anim.AddTriggerTransition("TriggerHit", "Hit", "Idle");
+
+    anim.SetTrigger("TriggerHit");
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Hit");
+    Frames(29); // 0.5 s into Hit: its pass is over
+    EXPECT_EQ(anim.currentState(), "Hit");
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Idle");
+
+    anim.SetTrigger("TriggerDie");
+    Frames(1);
+    anim.SetTrigger("TriggerHit");
+    Frames(60);
+    EXPECT_EQ(anim.currentState(), "Die");
+
+    anim.Play("Idle"); // forcing still works
+    EXPECT_EQ(anim.currentState(), "Idle");
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Hit") << "the trigger stayed set while dead";
+}
+
+TEST_F(AnimatorTest, OneFramePulsePlaysAPlayThroughClipToItsEnd) {
+    // The archer's signal bool is true for one frame; the shot must still be released.
+    auto& obj = engine.CreateObject("Archer");
+    auto& anim = obj.AddComponent<Animator>();
+    obj.AddComponent<EventRecorder>(&events);
+    anim.AddState("Idle", AnimationClip("Idle", 1.0, true));
+    anim.AddState("Shoot", AnimationClip("Shoot", 1.0).AddEvent(0.4, "ArcherShooter").AddEvent(1.0, "ArcherIdle"));
+    anim.SetDefaultState("Idle");
+    anim.AddBoolState("isArcher", "Shoot", /*playThrough=*/true);
+
+    anim.SetBool("isArcher", true);
+    Frames(1);
+    anim.SetBool("isArcher", false);
+    Frames(59);
+    EXPECT_EQ(anim.currentState(), "Shoot");
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Idle");
+    EXPECT_EQ(events, (EventLog{{24, "ArcherShooter"}, {60, "ArcherIdle"}}));
+
+    // Pulsed again exactly when the pass ends: the shot plays again from its start.
+    events.clear();
+    anim.SetBool("isArcher", true);
+    Frames(1);
+    anim.SetBool("isArcher", false);
+    Frames(59);
+    anim.SetBool("isArcher", true);
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Shoot");
+    EXPECT_NEAR(anim.stateTime(), kFrame, 1e-6);
+}
+
+TEST_F(AnimatorTest, LoopEventsFireOncePerPassOnTheirFrame) {
+    MakeLooping(AnimationClip("Swing", 1.0, true).AddEvent(0.0, "start").AddEvent(0.5, "mid").AddEvent(1.0, "end"));
+    Frames(121);
+    // At each wrap the end of one pass comes before the start of the next.
+    EXPECT_EQ(
+        events,
+        (EventLog{{1, "start"}, {30, "mid"}, {60, "end"}, {60, "start"}, {90, "mid"}, {120, "end"}, {120, "start"}}));
+}
+
+TEST_F(AnimatorTest, LoopEventTimingDoesNotDriftOverManyPasses) {
+    MakeLooping(AnimationClip("Swing", 1.0, true).AddEvent(0.5, "mid"));
+    Frames(60 * 100);
+    ASSERT_EQ(events.size(), 100u);
+    for (std::size_t k = 0; k < events.size(); ++k) EXPECT_EQ(events[k].first, 30 + 60 * k) << "pass " << k;
+}
+
+TEST_F(AnimatorTest, OneLongFrameFiresEveryPassCrossedInOrder) {
+    MakeLooping(AnimationClip("Swing", 1.0, true).AddEvent(0.0, "start").AddEvent(0.5, "mid").AddEvent(1.0, "end"));
+    engine.Frame(2.5);
+    std::vector<std::string> names;
+    for (const auto& e : events) names.push_back(e.second);
+    EXPECT_EQ(names, (std::vector<std::string>{"start", "mid", "end", "start", "mid", "end", "start", "mid"}));
+}
+
+TEST_F(AnimatorTest, EventAtTheEndOfAClipThatHoldsFiresOnce) {
+    auto& obj = engine.CreateObject("Unit");
+    auto& anim = obj.AddComponent<Animator>();
+    obj.AddComponent<EventRecorder>(&events);
+    anim.AddState("Die", AnimationClip("Die", 1.0).AddEvent(1.0, "dead").AddEvent(7.0, "clamped"));
+    anim.SetDefaultState("Die");
+    Frames(200);
+    EXPECT_EQ(events, (EventLog{{60, "dead"}, {60, "clamped"}})) << "an event past the end is moved to the end";
+}
+
+TEST_F(AnimatorTest, EventsReachEveryComponentOfTheObjectOnly) {
+    MakeLooping(AnimationClip("Shot", 1.0, true).AddEvent(0.25, "ArcherShooter"));
+    vt::GameObject& unit = recorder->gameObject();
+    EventLog second;
+    EventLog onChild;
+    unit.AddComponent<EventRecorder>(&second);
+    engine.CreateObject("Bow", &unit.transform()).AddComponent<EventRecorder>(&onChild);
+    Frames(15);
+    EXPECT_EQ(events, (EventLog{{15, "ArcherShooter"}}));
+    EXPECT_EQ(second, events);
+    EXPECT_TRUE(onChild.empty());
+}
+
+TEST_F(AnimatorTest, TrackMovesAChildAlongItsKeysBeforeEventsSeeIt) {
+    AnimationClip swing("Swing", 1.0, true);
+    swing.AddPositionKey("Arm/Weapon", 0.0, Vec3{0, 0, 0})
+        .AddPositionKey("Arm/Weapon", 0.5, Vec3{0, 0, 1})
+        .AddPositionKey("Arm/Weapon", 1.0, Vec3{0, 0, 0})
+        .AddEulerKey("Arm/Weapon", 0.0, Vec3{0, 0, 0})
+        .AddEulerKey("Arm/Weapon", 0.5, Vec3{0, 90, 0})
+        .AddScaleKey("Late", 0.0, Vec3{2})
+        .AddPositionKey("Missing", 0.0, Vec3{5})
+        .AddEvent(0.5, "contact");
+    Animator& anim = MakeLooping(swing);
+    vt::GameObject& unit = anim.gameObject();
+    vt::GameObject& arm = engine.CreateObject("Arm", &unit.transform());
+    vt::GameObject& weapon = engine.CreateObject("Weapon", &arm.transform());
+
+    float zAtContact = -1.0f;
+    recorder->onEvent = [&](std::string_view) { zAtContact = weapon.transform().localPosition().z; };
+
+    Frames(15); // t = 0.25
+    EXPECT_NEAR(weapon.transform().localPosition().z, 0.5f, 1e-4f);
+    EXPECT_NEAR(vt::ToEulerDegrees(weapon.transform().localRotation()).y, 45.0f, 0.01f);
+    EXPECT_EQ(arm.transform().localPosition(), Vec3{0.0f}) << "only the named object moves";
+    Frames(15); // t = 0.5
+    EXPECT_NEAR(zAtContact, 1.0f, 1e-4f);
+    Frames(15); // t = 0.75, rotation held after its last key
+    EXPECT_NEAR(weapon.transform().localPosition().z, 0.5f, 1e-4f);
+    EXPECT_NEAR(vt::ToEulerDegrees(weapon.transform().localRotation()).y, 90.0f, 0.01f);
+
+    // A target that appears later is found then.
+    vt::GameObject& late = engine.CreateObject("Late", &unit.transform());
+    Frames(1);
+    EXPECT_EQ(late.transform().localScale(), Vec3{2.0f});
+}
+
+TEST_F(AnimatorTest, DisabledAnimatorFreezesTimePoseAndEvents) {
+    AnimationClip swing("Swing", 1.0, true);
+    swing.AddPositionKey("Weapon", 0.0, Vec3{0}).AddPositionKey("Weapon", 1.0, Vec3{0, 0, 1}).AddEvent(0.5, "hit");
+    Animator& anim = MakeLooping(swing);
+    anim.AddState("Die", AnimationClip("Die", 1.0));
+    anim.AddTriggerTransition("TriggerDie", "Die");
+    vt::GameObject& weapon = engine.CreateObject("Weapon", &anim.gameObject().transform());
+
+    Frames(10);
+    const double frozenAt = anim.stateTime();
+    anim.SetEnabled(false);
+    weapon.transform().SetLocalPosition(Vec3{3, 0, 0});
+    anim.SetTrigger("TriggerDie");
+    Frames(120);
+    EXPECT_EQ(anim.currentState(), "Loop");
+    EXPECT_EQ(anim.stateTime(), frozenAt);
+    EXPECT_EQ(weapon.transform().localPosition(), (Vec3{3, 0, 0}));
+    EXPECT_TRUE(events.empty());
+
+    // Re-enabled, as a frozen enemy struck to death: the trigger set meanwhile counts.
+    anim.SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Die");
+}
+
+TEST_F(AnimatorTest, HandlerMayDestroyItsObjectOrChangeTheState) {
+    Animator& anim = MakeLooping(AnimationClip("Shot", 0.2, true).AddEvent(0.1, "fire").AddEvent(0.15, "after"));
+    vt::GameObject& obj = anim.gameObject();
+    auto ref = obj.ref();
+    recorder->onEvent = [&](std::string_view name) {
+        if (name == "fire") vt::Destroy(obj);
+    };
+    Frames(6); // t = 0.1: fire, and the object goes at the end of this frame
+    EXPECT_FALSE(ref);
+    Frames(30);
+    EXPECT_EQ(events, (EventLog{{6, "fire"}}));
+
+    // A handler that switches state drops what is left of the old state's frame.
+    events.clear();
+    Animator& other = MakeLooping(AnimationClip("Shot", 1.0, true).AddEvent(0.2, "a").AddEvent(0.4, "b"), "Other");
+    other.AddState("Idle", AnimationClip("Idle", 1.0, true).AddEvent(0.0, "idle"));
+    recorder->onEvent = [&](std::string_view name) {
+        if (name == "a") other.Play("Idle");
+    };
+    engine.Frame(0.5);
+    EXPECT_EQ(other.currentState(), "Idle");
+    Frames(1);
+    std::vector<std::string> names;
+    for (const auto& e : events) names.push_back(e.second);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "idle"}));
+}
+
+TEST_F(AnimatorTest, BadDataIsSkippedOrClamped) {
+    vt::LogCapture log;
+    auto& obj = engine.CreateObject("Unit");
+    auto& anim = obj.AddComponent<Animator>();
+    obj.AddComponent<EventRecorder>(&events);
+    anim.AddState("Idle", AnimationClip("Idle", -3.0, true).AddEvent(-1.0, "zero"));
+    anim.SetDefaultState("Idle");
+    anim.AddBoolState("isRun", "Ghost");
+    anim.AddTriggerTransition("TriggerDie", "Nowhere");
+    anim.SetBool("isRun", true);
+    anim.SetTrigger("TriggerDie");
+    anim.speed = -2.0f;
+    Frames(10);
+    EXPECT_EQ(anim.currentState(), "Idle");
+    EXPECT_EQ(anim.stateTime(), 0.0);
+    EXPECT_EQ(events, (EventLog{{1, "zero"}})) << "a zero-length clip does not loop";
+    EXPECT_TRUE(log.Contains("no state named 'Ghost'"));
+    EXPECT_TRUE(log.Contains("no state named 'Nowhere'"));
+    EXPECT_TRUE(anim.IsTriggerSet("TriggerDie")) << "a rule to nowhere does not eat the trigger";
+    anim.Play("Ghost");
+    EXPECT_EQ(anim.currentState(), "Idle");
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/BoxCollider.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Rigidbody.h"
+#include "platform/SphereCollider.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using vt::BoxCollider;
+using vt::Collider;
+using vt::GameObject;
+using vt::Vec3;
+using Log = std::vector<std::string>; // "step hook receiver other"
+
+// Writes every contact callback its object hears, with the other collider's object.
+struct ContactRecorder : vt::Component {
+    ContactRecorder(Log* l, const int* s) : log(l), step(s) {}
+    void OnTriggerEnter(Collider& o) override { Record("TriggerEnter", o); }
+    void OnTriggerStay(Collider& o) override { Record("TriggerStay", o); }
+    void OnTriggerExit(Collider& o) override { Record("TriggerExit", o); }
+    void OnCollisionStay(Collider& o) override { Record("CollisionStay", o); }
+    void OnCollisionExit(Collider& o) override { Record("CollisionExit", o); }
+
+    void Record(std::string_view hook, Collider& other) {
+        log->push_back(std::to_string(*step) + " " + std::string(hook) + " " + gameObject().name() + " " +
+                       other.gameObject().name());
+        if (onContact) onContact(hook, other);
+    }
+
+    Log* log;
+    const int* step;
+    std::function<void(std::string_view, Collider&)> onContact;
+};
+
+class Physics : public EngineFixture {
+protected:
+    // One frame of exactly one fixed step, destructions included.
+    void Step() {
+        ++step;
+        engine.Frame(vt::Engine::kFixedStep);
+    }
+
+    ContactRecorder& Record(GameObject& o) { return o.AddComponent<ContactRecorder>(&log, &step); }
+
+    // A board cell: a trigger volume without a body.
+    GameObject& Cell(const std::string& name, Vec3 pos, Vec3 size = Vec3{1.0f}) {
+        auto& o = engine.CreateObject(name);
+        o.transform().SetPosition(pos);
+        o.AddComponent<BoxCollider>(size).isTrigger = true;
+        Record(o);
+        return o;
+    }
+
+    // A unit: a body on the root and its solid collider on a child "<name>Body". The
+    // child records too, so a report that misses the root shows up.
+    GameObject& Unit(const std::string& name, Vec3 pos, Vec3 bodySize = {0.5f, 1.0f, 0.5f}) {
+        auto& root = engine.CreateObject(name);
+        root.transform().SetPosition(pos);
+        root.AddComponent<vt::Rigidbody>();
+        Record(root);
+        auto& body = engine.CreateObject(name + "Body", &root.transform());
+        body.AddComponent<BoxCollider>(bodySize);
+        Record(body);
+        return root;
+    }
+
+    Log log;
+    int step = 0;
+};
+
+TEST_F(Physics, UnitWalkingThroughACellGetsEnterStayExitAtItsRoot) {
+    // The hero registers first, yet the cell (the trigger volume) hears first.
+    GameObject& hero = Unit("Hero", {-3, 0, 0});
+    Cell("Cell", {0, 0, 0});
+
+    Step();
+    hero.transform().SetPosition({0, 0, 0});
+    Step();
+    Step();
+    hero.transform().SetPosition({3, 0, 0});
+    Step();
+    Step();
+
+    EXPECT_EQ(log, (Log{
+                       "2 TriggerEnter Cell HeroBody",
+                       "2 TriggerEnter Hero Cell",
+                       "2 TriggerStay Cell HeroBody",
+                       "2 TriggerStay Hero Cell",
+                       "3 TriggerStay Cell HeroBody",
+                       "3 TriggerStay Hero Cell",
+                       "4 TriggerExit Cell HeroBody",
+                       "4 TriggerExit Hero Cell",
+                   }));
+}
+
+TEST_F(Physics, EndsComeBeforeBeginsBeforeStaysWithinAStep) {
+    // Registered in the reverse of the phase order, so pair order alone would interleave.
+    Cell("Begin", {2, 0, 0});
+    Cell("Stay", {1, 0, 0});
+    Cell("End", {0, 0, 0});
+    GameObject& hero = Unit("Hero", {0.5f, 0, 0}, {1.2f, 1.0f, 0.5f}); // over End and Stay
+    Step();
+    log.clear();
+
+    hero.transform().SetPosition({1.5f, 0, 0}); // now over Stay and Begin
+    Step();
+
+    EXPECT_EQ(log, (Log{
+                       "2 TriggerExit End HeroBody",
+                       "2 TriggerExit Hero End",
+                       "2 TriggerEnter Begin HeroBody",
+                       "2 TriggerEnter Hero Begin",
+                       "2 TriggerStay Begin HeroBody",
+                       "2 TriggerStay Hero Begin",
+                       "2 TriggerStay Stay HeroBody",
+                       "2 TriggerStay Hero Stay",
+                   }));
+}
+
+TEST_F(Physics, SolidPairStaysFromItsFirstStepAndExitsWithoutAnEnter) {
+    Unit("Hero", {0, 0, 0});
+    GameObject& enemy = Unit("Enemy", {5, 0, 0});
+    Step();
+    enemy.transform().SetPosition({0.3f, 0, 0});
+    Step();
+    enemy.transform().SetPosition({5, 0, 0});
+    Step();
+
+    EXPECT_EQ(log, (Log{
+                       "2 CollisionStay Hero EnemyBody",
+                       "2 CollisionStay Enemy HeroBody",
+                       "3 CollisionExit Hero EnemyBody",
+                       "3 CollisionExit Enemy HeroBody",
+                   }));
+}
+
+TEST_F(Physics, PairsNeedABodyAndNeverJoinOneBodysOwnColliders) {
+    // Two overlapping volumes without a body: nothing, trigger or solid.
+    Cell("CellA", {10, 0, 0});
+    auto& solid = engine.CreateObject("Wall");
+    solid.transform().SetPosition({10.2f, 0, 0});
+    solid.AddComponent<BoxCollider>();
+    Record(solid);
+
+    // The enemy registers before the hero's weapon; the weapon is the trigger, so the
+    // hero's side hears first. A sleeping body still has its contacts.
+    GameObject& enemy = Unit("Enemy", {0, 0, 1.2f});
+    enemy.GetComponent<vt::Rigidbody>()->Sleep();
+    GameObject& hero = Unit("Hero", {0, 0, 0});
+    // The weapon reaches from the hero's own body into the enemy's.
+    auto& weapon = engine.CreateObject("Weapon", &hero.transform());
+    weapon.transform().SetLocalPosition({0, 0, 0.5f});
+    weapon.AddComponent<BoxCollider>(Vec3{0.2f, 0.2f, 1.0f}).isTrigger = true;
+    Record(weapon);
+
+    Step();
+
+    EXPECT_EQ(log, (Log{
+                       "1 TriggerEnter Hero EnemyBody",
+                       "1 TriggerEnter Enemy Weapon",
+                       "1 TriggerStay Hero EnemyBody",
+                       "1 TriggerStay Enemy Weapon",
+                   }));
+    EXPECT_TRUE(enemy.GetComponent<vt::Rigidbody>()->IsSleeping());
+}
+
+TEST_F(Physics, DestroyingAnObjectInACallbackSkipsItsPendingCallbacksAndReportsNoEnd) {
+    GameObject& cell = Cell("Cell", {0, 0, 0});
+    Record(cell); // a second listener on the cell, after the one that destroys
+    Unit("A", {-0.2f, 0, 0});
+    GameObject& b = Unit("B", {0.2f, 0, 0});
+    bool destroyed = false;
+    cell.GetComponent<ContactRecorder>()->onContact = [&](std::string_view hook, Collider& other) {
+        if (hook == "TriggerEnter" && !destroyed) {
+            destroyed = true;
+            vt::Destroy(other.Receiver());
+        }
+    };
+
+    Step(); // A goes at the end of this frame
+    Step();
+
+    EXPECT_EQ(log, (Log{
+                       "1 TriggerEnter Cell ABody", // A is destroyed here: nobody else hears of it
+                       "1 TriggerEnter Cell BBody",
+                       "1 TriggerEnter Cell BBody",
+                       "1 TriggerEnter B Cell",
+                       "1 TriggerStay Cell BBody",
+                       "1 TriggerStay Cell BBody",
+                       "1 TriggerStay B Cell",
+                       "2 TriggerStay Cell BBody",
+                       "2 TriggerStay Cell BBody",
+                       "2 TriggerStay B Cell",
+                   }));
+    EXPECT_EQ(engine.FindAny("A"), nullptr);
+
+    // Waiting to be destroyed counts as gone already: no end either.
+    log.clear();
+    vt::Destroy(b);
+    ++step;
+    engine.physics().Step();
+    Step();
+    EXPECT_EQ(log, Log{});
+    EXPECT_EQ(engine.FindAny("B"), nullptr);
+}
+
+TEST_F(Physics, AColliderCreatedInACallbackJoinsInTheNextStep) {
+    GameObject& cell = Cell("Cell", {0, 0, 0});
+    Unit("Hero", {0, 0, 0});
+    cell.GetComponent<ContactRecorder>()->onContact = [&](std::string_view hook, Collider&) {
+        if (hook == "TriggerEnter") Cell("Late", {0, 0, 0});
+    };
+
+    Step();
+    Step();
+
+    EXPECT_EQ(log, (Log{
+                       "1 TriggerEnter Cell HeroBody",
+                       "1 TriggerEnter Hero Cell",
+                       "1 TriggerStay Cell HeroBody",
+                       "1 TriggerStay Hero Cell",
+                       "2 TriggerEnter Late HeroBody",
+                       "2 TriggerEnter Hero Late",
+                       "2 TriggerStay Cell HeroBody",
+                       "2 TriggerStay Hero Cell",
+                       "2 TriggerStay Late HeroBody",
+                       "2 TriggerStay Hero Late",
+                   }));
+}
+
+TEST_F(Physics, HidingOrDisablingEitherSideEndsThePairAndShowingBeginsItAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& cell, GameObject& hero, bool off)> apply;
+    };
+    const Case cases[] = {
+        {"hide the unit", [](GameObject&, GameObject& hero, bool off) { hero.SetActive(!off); }},
+        {"hide the cell", [](GameObject& cell, GameObject&, bool off) { cell.SetActive(!off); }},
+        {"disable the cell's collider",
+         [](GameObject& cell, GameObject&, bool off) { cell.GetComponent<BoxCollider>()->SetEnabled(!off); }},
+        {"disable the body's collider",
+         [](GameObject&, GameObject& hero, bool off) {
+             hero.FindChild("HeroBody")->GetComponent<BoxCollider>()->SetEnabled(!off);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& cell = Cell("Cell", {0, 0, 0});
+        GameObject& hero = Unit("Hero", {0, 0, 0});
+        Step();
+        log.clear();
+        step = 0;
+
+        c.apply(cell, hero, true);
+        Step();
+        Step();
+        c.apply(cell, hero, false);
+        Step();
+        EXPECT_EQ(log, (Log{
+                           "1 TriggerExit Cell HeroBody",
+                           "1 TriggerExit Hero Cell",
+                           "3 TriggerEnter Cell HeroBody",
+                           "3 TriggerEnter Hero Cell",
+                           "3 TriggerStay Cell HeroBody",
+                           "3 TriggerStay Hero Cell",
+                       }));
+
+        vt::Destroy(cell);
+        vt::Destroy(hero);
+        Step();
+        log.clear();
+    }
+}
+
+struct ShapeSpec {
+    bool sphere = false;
+    float size = 1.0f; // box edge or sphere radius
+    Vec3 pos{0.0f};
+    Vec3 euler{0.0f};
+    Vec3 scale{1.0f};
+};
+
+TEST_F(Physics, OverlapOfOrientedBoxesAndSpheres) {
+    const auto box = [](Vec3 pos, Vec3 euler = Vec3{0.0f}, Vec3 scale = Vec3{1.0f}) {
+        return ShapeSpec{false, 1.0f, pos, euler, scale};
+    };
+    const auto ball = [](float r, Vec3 pos, Vec3 scale = Vec3{1.0f}) { return ShapeSpec{true, r, pos, {}, scale}; };
+    struct Case {
+        const char* what;
+        ShapeSpec a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"unit boxes one apart only touch", box({0, 0, 0}), box({1, 0, 0}), false},
+        {"unit boxes a hair closer overlap", box({0, 0, 0}), box({0.99f, 0, 0}), true},
+        {"a box turned 45 degrees reaches 0.707 along x", box({0, 0, 0}), box({1.15f, 0, 0}, {0, 45, 0}), true},
+        {"a box turned 45 degrees falls short", box({0, 0, 0}), box({1.25f, 0, 0}, {0, 45, 0}), false},
+        {"crossed edges a little apart: only an edge axis separates", box({0, 0, 0}, {0, 0, 45}),
+         box({0, 1.5f, 0}, {45, 0, 0}), false},
+        {"crossed edges cutting into each other", box({0, 0, 0}, {0, 0, 45}), box({0, 1.35f, 0}, {45, 0, 0}), true},
+        {"a box scaled 2 reaches twice as far", box({0, 0, 0}), box({1.45f, 0, 0}, {}, Vec3{2}), true},
+        {"a box scaled 2 falls short", box({0, 0, 0}), box({1.55f, 0, 0}, {}, Vec3{2}), false},
+        {"a sphere off the box's corner", box({0, 0, 0}), ball(0.5f, {0.9f, 0.9f, 0}), false},
+        {"a sphere on the box's corner", box({0, 0, 0}), ball(0.5f, {0.8f, 0.8f, 0}), true},
+        {"a sphere at a turned box's edge", box({0, 0, 0}, {0, 45, 0}), ball(0.5f, {1.15f, 0, 0}), true},
+        {"a sphere past a turned box's edge", box({0, 0, 0}, {0, 45, 0}), ball(0.5f, {1.25f, 0, 0}), false},
+        {"spheres that only touch", ball(0.5f, {0, 0, 0}), ball(0.5f, {1, 0, 0}), false},
+        {"spheres that overlap", ball(0.5f, {0, 0, 0}), ball(0.5f, {0.99f, 0, 0}), true},
+        {"a stretched sphere grows by its largest axis", ball(0.5f, {0, 0, 0}, {1, 3, 1}), ball(0.5f, {1.9f, 0, 0}),
+         true},
+        {"a stretched sphere stays round", ball(0.5f, {0, 0, 0}, {1, 3, 1}), ball(0.5f, {2.1f, 0, 0}), false},
+    };
+    const auto make = [&](const ShapeSpec& s) -> Collider& {
+        auto& o = engine.CreateObject("Shape");
+        o.transform().SetPosition(s.pos);
+        o.transform().SetRotation(vt::EulerDegrees(s.euler));
+        o.transform().SetLocalScale(s.scale);
+        if (s.sphere) return o.AddComponent<vt::SphereCollider>(s.size);
+        return o.AddComponent<BoxCollider>(Vec3{s.size});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Collider& a = make(c.a);
+        Collider& b = make(c.b);
+        EXPECT_EQ(vt::PhysicsWorld::Overlap(a, b), c.overlap);
+        EXPECT_EQ(vt::PhysicsWorld::Overlap(b, a), c.overlap);
+        vt::Destroy(a.gameObject());
+        vt::Destroy(b.gameObject());
+        Step();
+    }
+}
+
+TEST_F(Physics, RaycastReturnsTheNearestSolidAndSkipsTriggers) {
+    Cell("Cell", {0, 0, 0}, Vec3{2.0f});  // a trigger right in front
+    GameObject& hero = Unit("Hero", {0, 0, 3}, Vec3{1.0f}); // solid, z 2.5 .. 3.5
+    auto& wall = engine.CreateObject("Wall");
+    wall.transform().SetPosition({0, 0, 6});
+    auto& wallBox = wall.AddComponent<BoxCollider>();
+    auto& ball = engine.CreateObject("Ball");
+    ball.transform().SetPosition({0, 0, 9});
+    ball.AddComponent<vt::SphereCollider>(0.5f);
+
+    const vt::Ray ray{{0, 0, -10}, {0, 0, 1}};
+    auto hit = engine.physics().Raycast(ray, 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), hero.FindChild("HeroBody"));
+    EXPECT_FLOAT_EQ(hit->distance, 12.5f);
+    EXPECT_NEAR(glm::distance(hit->point, Vec3(0, 0, 2.5f)), 0.0f, 1e-5f);
+
+    EXPECT_FALSE(engine.physics().Raycast(ray, 12.4f));
+
+    hero.SetActive(false);
+    hit = engine.physics().Raycast(ray, 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), &wall);
+    EXPECT_FLOAT_EQ(hit->distance, 15.5f);
+
+    wallBox.SetEnabled(false);
+    hit = engine.physics().Raycast(ray, 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), &ball);
+    EXPECT_FLOAT_EQ(hit->distance, 18.5f);
+
+    // Starting inside a shape hits it at once; a trigger around the origin does not count.
+    hit = engine.physics().Raycast({{0, 0, 9.1f}, {0, 1, 0}}, 5.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), &ball);
+    EXPECT_EQ(hit->distance, 0.0f);
+    EXPECT_FALSE(engine.physics().Raycast({{0, 0, 0}, {0, 1, 0}}, 5.0f));
+}
+
+TEST_F(Physics, RaycastMeetsATurnedBoxOnItsSlantedFaces) {
+    auto& box = engine.CreateObject("Turned");
+    box.transform().SetPosition({5, 0, 0});
+    box.transform().SetRotation(vt::EulerDegrees(0, 45, 0));
+    box.AddComponent<BoxCollider>();
+
+    auto hit = engine.physics().Raycast({{0, 0, 0}, {1, 0, 0}}, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 5.0f - 0.70711f, 1e-4f);
+    // Its corners stick out past where an axis-aligned box would end (z 0.5).
+    hit = engine.physics().Raycast({{0, 0, 0.6f}, {1, 0, 0}}, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 5.0f - (0.70711f - 0.6f), 1e-4f);
+    EXPECT_FALSE(engine.physics().Raycast({{0, 0, 0.75f}, {1, 0, 0}}, 10.0f));
+}
+
+} // namespace
