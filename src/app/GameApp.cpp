@@ -2,14 +2,39 @@
 
 #include <filesystem>
 
+#include "board/CreateGridPlayer.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/SqlitePrefStore.h"
 #include "scenes/PersistentObjects.h"
 #include "scenes/Scenes.h"
+#include "screens/WinLoseControl.h"
 
-GameApp::GameApp(Options options, std::unique_ptr<vt::PrefStore> store)
-    : options_(std::move(options)), engine_(std::make_unique<vt::Engine>(std::move(store))) {
+GameApp::GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::PlatformServices services)
+    : options_(std::move(options)), engine_(std::make_unique<vt::Engine>(std::move(store))),
+      services_(std::move(services)) {
     if (options_.seed) engine_->random().Seed(*options_.seed);
+    ConnectGameToServices();
+}
+
+GameApp::~GameApp() {
+    CreateGridPlayer::internetReachable = [] { return true; };
+    WinLoseControl::analyticsLog = nullptr;
+}
+
+void GameApp::ConnectGameToServices() {
+    if (services_.reachability) {
+        CreateGridPlayer::internetReachable = [this] {
+            return services_.reachability->internetReachability() != vt::InternetReachability::NotReachable;
+        };
+    }
+    if (services_.sdk) {
+        WinLoseControl::analyticsLog = [this](std::string_view event) { services_.sdk->LogEvent(event); };
+    }
+}
+
+void GameApp::Frame(double dt) {
+    engine_->Frame(dt);
+    services_.Tick();
 }
 
 std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& error) {
@@ -24,11 +49,13 @@ std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& er
     const std::string path = (std::filesystem::path(o.dataDir) / kStoreFile).string();
     auto store = vt::SqlitePrefStore::Open(path, error);
     if (!store) return nullptr;
-    return std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store)));
+    const auto fill = vt::ParseAdFill(o.adsMode).value_or(vt::AdFill::Fill);
+    auto services = vt::MakeLocalServices(o.dataDir, fill, o.offline, /*adsCloseByThemselves=*/o.headless);
+    return std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store), std::move(services)));
 }
 
 std::unique_ptr<GameApp> GameApp::CreateInMemory(const Options& options) {
-    return std::unique_ptr<GameApp>(new GameApp(options, std::make_unique<vt::MemoryPrefStore>()));
+    return std::unique_ptr<GameApp>(new GameApp(options, std::make_unique<vt::MemoryPrefStore>(), vt::PlatformServices{}));
 }
 
 bool GameApp::Start(const std::string& scene, std::string& error) {

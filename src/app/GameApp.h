@@ -6,6 +6,7 @@
 
 #include "app/Options.h"
 #include "platform/Engine.h"
+#include "platform/services/PlatformServices.h"
 
 class GameApp {
 public:
@@ -22,13 +23,21 @@ public:
     // Registers the scenes, creates the persistent objects, loads `scene` (or the first
     // scene) and runs its first frame. Returns false with `error` for an unknown scene.
     bool Start(const std::string& scene, std::string& error);
-    void HeadlessFrame() { engine_->Frame(kHeadlessStep); }
+    // One fixed headless frame, then the services' due answers.
+    void HeadlessFrame() { Frame(kHeadlessStep); }
+    void Frame(double dt);
+    ~GameApp();
 
     [[nodiscard]] vt::Engine& engine() { return *engine_; }
     [[nodiscard]] const Options& options() const { return options_; }
+    [[nodiscard]] vt::PlatformServices& services() { return services_; }
 
 private:
-    GameApp(Options options, std::unique_ptr<vt::PrefStore> store);
+    GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::PlatformServices services);
+    void ConnectGameToServices();
+
     Options options_;
     std::unique_ptr<vt::Engine> engine_;
+    // Declared after the engine so it goes first: queued callbacks must not outlive it.
+    vt::PlatformServices services_;
 };

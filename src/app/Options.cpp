@@ -8,9 +8,11 @@ std::string UsageText() {
            "  --help                 this text\n"
            "  --data-dir DIR         where saves go (default $XDG_DATA_HOME/vantorel or ~/.local/share/vantorel)\n"
            "  --seed N               seed the shared random generator\n"
-           "  --headless             no window and no sound (needs --script)\n"
+           "  --headless             no window and no sound (needs --script or --autoplay)\n"
            "  --scene NAME           start in scene NAME instead of \"Splash\"\n"
            "  --script FILE|-        run a script (FILE, or - for standard input), then exit\n"
+           "  --autoplay N           let the bot play N battles (1-100000; needs --headless;\n"
+           "                         after the script when both are given), then exit\n"
            "  --dump-prefs           print the saved preferences (key, type, value) and exit\n"
            "  --ads fill|nofill|off  whether simulated ad loads succeed (default fill)\n"
            "  --offline              report no internet connection\n"
@@ -68,10 +70,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--autoplay") {
+            const auto* v = value("--autoplay");
+            if (!v) return std::nullopt;
+            long n = 0;
+            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc{} || end != v->data() + v->size() || n < 1 || n > kMaxAutoplayBattles) {
+                error = "--autoplay takes a whole number of battles from 1 to 100000, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.autoplay = n;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.autoplay > 0 && !o.headless && !o.help) {
+        error = "--autoplay needs --headless (the bot does not play in the window yet)";
+        return std::nullopt;
     }
     return o;
 }

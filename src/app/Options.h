@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+inline constexpr long kMaxAutoplayBattles = 100'000;
+
 struct Options {
     bool help = false;
     bool headless = false;
@@ -16,6 +18,7 @@ struct Options {
     std::string script;   // "-" reads standard input
     std::string adsMode = "fill";
     std::optional<std::uint64_t> seed;
+    long autoplay = 0; // battles for the bot; 0: no bot
 };
 
 // Parses argv; on failure returns nullopt and sets `error` to a one-line reason.

@@ -2,6 +2,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "scenes/GamePlayScene.h"
 
 namespace {
 void AddCamera(vt::Scene& scene) {
@@ -13,7 +14,7 @@ void AddCamera(vt::Scene& scene) {
 
 void RegisterScenes(vt::Engine& engine) {
     engine.RegisterScene("Splash", [](vt::Scene& s) { AddCamera(s); });
-    engine.RegisterScene("GamePlay", [](vt::Scene& s) { AddCamera(s); });
+    engine.RegisterScene("GamePlay", [](vt::Scene& s) { GamePlayScene::Build(s); });
 }
 
 std::string SceneNames() { return "Splash, GamePlay"; }

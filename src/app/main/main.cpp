@@ -2,7 +2,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameApp.h"
+#include "app/GameCommands.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "platform/Log.h"
@@ -10,6 +12,7 @@
 namespace {
 int RunScript(GameApp& app, const std::string& script) {
     ScriptRunner runner(app.engine(), [&app] { app.HeadlessFrame(); }, std::cout);
+    GameCommands::Register(runner, app.engine(), std::cout, std::cerr);
     if (script == "-") return runner.Run(std::cin, std::cerr, "<stdin>");
     std::ifstream file(script);
     if (!file) {
@@ -46,13 +49,20 @@ int main(int argc, char** argv) {
         std::cerr << "vantorel: the window is not built yet; run with --headless --script FILE" << std::endl;
         return 2;
     }
-    if (options->script.empty()) {
-        std::cerr << "vantorel: --headless needs --script FILE (see --help)" << std::endl;
+    if (options->script.empty() && options->autoplay == 0) {
+        std::cerr << "vantorel: --headless needs --script FILE or --autoplay N (see --help)" << std::endl;
         return 2;
     }
     if (!app->Start(options->scene, error)) {
         std::cerr << "vantorel: " << error << std::endl;
         return 2;
     }
-    return RunScript(*app, options->script);
+    if (!options->script.empty()) {
+        if (const int status = RunScript(*app, options->script); status != 0) return status;
+    }
+    if (options->autoplay > 0) {
+        Autoplay bot(app->engine(), [&app] { app->HeadlessFrame(); }, std::cout, std::cerr);
+        return bot.Run(options->autoplay);
+    }
+    return 0;
 }

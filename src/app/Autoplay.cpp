@@ -1,0 +1,186 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameCommands.h"
+#include "board/CreateGridPlayer.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "screens/WinLoseControl.h"
+#include "state/BoardText.h"
+#include "state/CoinText.h"
+#include "state/ConstanceGame.h"
+#include "state/StoredInt.h"
+
+using nlohmann::json;
+
+namespace {
+// Frames to wait for something that takes `seconds` of game time, bounded so that a time
+// scale of 0 cannot hang the bot.
+long FrameCap(double seconds) { return static_cast<long>(std::ceil(seconds * 60.0 * 4.0)) + 10; }
+
+constexpr double kFightRetrySeconds = 10.0;
+constexpr int kMaxPanelCloses = 20;
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// A shown, pressable close button inside `panel`, or nullptr.
+vt::Button* CloseButton(vt::GameObject& panel) {
+    std::vector<vt::Button*> buttons;
+    panel.GetComponentsInChildren(buttons);
+    for (auto* b : buttons)
+        if (b->CanClick() && StartsWith(b->gameObject().name(), "PressClose")) return b;
+    return nullptr;
+}
+} // namespace
+
+Autoplay::Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes)
+    : engine_(engine), frame_(std::move(frame)), out_(out), notes_(notes) {}
+
+void Autoplay::Frames(long n) {
+    for (long i = 0; i < n; ++i) frame_();
+}
+
+CreateGridPlayer* Autoplay::WaitForBoard(std::uint64_t previousBoard) {
+    const double until = engine_.time() + kSetupTimeout;
+    for (long i = 0, cap = FrameCap(kSetupTimeout); i < cap && engine_.time() < until; ++i) {
+        auto* board = CreateGridPlayer::instance.get();
+        // The board sets `instance` in its start-up, so a set one has started.
+        if (board && board->gameObject().id() != previousBoard &&
+            engine_.activeScene().name() == kBattleScene)
+            return board;
+        frame_();
+    }
+    return nullptr;
+}
+
+void Autoplay::ClosePanels(CreateGridPlayer& board) {
+    for (int i = 0; i < kMaxPanelCloses; ++i) {
+        const auto* main = board.MainPanel.get();
+        if (main && main->activeInHierarchy()) return;
+        // The main panel is covered: close the first shown panel that can be closed.
+        vt::Button* close = nullptr;
+        engine_.ForEachObject([&](vt::GameObject& o) {
+            if (close || !o.activeInHierarchy() || !EndsWith(o.name(), "Panel") || &o == main) return;
+            if (o.name() == "WinGamePanel" || o.name() == "LoseGamePanel") return;
+            close = CloseButton(o);
+        });
+        if (!close) return;
+        notes_ << "autoplay: closing " << close->gameObject().name() << std::endl;
+        close->Click();
+        frame_();
+    }
+}
+
+bool Autoplay::PressFight(CreateGridPlayer& board) {
+    const double until = engine_.time() + kFightRetrySeconds;
+    std::ostringstream quiet; // a retry's notes are not news
+    for (long i = 0, cap = FrameCap(kFightRetrySeconds); i < cap; ++i) {
+        const std::string error = GameCommands::Click(engine_, "PressFight", i == 0 ? notes_ : quiet);
+        if (!error.empty()) {
+            notes_ << "autoplay: " << error << std::endl;
+            return false;
+        }
+        if (board.isStartFight) return true;
+        if (engine_.time() >= until) break;
+        frame_();
+    }
+    notes_ << "autoplay: Fight could not be pressed within " << kFightRetrySeconds << " s" << std::endl;
+    return false;
+}
+
+bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, CreateGridPlayer*& next) {
+    ClosePanels(board);
+    const bool pvp = ConstanceGame::IS_MODE_PVP;
+    const std::int64_t header = std::int64_t{StoredInt::ReadLevel(engine_.prefs())} + 1;
+    const std::int64_t balanceAtFight = CoinText::Read(engine_.prefs());
+    const std::string squad = BoardText::Format(board.listInfoPlayer);
+    const std::uint64_t boardId = board.gameObject().id();
+    const double t0 = engine_.time();
+    if (!PressFight(board)) return false;
+
+    vt::GameObject* panel = nullptr;
+    for (long i = 0, cap = FrameCap(kBattleTimeout); i < cap && engine_.time() - t0 < kBattleTimeout; ++i) {
+        frame_();
+        panel = engine_.Find("WinGamePanel");
+        if (!panel) panel = engine_.Find("LoseGamePanel");
+        if (panel) break;
+    }
+    const double seconds = engine_.time() - t0;
+    std::string result = "timeout";
+    if (panel) {
+        result = panel->name() == "WinGamePanel" ? "win" : "lose";
+        // The settlement runs on the panel's first shown frame.
+        auto* control = panel->GetComponentInChildren<WinLoseControl>();
+        for (int i = 0; i < 10 && control && !control->started(); ++i) frame_();
+        if (!control) frame_();
+    }
+    // The battle scene's board outlives its battle until the reload.
+    auto* live = CreateGridPlayer::instance.get();
+    json line;
+    line["battle"] = number;
+    line["mode"] = pvp ? "pvp" : "level";
+    line["header"] = header;
+    line["result"] = result;
+    line["seconds"] = std::round(seconds * 1000.0) / 1000.0;
+    line["balanceAtFight"] = balanceAtFight;
+    line["battleCoins"] = live ? live->CoinGetInLevel : 0;
+    line["balance"] = CoinText::Read(engine_.prefs());
+    line["squad"] = squad;
+    out_ << GameCommands::Line(line) << std::endl;
+
+    ++tally.battles;
+    tally.maxHeader = std::max(tally.maxHeader, header);
+    if (result == "win") ++tally.wins;
+    else if (result == "lose") ++tally.losses;
+    else ++tally.timeouts;
+
+    bool replayed = false;
+    if (panel) {
+        const std::string path = panel->name() + "/PressReplay";
+        const std::string error = GameCommands::Click(engine_, path, notes_, &replayed);
+        if (!error.empty()) notes_ << "autoplay: " << error << std::endl;
+    }
+    if (!replayed) {
+        if (panel) notes_ << "autoplay: replay not pressed, reloading \"" << kBattleScene << "\"" << std::endl;
+        engine_.LoadScene(kBattleScene);
+    }
+    next = WaitForBoard(boardId);
+    if (!next) notes_ << "autoplay: no ready board in \"" << kBattleScene << "\" after the battle" << std::endl;
+    return next != nullptr;
+}
+
+int Autoplay::Run(long battles) {
+    Tally tally;
+    int status = 0;
+    CreateGridPlayer* board = WaitForBoard(0);
+    if (!board) {
+        notes_ << "autoplay: no ready board in \"" << kBattleScene << "\"" << std::endl;
+        status = 2;
+    }
+    for (long n = 1; board && n <= battles; ++n) {
+        CreateGridPlayer* next = nullptr;
+        if (!PlayBattle(n, *board, tally, next)) {
+            status = 2;
+            break;
+        }
+        board = next;
+    }
+    json summary;
+    summary["summary"] = true;
+    summary["battles"] = tally.battles;
+    summary["wins"] = tally.wins;
+    summary["losses"] = tally.losses;
+    summary["timeouts"] = tally.timeouts;
+    summary["maxHeader"] = tally.maxHeader;
+    out_ << GameCommands::Line(summary) << std::endl;
+    return status;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The bot: plays battles in the battle scene like a person would, through the same button
+// presses as a script, and prints one JSON line per battle and a summary.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace vt {
+class Engine;
+}
+class CreateGridPlayer;
+
+class Autoplay {
+public:
+    static constexpr double kBattleTimeout = 300.0; // game seconds from Fight to the result panel
+    static constexpr double kSetupTimeout = 300.0;  // game seconds to reach a ready board
+    static constexpr const char* kBattleScene = "GamePlay";
+
+    // `frame` advances the game by one frame; battle lines go to `out`, notes to `notes`.
+    Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes);
+
+    // Plays `battles` battles. 0 when all were played (won, lost or timed out); 2 when the
+    // game got stuck outside a battle (no board, Fight never pressable), after the summary.
+    int Run(long battles);
+
+private:
+    struct Tally {
+        long battles = 0, wins = 0, losses = 0, timeouts = 0;
+        std::int64_t maxHeader = 0;
+    };
+
+    // Runs frames until the battle scene has a board controller (one other than the one
+    // with object id `previousBoard`); nullptr on timeout.
+    CreateGridPlayer* WaitForBoard(std::uint64_t previousBoard);
+    // Closes the panels that cover the main panel (tutorial, new hero, alerts).
+    void ClosePanels(CreateGridPlayer& board);
+    // Presses Fight, retrying for a while if it cannot be pressed yet.
+    bool PressFight(CreateGridPlayer& board);
+    // One battle from the ready board to the next ready board; false when stuck.
+    bool PlayBattle(long number, CreateGridPlayer& board, Tally& tally, CreateGridPlayer*& next);
+    void Frames(long n);
+
+    vt::Engine& engine_;
+    std::function<void()> frame_;
+    std::ostream& out_;
+    std::ostream& notes_;
+};

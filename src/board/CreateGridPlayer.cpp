@@ -1,0 +1,284 @@
+#include "board/CreateGridPlayer.h"
+
+#include "board/ItemGridControl.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "state/BoardText.h"
+#include "state/CoinText.h"
+#include "state/ConstanceGame.h"
+#include "state/FirstRun.h"
+#include "state/LevelList.h"
+#include "state/NumberFormat.h"
+#include "state/PrefKeys.h"
+#include "state/SoundManager.h"
+#include "state/StoredInt.h"
+#include "units/PlayerController.h"
+
+#include <cmath>
+#include <limits>
+
+vt::Ref<CreateGridPlayer> CreateGridPlayer::instance;
+std::function<bool()> CreateGridPlayer::internetReachable = [] { return true; };
+
+namespace {
+
+void Show(const vt::Ref<vt::GameObject>& obj, bool shown) {
+    if (auto* o = obj.get()) o->SetActive(shown);
+}
+
+void ShowAll(const std::vector<vt::Ref<vt::GameObject>>& objs, bool shown) {
+    for (const auto& o : objs)
+        Show(o, shown);
+}
+
+template <class C> void ShowOwner(const vt::Ref<C>& c, bool shown) {
+    if (auto* comp = c.get()) comp->gameObject().SetActive(shown);
+}
+
+void SetText(const vt::Ref<vt::Label>& label, std::string text) {
+    if (auto* l = label.get()) l->text = std::move(text);
+}
+
+// The label an object of the PVP header carries, on itself or below it.
+vt::Label* LabelOf(const std::vector<vt::Ref<vt::GameObject>>& objs, std::size_t index) {
+    if (index >= objs.size()) return nullptr;
+    auto* o = objs[index].get();
+    if (!o) return nullptr;
+    if (auto* l = o->GetComponent<vt::Label>()) return l;
+    return o->GetComponentInChildren<vt::Label>(true);
+}
+
+void TriggerWinOn(const std::vector<vt::Ref<vt::GameObject>>& units) {
+    for (const auto& u : units) {
+        auto* o = u.get();
+        if (!o) continue;
+        auto* pc = o->GetComponent<PlayerController>();
+        if (!pc) continue;
+        if (auto* anim = pc->animator.get()) anim->SetTrigger("TriggerWin");
+    }
+}
+
+// Whole coins of a hit: toward zero, and a wild value cannot overflow the balance.
+std::int64_t WholeCoins(float value) {
+    if (std::isnan(value)) return 0;
+    constexpr double kMax = 9.0e18; // inside the int64 range, far beyond any real balance
+    const double v = static_cast<double>(value);
+    if (v >= kMax) return static_cast<std::int64_t>(kMax);
+    if (v <= -kMax) return static_cast<std::int64_t>(-kMax);
+    return static_cast<std::int64_t>(v);
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return out;
+}
+
+} // namespace
+
+void CreateGridPlayer::Start() {
+    vt::PrefStore& prefs = vt::Prefs();
+
+    // 1. A new install gets its starting squad, coins and skills.
+    if (prefs.GetInt(PrefKeys::FirstGame, PrefKeys::FirstGameDefault) == 0) WriteFirstRunValues(prefs);
+
+    // 2.
+    instance = refAs<CreateGridPlayer>();
+
+    // 3. Banner: waits for the ads controller.
+
+    // 4.
+    coinGame = CoinText::Read(prefs);
+    SetText(Coin_Txt, FormatNumber(coinGame));
+
+    // 5.
+    if (prefs.GetInt(PrefKeys::Tutorial, PrefKeys::TutorialDefault) == 0) Show(TutorialHand, true);
+
+    // 6.
+    ShowAll(listSkillBtn, false);
+
+    // 7. Header: the opponent in PVP, the level otherwise.
+    const std::int32_t level = StoredInt::ReadLevel(prefs);
+    if (ConstanceGame::IS_MODE_PVP) {
+        if (auto* l = LabelOf(listObjectPVP, 0)) l->text = "Player";
+        if (auto* l = LabelOf(listObjectPVP, 1)) l->text = ConstanceGame::NAME_PLAYER_1.value_or("");
+        ShowOwner(NameLevel_Txt, false);
+        ShowOwner(Level_Txt, false);
+        ShowAll(listObjectPVP, true);
+    } else {
+        SetText(Level_Txt, "LEVEL " + std::to_string(static_cast<std::int64_t>(level) + 1));
+        ShowOwner(NameLevel_Txt, true);
+        ShowOwner(Level_Txt, true);
+        ShowAll(listObjectPVP, false);
+    }
+
+    // 8.
+    if (!listCoinBuyPlayer.empty())
+        SetText(listCoinBuyPlayer[0],
+                FormatNumber(prefs.GetInt(PrefKeys::CurrentCoinBuyNear, PrefKeys::CurrentCoinBuyDefault)));
+    if (listCoinBuyPlayer.size() > 1)
+        SetText(listCoinBuyPlayer[1],
+                FormatNumber(prefs.GetInt(PrefKeys::CurrentCoinBuyFar, PrefKeys::CurrentCoinBuyDefault)));
+
+    // 9. Bought heroes fill each row from the middle outwards.
+    listPosContainerPlayer.clear();
+    for (int r = 0; r < numberRow; ++r)
+        for (int c : {2, 1, 3, 0, 4})
+            listPosContainerPlayer.emplace_back(c, r);
+
+    // 10.
+    listUnlockedPlayerNear =
+        LevelList::Parse(prefs.GetString(PrefKeys::ListUnlockedPlayerNear, PrefKeys::ListUnlockedPlayerDefault));
+    listUnlockedPlayerFar =
+        LevelList::Parse(prefs.GetString(PrefKeys::ListUnlockedPlayerFar, PrefKeys::ListUnlockedPlayerDefault));
+    listUnlockedPlayerPhep =
+        LevelList::Parse(prefs.GetString(PrefKeys::ListUnlockedPlayerPhep, PrefKeys::ListUnlockedPlayerDefault));
+
+    // 11.
+    listInfoPlayer =
+        BoardText::Parse(prefs.GetString(PrefKeys::ListContainerPlayer, PrefKeys::ListContainerPlayerDefault));
+
+    // 12. PVP opens from header level 10.
+    const bool pvpOpen = static_cast<std::int64_t>(level) + 1 >= 10;
+    if (auto* b = PVP_Btn.get()) b->interactable = pvpOpen;
+    ShowOwner(UnlockPVP_Txt, !pvpOpen);
+
+    // 13.
+    CreateGrid();
+
+    // 14.
+    if (ConstanceGame::IS_MODE_PVP)
+        LoadMapPVPGame();
+    else
+        LoadMapLevel();
+
+    // 15. Shop labels and badges: UpdateStatusBuyPlayer comes with the shop.
+    // 16. Skill labels and badges: UpdateStatusSkill comes with the skills.
+
+    // 17.
+    if (ConstanceGame::IS_MODE_PVP) SetText(NameLevel_Txt, "");
+}
+
+void CreateGridPlayer::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void CreateGridPlayer::CreateGrid() {
+    GameGrid.assign(static_cast<std::size_t>(numberColumn), std::vector<ObjRef>(static_cast<std::size_t>(numberRow)));
+    vt::Engine& engine = vt::GetEngine();
+    for (int c = 0; c < numberColumn; ++c) {
+        for (int r = 0; r < numberRow; ++r) {
+            // The offsets are in the board's own space; its turn and scale place the cells.
+            const vt::Vec3 local{0.2f * static_cast<float>(c), 0.0f, 0.33333334f * static_cast<float>(r)};
+            vt::GameObject& cell = engine.Instantiate(ObjectGroundGrid, local, vt::kIdentityRotation);
+            cell.transform().SetParent(&transform(), false);
+            cell.SetName("Ground (" + std::to_string(c) + "," + std::to_string(r) + ")");
+            GameGrid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = cell.ref();
+
+            if (EntityInfoPlayerPtr info = GetInfoPlayerFromList(c, r)) {
+                const vt::Template* t = HeroTemplate(info->typePlayer, info->indexLevel);
+                if (!t) {
+                    vt::Log::Error("board: no " + std::string(BoardText::ClassWord(info->typePlayer)) +
+                                   " template of level " + std::to_string(info->indexLevel) + " on cell (" +
+                                   std::to_string(c) + "," + std::to_string(r) + "), hero skipped");
+                } else {
+                    const vt::Vec3 at = cell.transform().position();
+                    vt::GameObject& hero = engine.Instantiate(*t, vt::Vec3{at.x, 0.77f, at.z}, vt::kIdentityRotation);
+                    hero.SetTag("Player");
+                    if (auto* pc = hero.GetComponent<PlayerController>()) {
+                        pc->typePlayer = info->typePlayer;
+                        pc->indexLevel = info->indexLevel;
+                        pc->indexColumn = c;
+                        pc->indexRow = r;
+                        pc->LoadPlayer();
+                    } else {
+                        vt::Log::Error("board: hero template \"" + t->name() + "\" has no unit controller");
+                    }
+                    if (auto* parent = ParentListPlayer.get()) hero.transform().SetParent(&parent->transform(), true);
+                    listAllPlayer.push_back(hero.ref());
+                }
+            }
+
+            if (auto* item = cell.GetComponent<ItemGridControl>()) {
+                item->Index = c + 5 * r;
+                item->indexColumn = c;
+                item->indexRow = r;
+            }
+        }
+    }
+}
+
+void CreateGridPlayer::Update() {
+    if (!isLoseGame && !isWinGame) {
+        // The loss is tested first: both sides gone in one frame is a loss.
+        if (listAllPlayer.empty()) {
+            isLoseGame = true;
+            TriggerWinOn(listAllEnemy);
+            ShowOwner(BtnSkillRobot, false);
+            ShowOwner(BtnSkillMayBay, false);
+            ShowOwner(BtnSkillDongBang, false);
+            StartRoutine(waitShowWinGame());
+        } else if (listAllEnemy.empty()) {
+            isWinGame = true;
+            TriggerWinOn(listAllPlayer);
+            ShowOwner(BtnSkillRobot, false);
+            ShowOwner(BtnSkillMayBay, false);
+            ShowOwner(BtnSkillDongBang, false);
+            Show(Confetti_WinGame, true);
+            StartRoutine(waitShowWinGame());
+        }
+    }
+    // Freeze timer: comes with the skills.
+}
+
+vt::Routine CreateGridPlayer::waitShowWinGame() {
+    SoundManager::PlayCue(isWinGame ? &SoundManager::WinGameSound : &SoundManager::LoseGameSound);
+    co_await vt::Wait(3.5);
+    if (isWinGame)
+        Show(WinGamePanel, true);
+    else
+        Show(LoseGamePanel, true);
+}
+
+void CreateGridPlayer::PressDailyGift() { Show(DailyPanel, true); }
+
+void CreateGridPlayer::PressPVP() {
+    const bool online = internetReachable ? internetReachable() : true;
+    Show(online ? FindUserPVPPanel : CheckInternet_Panel, true);
+}
+
+void CreateGridPlayer::PressSpinLucky() { Show(SpinPanel, true); }
+
+void CreateGridPlayer::PressCloseSpin() { Show(SpinPanel, false); }
+
+void CreateGridPlayer::PressFight() {
+    SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
+    isStartFight = true;
+    ShowAll(listSkillBtn, true);
+    ShowAll(listObjectButton, false);
+    for (const auto& column : GameGrid)
+        for (const auto& cell : column)
+            if (auto* o = cell.get())
+                if (auto* item = o->GetComponent<ItemGridControl>()) item->HideAllLineItem();
+}
+
+void CreateGridPlayer::PressMyCard() {
+    SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
+    Show(MyCardPanel, true);
+}
+
+void CreateGridPlayer::PressSetting() {
+    SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
+    Show(SettingPanel, true);
+}
+
+std::string CreateGridPlayer::FormatNumber(std::int64_t num) { return ::FormatNumber(num); }
+
+void CreateGridPlayer::PayCoins(float value) {
+    const std::int64_t coins = WholeCoins(value);
+    coinGame = SaturatingAdd(coinGame, coins);
+    CoinGetInLevel = SaturatingAdd(CoinGetInLevel, coins);
+    SetText(Coin_Txt, FormatNumber(coinGame));
+    CoinText::Write(vt::Prefs(), coinGame);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The board controller of the battle scene: seeds a new install, rebuilds the saved
+// squad on its cells, spawns the wave, watches both sides and owns the main panel's
+// buttons. Units, cells, panels and the drag input reach it through `instance`.
+//
+// Its operations are spread over several sources of this folder, one per concern:
+// CreateGridPlayer.cpp (start-up, grid, per-frame check, panel buttons),
+// LevelMaps.cpp (waves), BoardSave.cpp (save and lookups).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Label.h"
+#include "platform/Template.h"
+#include "state/EntityInfoPlayer.h"
+#include "state/EntityPosPlayer.h"
+#include "state/TYPE_PLAYER.h"
+
+class CreateGridPlayer : public vt::Component {
+public:
+    using ObjRef = vt::Ref<vt::GameObject>;
+
+    vt::Template ObjectGroundGrid;
+    std::vector<std::vector<ObjRef>> GameGrid; // [column][row]
+    std::vector<EntityPosPlayer> listPosContainerPlayer;
+    std::vector<EntityInfoPlayerPtr> listInfoPlayer;
+    std::vector<int> listUnlockedPlayerNear;
+    std::vector<int> listUnlockedPlayerFar;
+    std::vector<int> listUnlockedPlayerPhep;
+    std::vector<ObjRef> listPosShowEnemy;
+    ObjRef ParentListPlayer;
+    std::vector<vt::Template> listPlayerNear;
+    std::vector<vt::Template> listPlayerFar;
+    std::vector<vt::Template> listPlayerPhep;
+
+    static vt::Ref<CreateGridPlayer> instance;
+    // Asked by PressPVP: whether the device reports any internet reachability. The program
+    // points it at its platform services; until then the device counts as online.
+    static std::function<bool()> internetReachable;
+
+    bool isStartFight = false;
+    std::vector<ObjRef> listObjectButton;
+    std::vector<ObjRef> listAllPlayer;
+    std::vector<ObjRef> listAllEnemy;
+    ObjRef Confetti_WinGame;
+    ObjRef WinGamePanel;
+    ObjRef LoseGamePanel;
+    bool isWinGame = false;
+    bool isLoseGame = false;
+    ObjRef MyCardPanel;
+    ObjRef SettingPanel;
+    std::int64_t coinGame = 0;
+    std::int64_t CoinGetInLevel = 0;
+    vt::Ref<vt::Label> Coin_Txt;
+    std::vector<vt::Ref<vt::Label>> listCoinBuyPlayer;
+    std::vector<ObjRef> listObjVideoAdsPlayer;
+    ObjRef TutorialHand;
+    ObjRef TutorialPanel;
+    ObjRef MainPanel;
+    vt::Ref<vt::Label> Level_Txt;
+    std::vector<vt::Template> listBoss;
+    vt::Ref<vt::Label> NameLevel_Txt;
+    vt::Template ObjectBoxCoinFarm;
+    ObjRef DailyPanel;
+    ObjRef SpinPanel;
+    ObjRef FindUserPVPPanel;
+    ObjRef CheckInternet_Panel;
+    vt::Ref<vt::Button> PVP_Btn;
+    vt::Ref<vt::Label> UnlockPVP_Txt;
+    std::vector<ObjRef> listObjectPVP;
+    std::vector<ObjRef> listSkillBtn;
+    vt::Ref<vt::Button> BtnSkillRobot;
+    vt::Ref<vt::Button> BtnSkillMayBay;
+    vt::Ref<vt::Button> BtnSkillDongBang;
+    std::vector<ObjRef> listSkillVideoAds;
+    vt::Template Robot;
+    vt::Template ObjectMayBay;
+    vt::Template EffectXuatHienMayBay;
+    vt::Template EffectXuatHienRobot;
+    bool IsDongBangAllEnemy = false;
+    ObjRef PosStartPlane;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void CreateGrid();
+    vt::Routine waitShowWinGame();
+
+    void PressDailyGift();
+    void PressPVP();
+    void PressSpinLucky();
+    void PressCloseSpin();
+    void PressFight();
+    void PressMyCard();
+    void PressSetting();
+
+    // Coin and price labels: the shared formatter.
+    [[nodiscard]] static std::string FormatNumber(std::int64_t num);
+
+    // Waves (LevelMaps.cpp).
+    void LoadMapLevel();
+    void LoadMapPVPGame();
+    void CreateBossByIndex(int indexBoss, int indexLevel);
+    void CreateBoxCoin_Farm(int lv, const std::vector<std::string>& listMapLv);
+    void LoadEnemyGame();
+
+    // Save and lookups (BoardSave.cpp).
+    void SaveInfoPlayer();
+    [[nodiscard]] EntityInfoPlayerPtr GetInfoPlayerFromList(int column, int row) const;
+    [[nodiscard]] bool CheckPosExistInListInfoPlayer(const EntityPosPlayer& entity) const;
+    [[nodiscard]] bool CheckExistUnlockedPlayerNear(int index) const;
+    [[nodiscard]] bool CheckExistUnlockedPlayerFar(int index) const;
+    [[nodiscard]] bool CheckExistUnlockedPlayerPhep(int index) const;
+
+    // The hit payment shared by blows, projectiles and skills: adds `value` truncated to
+    // whole coins to the balance and the battle coins, updates the label and "mCoin".
+    void PayCoins(float value);
+
+    [[nodiscard]] const std::vector<std::string>& mapLevels() const { return listMapLv; }
+
+private:
+    // Copies a unit template at `position`, sets it up, parents it and lists it.
+    vt::GameObject& SpawnEnemy(const vt::Template& t, const vt::Vec3& position, const std::string& name,
+                               TYPE_PLAYER type, int level);
+    [[nodiscard]] const vt::Template* HeroTemplate(TYPE_PLAYER type, int level) const;
+    [[nodiscard]] vt::Vec3 SpawnPoint(int index) const;
+
+    std::vector<std::string> listMapLv;
+    int numberRow = 3;
+    int numberColumn = 5;
+    float timerDongBangMax = 5;
+    float timerDongBang = 0;
+    ObjRef effXuatHienMayBay;
+    ObjRef effXuatHienRobot;
+};

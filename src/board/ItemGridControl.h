@@ -1,0 +1,22 @@
+#pragma once
+// One board cell: its number and place, its outline and floor, and the registry of the
+// heroes standing over it.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/MeshRenderer.h"
+
+class ItemGridControl : public vt::Component {
+public:
+    int Index = 0;
+    int indexColumn = 0;
+    int indexRow = 0;
+    std::vector<vt::Ref<vt::GameObject>> listLines;
+    vt::Ref<vt::GameObject> GroundMaterial;
+    std::vector<vt::Material> listMatLine;        // 0 normal, 1 highlighted
+    std::vector<vt::Material> listGroundMaterial; // 0 normal, 1 highlighted
+    std::vector<vt::Ref<vt::GameObject>> listPlayerGrid;
+
+    // Hides the outline (the fight has started).
+    void HideAllLineItem();
+};

@@ -1,0 +1,47 @@
+#include "platform/services/PlatformServices.h"
+
+#include "platform/services/LocalNotificationScheduler.h"
+#include "platform/services/LocalReachability.h"
+#include "platform/services/LocalServicesSdk.h"
+
+namespace vt {
+
+void PlatformServices::Tick() {
+    if (ads) ads->Tick();
+    if (sdk) sdk->Tick();
+}
+
+namespace {
+PlatformServices Make(const std::filesystem::path& dataDir, LocalAdOptions ads, double sdkLatency, bool offline) {
+    PlatformServices s;
+    auto network = std::make_unique<LocalAdNetwork>(ads);
+    s.simulatedAds = network.get();
+    s.ads = std::move(network);
+    LocalServicesOptions sdk;
+    sdk.dataDir = dataDir;
+    sdk.latency = sdkLatency;
+    s.sdk = std::make_unique<LocalServicesSdk>(std::move(sdk));
+    s.notifications = std::make_unique<LocalNotificationScheduler>(dataDir);
+    s.reachability = std::make_unique<LocalReachability>(offline);
+    return s;
+}
+} // namespace
+
+PlatformServices MakeLocalServices(const std::filesystem::path& dataDir, AdFill adFill, bool offline,
+                                   bool adsCloseByThemselves) {
+    LocalAdOptions ads;
+    ads.fill = adFill;
+    ads.closesByItself = adsCloseByThemselves;
+    return Make(dataDir, ads, LocalServicesOptions{}.latency, offline);
+}
+
+PlatformServices MakeInstantServices(const std::filesystem::path& dataDir, AdFill adFill, bool offline) {
+    LocalAdOptions ads;
+    ads.fill = adFill;
+    ads.loadLatency = 0.0;
+    ads.showSeconds = 0.0;
+    ads.closesByItself = true;
+    return Make(dataDir, ads, 0.0, offline);
+}
+
+} // namespace vt

@@ -1,0 +1,40 @@
+#pragma once
+// The four platform services the game talks to, owned together. The program makes one at
+// start-up and calls Tick() once per frame on the main thread (after Engine::Frame), which
+// lets the simulated SDKs count their delays on the engine's clock.
+//
+// Destroy it before the engine: callbacks still queued are dropped on destruction.
+#include "platform/services/AdNetwork.h"
+#include "platform/services/LocalAdNetwork.h"
+#include "platform/services/NotificationScheduler.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/ServicesSdk.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace vt {
+
+struct PlatformServices {
+    std::unique_ptr<AdNetwork> ads;
+    std::unique_ptr<ServicesSdk> sdk;
+    std::unique_ptr<NotificationScheduler> notifications;
+    std::unique_ptr<Reachability> reachability;
+    // The same object as `ads` when the ads are simulated (the window draws its overlay and
+    // closes it); null for a real network.
+    LocalAdNetwork* simulatedAds = nullptr;
+
+    void Tick();
+};
+
+// Local stand-ins with their usual delays. `adsCloseByThemselves` for headless runs; in the
+// window the player closes a shown ad.
+[[nodiscard]] PlatformServices MakeLocalServices(const std::filesystem::path& dataDir, AdFill adFill, bool offline,
+                                                 bool adsCloseByThemselves = true);
+
+// The same with no delays: every answer is handed to the callback threads at once and a
+// shown ad completes at once.
+[[nodiscard]] PlatformServices MakeInstantServices(const std::filesystem::path& dataDir, AdFill adFill = AdFill::Fill,
+                                                   bool offline = false);
+
+} // namespace vt

@@ -1,0 +1,19 @@
+#pragma once
+// The needle of the result screen: turns a fixed step per frame and reads the
+// multiplier of each piece it enters.
+#include <cstdint>
+
+#include "platform/Component.h"
+
+class KimSpinControl : public vt::Component {
+public:
+    static constexpr float kStepDegrees = -10.0f;
+
+    std::int32_t valueNhanCoin = 0;
+    vt::Ref<vt::GameObject> rectTransform;
+    bool isStop = false;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(vt::UiRect& other) override;
+};

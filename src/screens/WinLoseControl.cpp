@@ -1,0 +1,114 @@
+#include "screens/WinLoseControl.h"
+
+#include <limits>
+#include <string>
+
+#include "board/CreateGridPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "screens/KimSpinControl.h"
+#include "state/CoinText.h"
+#include "state/ConstanceGame.h"
+#include "state/NumberFormat.h"
+#include "state/PrefKeys.h"
+#include "state/SoundManager.h"
+#include "state/StoredInt.h"
+
+vt::Ref<WinLoseControl> WinLoseControl::instance;
+std::function<void(std::string_view)> WinLoseControl::analyticsLog;
+
+namespace {
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+// A wild saved balance must not overflow the sums: they stop at the 64-bit bounds.
+std::int64_t Add(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax : kMin;
+    return r;
+}
+std::int64_t Mul(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? kMin : kMax;
+    return r;
+}
+
+// The balance lives in three places; the board's copy and label must follow the store, or
+// the board's next coin write would put the old balance back.
+void WriteBalance(std::int64_t coins) {
+    CoinText::Write(vt::Prefs(), coins);
+    if (auto* board = CreateGridPlayer::instance.get()) {
+        board->coinGame = coins;
+        if (auto* label = board->Coin_Txt.get()) label->text = FormatNumber(coins);
+    }
+}
+
+void SetLabel(const vt::Ref<vt::Label>& label, std::string text) {
+    if (auto* l = label.get()) l->text = std::move(text);
+}
+
+std::int32_t Multiplier(const vt::Ref<KimSpinControl>& needle) {
+    const auto* n = needle.get();
+    return n ? n->valueNhanCoin : 0;
+}
+} // namespace
+
+void WinLoseControl::Start() {
+    instance = refAs<WinLoseControl>();
+    // If the ads controller exists, ask it for an interstitial here.
+    const auto* board = CreateGridPlayer::instance.get();
+    coinGet = board ? board->CoinGetInLevel : 0;
+
+    auto& prefs = vt::Prefs();
+    std::string event;
+    if (isWin) {
+        // The battle coins were paid as they were earned; the win makes it ten times.
+        WriteBalance(Add(CoinText::Read(prefs), Mul(9, coinGet)));
+        coinGet = Mul(10, coinGet);
+        if (!ConstanceGame::IS_MODE_PVP) {
+            prefs.SetInt(PrefKeys::level, StoredInt::ClampLevel(StoredInt::ReadLevel(prefs) + 1));
+            event = "Win_Level_" + std::to_string(StoredInt::ReadLevel(prefs) + 1);
+        } else {
+            event = "Win_Mode_PVP";
+        }
+    } else {
+        event = ConstanceGame::IS_MODE_PVP ? std::string("Lose_Mode_PVP")
+                                           : "Lose_Level_" + std::to_string(StoredInt::ReadLevel(prefs) + 1);
+    }
+    vt::Log::Debug("analytics: " + event);
+    if (analyticsLog) analyticsLog(event);
+    ConstanceGame::IS_MODE_PVP = false;
+    SetLabel(CoinEarned_Txt, "+" + FormatNumber(coinGet));
+}
+
+void WinLoseControl::Update() { SetLabel(ValueMulCoin_Txt, FormatNumber(Mul(coinGet, Multiplier(kimSpinControl)))); }
+
+void WinLoseControl::PressClampMulCoin_VideoAds() {
+    SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
+    // The ads controller takes the request here once it exists; until then no video is ready.
+    vt::Log::Debug("Not Create And Load RewardedAd");
+}
+
+void WinLoseControl::RewardClampMul_VideoAds() {
+    if (auto* needle = kimSpinControl.get()) needle->isStop = true;
+    const std::int32_t m = Multiplier(kimSpinControl);
+    // A needle that has read no piece yet (or a piece of 0) would take the earned coins
+    // away again: such a multiplier pays nothing.
+    const std::int64_t total = m > 0 ? Mul(coinGet, m) : coinGet;
+    SetLabel(CoinEarned_Txt, "+" + FormatNumber(total));
+    if (auto* zoom = animatorZoom.get()) zoom->SetBool("isZoom", true);
+    if (m > 0) WriteBalance(Add(Add(CoinText::Read(vt::Prefs()), -coinGet), total));
+    StartRoutine(waitCallScene());
+}
+
+vt::Routine WinLoseControl::waitCallScene() {
+    co_await vt::Wait(1.5);
+    auto& engine = vt::GetEngine();
+    engine.LoadScene(engine.activeScene().name());
+}
+
+void WinLoseControl::PressReplay() {
+    SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
+    auto& engine = vt::GetEngine();
+    engine.LoadScene(engine.activeScene().name());
+}

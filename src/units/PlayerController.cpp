@@ -1,0 +1,365 @@
+#include "units/PlayerController.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "board/CreateGridPlayer.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Rigidbody.h"
+#include "platform/Scene.h"
+#include "state/NumberFormat.h"
+#include "state/SoundManager.h"
+#include "units/MuiTenControl.h"
+
+namespace {
+
+constexpr std::string_view kFreezeEffectPath = "Skills/EffectDongBang";
+constexpr double kGiftCoinShown = 1.0;
+
+// Sound cues belong to the player's side only.
+void HeroCue(bool isEnemy, SoundManager::Cue cue) {
+    if (!isEnemy) SoundManager::PlayCue(cue);
+}
+
+// A bar's fill sits on its first child.
+void SetBarFill(const vt::Ref<vt::GameObject>& bar, float fill) {
+    vt::GameObject* b = bar.get();
+    if (!b || b->childCount() == 0) return;
+    if (auto* img = b->child(0).GetComponent<vt::Image>()) img->fillAmount = fill;
+}
+
+void SetShown(const vt::Ref<vt::GameObject>& obj, bool shown) {
+    if (vt::GameObject* o = obj.get()) o->SetActive(shown);
+}
+
+bool Contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
+
+} // namespace
+
+float PlayerController::At(const std::vector<float>& table, int index) {
+    if (table.empty()) return 0.0f;
+    if (index < 0) return table.front();
+    if (static_cast<std::size_t>(index) >= table.size()) return table.back();
+    return table[static_cast<std::size_t>(index)];
+}
+
+float PlayerController::TableAt(const std::vector<float>& table, int index, std::string_view tableName) {
+    const bool inside = index >= 0 && static_cast<std::size_t>(index) < table.size();
+    if (!inside && !reportedShortTable) {
+        reportedShortTable = true;
+        vt::Log::Error("unit '" + gameObject().name() + "': " + std::string(tableName) + " has " +
+                       std::to_string(table.size()) + " entries, level " + std::to_string(index) +
+                       " read as the nearest one");
+    }
+    return At(table, index);
+}
+
+void PlayerController::LoadPlayer() {
+    if (isEnemy) {
+        SetShown(HP_Player, false);
+        SetShown(HP_Enemy, true);
+        SetBarFill(HP_Enemy, 1.0f);
+    } else {
+        SetShown(HP_Player, true);
+        SetShown(HP_Enemy, false);
+        SetBarFill(HP_Player, 1.0f);
+    }
+    if (isBoxCoin) {
+        SetShown(HP_Player, false);
+        SetShown(HP_Enemy, true);
+        SetBarFill(HP_Enemy, 1.0f);
+    }
+
+    if (typePlayer == ATK_NEAR) {
+        MaxHP = currentHp = TableAt(listHP_PlayerNearByLevel, indexLevel, "listHP_PlayerNearByLevel");
+        if (isBoss) {
+            for (const auto& volume : listColliderAttackBoss) SetShown(volume, true);
+        } else if (!isBoxCoin) {
+            // The weapon speaks for its own side, so its blows are told apart from friends'.
+            if (vt::GameObject* w = currentWeapon.get()) w->SetTag(isEnemy ? "Enemy" : "Player");
+        }
+    } else {
+        MaxHP = currentHp = TableAt(listHP_PlayerFarByLevel, indexLevel, "listHP_PlayerFarByLevel");
+    }
+
+    // A boss keeps the size it was built with.
+    if (!isBoss) transform().SetLocalScale(TableAt(listScalePlayerByLevel, indexLevel, "listScalePlayerByLevel"));
+}
+
+void PlayerController::Start() {
+    // Only entry 0 of each damage table comes from the template; the levels above are
+    // derived here, with the archer's growth damped to 90%.
+    const std::size_t n = listHP_PlayerNearByLevel.size();
+    const int k = typePlayer == ATK_FAR ? 90 : 100;
+    bool shortTable = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i >= 1) {
+            if (i < listDamageNear_PlayerByLevel.size()) {
+                listDamageNear_PlayerByLevel[i] = listDamageNear_PlayerByLevel[i - 1] * 2.75f;
+            } else {
+                shortTable = true;
+            }
+            if (i < listDamageFar_PlayerByLevel.size()) {
+                // Left to right in float, as the tables were tuned.
+                float v = listDamageFar_PlayerByLevel[i - 1];
+                v = v * static_cast<float>(2 * i);
+                v = v * static_cast<float>(k);
+                v = v / 100.0f;
+                listDamageFar_PlayerByLevel[i] = v;
+            } else {
+                shortTable = true;
+            }
+        }
+        if (i < listCoinGift_PlayerByLevel.size()) {
+            listCoinGift_PlayerByLevel[i] = listCoinGift_PlayerByLevel[i] * 2.0f;
+        } else {
+            shortTable = true;
+        }
+    }
+    if (shortTable && !reportedShortTable) {
+        reportedShortTable = true;
+        vt::Log::Error("unit '" + gameObject().name() + "': a damage or coin table is shorter than its " +
+                       std::to_string(n) + " health levels");
+    }
+}
+
+vt::GameObject* PlayerController::Bar() const {
+    return (isEnemy || isBoxCoin) ? HP_Enemy.get() : HP_Player.get();
+}
+
+void PlayerController::FaceBarToWorld() {
+    // The bar keeps one orientation in the world whichever way the unit faces.
+    vt::GameObject* bar = isEnemy ? HP_Enemy.get() : HP_Player.get();
+    if (bar) bar->transform().SetRotation(vt::kIdentityRotation);
+}
+
+void PlayerController::Update() {
+    CreateGridPlayer* board = CreateGridPlayer::instance.get();
+    if (!board || !board->isStartFight || isDie) return;
+
+    if (currentHp <= 0) {
+        Die();
+        return;
+    }
+
+    if (isEnemy) {
+        if (board->IsDongBangAllEnemy) {
+            if (vt::Animator* a = animator.get()) a->SetEnabled(false);
+            if (!DongBangPlayer) {
+                const vt::Template effect = vt::GetEngine().LoadResource(kFreezeEffectPath);
+                vt::Scene* scene = gameObject().scene();
+                if (!effect) {
+                    if (!reportedNoFreezeEffect) {
+                        reportedNoFreezeEffect = true;
+                        vt::Log::Error("no template at '" + std::string(kFreezeEffectPath) +
+                                       "': enemies freeze without the effect");
+                    }
+                } else if (scene) {
+                    // Built by hand so the copy keeps the template's own local pose under the unit.
+                    auto root = effect.Build();
+                    root->SetName(effect.name() + "(Clone)");
+                    DongBangPlayer = scene->Adopt(std::move(root), &transform()).ref();
+                }
+            }
+            return;
+        }
+        if (vt::Animator* a = animator.get()) a->SetEnabled(true);
+        if (vt::GameObject* fx = DongBangPlayer.get()) vt::Destroy(*fx);
+        DongBangPlayer.reset();
+    }
+
+    if (vt::GameObject* bar = Bar(); bar && bar->childCount() > 0) {
+        if (auto* img = bar->child(0).GetComponent<vt::Image>()) img->fillAmount = currentHp / MaxHP;
+    }
+
+    const std::vector<ObjRef> opponents = (isEnemy || isBoxCoin) ? board->listAllPlayer : board->listAllEnemy;
+    nearPlayer = GetClosestEnemy(opponents);
+
+    if (typePlayer == ATK_FAR && nearPlayer) RangedAttackSignal("isArcher");
+    if (typePlayer == ATK_PHEP && nearPlayer) RangedAttackSignal("isPhepATK");
+    if (typePlayer == ATK_NEAR && nearPlayer && !isBoxCoin) MeleeApproach();
+}
+
+// The parameter is a pulse: true on the first frame with a target, then once per 1.5 s
+// of frames with a target, false otherwise. The Shoot and Cast states play through a
+// whole pass whatever the bool does afterwards, and their clips call ArcherShooter at
+// release and ArcherIdle at the end.
+//
+// ArcherIdle clears only "isArcher". A magic unit needs no rule of its own: this signal
+// writes "isPhepATK" false on every frame without a pulse, so by the end of the Cast
+// pass the bool is false and the animator falls back to the default state. If the
+// target vanishes right after a pulse the bool stays true and Cast replays, but
+// ArcherShooter launches nothing without a target, so only the pose is affected.
+void PlayerController::RangedAttackSignal(std::string_view parameter) {
+    vt::Animator* a = animator.get();
+    if (isAttackArcherFirst) {
+        if (a) a->SetBool(parameter, true);
+        HeroCue(isEnemy, &SoundManager::FarAttackAudioBtn);
+        isAttackArcherFirst = false;
+    } else {
+        timerArcher += vt::DeltaTime();
+        if (timerArcher >= MaxTimerArcher) {
+            if (a) a->SetBool(parameter, true);
+            HeroCue(isEnemy, &SoundManager::FarAttackAudioBtn);
+            timerArcher = 0;
+        } else if (a) {
+            a->SetBool(parameter, false);
+        }
+    }
+    if (vt::GameObject* target = nearPlayer.get()) transform().LookAt(target->transform().position());
+    FaceBarToWorld();
+}
+
+void PlayerController::MeleeApproach() {
+    vt::GameObject* target = nearPlayer.get();
+    if (!target) return;
+    const vt::Vec3 targetPos = target->transform().position();
+    const vt::Vec3 pos = transform().position();
+    const float d = vt::Distance(pos, targetPos);
+    const float reach = isBoss ? kBossReach : kReach;
+    vt::Animator* a = animator.get();
+    if (d > reach) {
+        HeroCue(isEnemy, &SoundManager::RunnerAudioBtn);
+        if (a) {
+            a->SetBool("isRun", true);
+            a->SetBool("isAttack", false);
+        }
+        transform().LookAt(targetPos);
+        // A step proportional to the gap: the unit slows as it closes in.
+        transform().SetPosition(pos + (targetPos - pos) * kApproachRate * vt::DeltaTime());
+    } else {
+        HeroCue(isEnemy, &SoundManager::StopRunnerAudioBtn);
+        HeroCue(isEnemy, &SoundManager::NearAttackAudioBtn);
+        if (a) {
+            a->SetBool("isRun", false);
+            a->SetBool("isAttack", true);
+        }
+    }
+    FaceBarToWorld();
+}
+
+PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
+    vt::GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    const vt::Vec3 pos = transform().position();
+    for (const auto& e : enemies) {
+        vt::GameObject* o = e.get();
+        if (!o) continue;
+        if (const auto* unit = o->GetComponent<PlayerController>(); unit && unit->isDie) continue;
+        const float d = vt::Distance(o->transform().position(), pos);
+        // Strictly less: of equal distances the earlier list entry stays.
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    }
+    return best ? best->ref() : ObjRef{};
+}
+
+void PlayerController::OnTriggerEnter(vt::Collider& other) {
+    // A resting body keeps reporting contacts only while awake.
+    if (auto* body = gameObject().GetComponent<vt::Rigidbody>()) body->WakeUp();
+
+    CreateGridPlayer* board = CreateGridPlayer::instance.get();
+    if (!board || !board->isStartFight || isDie) return;
+
+    vt::GameObject& hit = other.gameObject();
+    if (hit.tag() == gameObject().tag() || !nearPlayer || &hit != nearPlayer.get()) return;
+
+    PlayerController* victim = hit.GetComponent<PlayerController>();
+    if (!victim || victim->isDie) return;
+
+    if (isEnemy) {
+        if (!hit.CompareTag("Player")) return;
+        victim->currentHp -= TableAt(listDamageNear_PlayerByLevel, indexLevel, "listDamageNear_PlayerByLevel");
+        const float value = victim->TableAt(victim->listCoinGift_PlayerByLevel, indexLevel, "listCoinGift_PlayerByLevel");
+        if (vt::Label* label = GiftCoin_Txt.get()) {
+            label->text = FormatCoinLabel(value);
+            label->gameObject().SetActive(true);
+            label->transform().SetRotation(vt::kIdentityRotation);
+        }
+        StartRoutine(waitHideGiftCoin());
+        return;
+    }
+
+    // A boss is named "Boss": melee blows pass it by.
+    const bool struckEnemy = hit.CompareTag("Enemy") && (Contains(hit.name(), "Enemy") || Contains(hit.name(), "BoxFarm"));
+    if (!struckEnemy) return;
+    victim->currentHp -= TableAt(listDamageNear_PlayerByLevel, indexLevel, "listDamageNear_PlayerByLevel");
+    const float value = victim->TableAt(victim->listCoinGift_PlayerByLevel, indexLevel, "listCoinGift_PlayerByLevel");
+    if (vt::Label* label = GiftCoin_Txt.get()) {
+        label->text = FormatCoinLabel(value);
+        label->gameObject().SetActive(isBoxCoin);
+        label->transform().SetRotation(vt::kIdentityRotation);
+    }
+    StartRoutine(waitHideGiftCoin());
+    board->PayCoins(value);
+}
+
+void PlayerController::Die() {
+    isDie = true;
+    CreateGridPlayer* board = CreateGridPlayer::instance.get();
+    vt::GameObject* self = &gameObject();
+    const auto isSelf = [self](const ObjRef& r) { return r.get() == self; };
+
+    if (isEnemy || isBoxCoin) {
+        SetShown(HP_Enemy, false);
+        if (board) std::erase_if(board->listAllEnemy, isSelf);
+        if (isBoxCoin) vt::Destroy(*self);
+    } else {
+        SetShown(HP_Player, false);
+        if (board) std::erase_if(board->listAllPlayer, isSelf);
+    }
+
+    // Re-enabled so a frozen enemy still plays its death.
+    if (vt::Animator* a = animator.get()) a->SetEnabled(true);
+    if (isEnemy) {
+        if (vt::GameObject* fx = DongBangPlayer.get()) vt::Destroy(*fx);
+        DongBangPlayer.reset();
+    }
+    if (vt::Label* label = GiftCoin_Txt.get()) label->gameObject().SetActive(false);
+    if (vt::Animator* a = animator.get()) a->SetTrigger("TriggerDie");
+
+    if (isEnemy) return;
+    if (typePlayer == ATK_NEAR) HeroCue(isEnemy, &SoundManager::StopRunnerAudioBtn);
+    HeroCue(isEnemy, &SoundManager::DieAudioBtn);
+}
+
+void PlayerController::ArcherShooter() {
+    vt::GameObject* target = nearPlayer.get();
+    if (!target) return;
+    vt::GameObject* muzzle = currentWeapon.get();
+    if (!MuiTen || !muzzle) {
+        vt::Log::Error("unit '" + gameObject().name() + "' has no projectile or muzzle to shoot from");
+        return;
+    }
+    vt::GameObject& shot =
+        vt::Instantiate(MuiTen, muzzle->transform().position(), muzzle->transform().rotation());
+    if (auto* arrow = shot.GetComponent<MuiTenControl>()) {
+        arrow->isBoxCoin = isBoxCoin;
+        arrow->target = target->ref();
+        arrow->RootPlayer = gameObject().ref();
+        arrow->indexLevel = indexLevel;
+    }
+}
+
+void PlayerController::ArcherIdle() {
+    if (vt::Animator* a = animator.get()) a->SetBool("isArcher", false);
+}
+
+vt::Routine PlayerController::waitHideGiftCoin() {
+    co_await vt::Wait(kGiftCoinShown);
+    if (vt::Label* label = GiftCoin_Txt.get()) label->gameObject().SetActive(false);
+}
+
+void PlayerController::OnAnimationEvent(std::string_view name) {
+    if (name == "ArcherShooter") {
+        ArcherShooter();
+    } else if (name == "ArcherIdle") {
+        ArcherIdle();
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Every fighting figure of the board: the player's heroes, the wave's enemies, bosses and
+// coin boxes. Set up by LoadPlayer() from side, class and level; once the fight starts it
+// picks the closest living opponent every frame, walks and strikes or shoots, and dies
+// when its health runs out. Hero blows on enemies pay coins.
+#include <string_view>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Label.h"
+#include "platform/Template.h"
+#include "state/TYPE_PLAYER.h"
+
+class PlayerController : public vt::Component {
+public:
+    using ObjRef = vt::Ref<vt::GameObject>;
+
+    static constexpr float kReach = 0.9f;
+    static constexpr float kBossReach = 1.2f;
+    static constexpr float kApproachRate = 0.35f;
+
+    bool isEnemy = false;
+    bool isBoss = false;
+    bool isBoxCoin = false;
+    bool isDie = false;
+    TYPE_PLAYER typePlayer = ATK_NEAR;
+    int indexLevel = 0;
+    int indexColumn = -1;
+    int indexRow = -1;
+    ObjRef EffectMerge;
+    vt::Ref<vt::Animator> animator;
+    ObjRef currentWeapon;
+    std::vector<float> listScalePlayerByLevel;
+    std::vector<float> listHP_PlayerNearByLevel;
+    std::vector<float> listHP_PlayerFarByLevel;
+    std::vector<float> listDamageNear_PlayerByLevel;
+    std::vector<float> listDamageFar_PlayerByLevel;
+    std::vector<float> listCoinGift_PlayerByLevel;
+    ObjRef HP_Player;
+    ObjRef HP_Enemy;
+    float MaxHP = 1;
+    float currentHp = 0;
+    bool isMovedPlayer = true;
+    bool isSelected = false;
+    ObjRef CellSelectedObject;
+    bool isTriggerGrid = false;
+    vt::Template MuiTen;
+    vt::Ref<vt::Label> GiftCoin_Txt;
+    std::vector<ObjRef> listColliderAttackBoss;
+    ObjRef nearPlayer;
+    ObjRef DongBangPlayer;
+    bool isCollisionPlayer = false;
+
+    void LoadPlayer();
+    void Start() override; // activation: rewrites the damage and coin tables once
+    void Update() override;
+    void OnTriggerEnter(vt::Collider& other) override;
+    void OnAnimationEvent(std::string_view name) override;
+
+    [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
+    void ArcherShooter();
+    void ArcherIdle();
+    vt::Routine waitHideGiftCoin();
+
+    // Table lookups that tolerate a short table (a template error) by reading the last entry.
+    [[nodiscard]] static float At(const std::vector<float>& table, int index);
+    // At() on one of this unit's tables, logging the first short read of the unit.
+    [[nodiscard]] float TableAt(const std::vector<float>& table, int index, std::string_view tableName);
+
+private:
+    void Die();
+    void RangedAttackSignal(std::string_view parameter);
+    void MeleeApproach();
+    void FaceBarToWorld();
+    [[nodiscard]] vt::GameObject* Bar() const;
+
+    float timerArcher = 0;
+    float MaxTimerArcher = 1.5f;
+    bool isAttackArcherFirst = true;
+    bool reportedShortTable = false;
+    bool reportedNoFreezeEffect = false;
+};

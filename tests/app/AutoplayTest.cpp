@@ -1,0 +1,147 @@
+#include "app/Autoplay.h"
+#include "board/CreateGridPlayer.h"
+#include "platform/Button.h"
+#include "screens/WinLoseControl.h"
+#include "state/CoinText.h"
+#include "state/ConstanceGame.h"
+#include "support/EngineFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+enum class Outcome { Win, Lose, Never };
+
+// Ends the battle of the hand-made scene below: pays battle coins half way, then shows the
+// result panel as the board would.
+class Referee : public vt::Component {
+public:
+    Outcome outcome = Outcome::Win;
+    vt::Ref<vt::GameObject> win, lose;
+    void Update() override {
+        auto* board = CreateGridPlayer::instance.get();
+        if (!board || !board->isStartFight || outcome == Outcome::Never) return;
+        ++frames;
+        if (frames == 60) {
+            board->CoinGetInLevel = 30;
+            CoinText::Write(vt::Prefs(), CoinText::Read(vt::Prefs()) + 30);
+        }
+        if (frames == 120) (outcome == Outcome::Win ? win : lose)->SetActive(true);
+    }
+
+private:
+    int frames = 0;
+};
+
+// A battle scene of the bare parts the bot touches: a board that never starts, a main
+// panel with Fight, a tutorial covering it on the first visit, and both result panels
+// with the real result control and a replay button.
+class Bot : public EngineFixture {
+protected:
+    Bot() {
+        ConstanceGame::IS_MODE_PVP = false;
+        engine.RegisterScene("GamePlay", [this](vt::Scene& s) { Build(s); });
+        engine.LoadSceneNow("GamePlay");
+        engine.Frame(kFrame);
+    }
+
+    vt::Button& Button(vt::Scene& s, const std::string& name, vt::GameObject& parent, std::function<void()> fn) {
+        auto& b = s.CreateObject(name, &parent.transform()).AddComponent<vt::Button>();
+        b.AddListener(std::move(fn));
+        return b;
+    }
+    vt::GameObject& ResultPanel(vt::Scene& s, const std::string& name, bool isWin) {
+        auto& p = s.CreateObject(name);
+        p.SetActive(false);
+        auto& control = p.AddComponent<WinLoseControl>();
+        control.isWin = isWin;
+        Button(s, "PressReplay", p, [&control] { control.PressReplay(); });
+        return p;
+    }
+
+    void Build(vt::Scene& s) {
+        auto& boardObj = s.CreateObject("Board");
+        auto& board = boardObj.AddComponent<CreateGridPlayer>();
+        board.SetEnabled(false);
+        CreateGridPlayer::instance = board.refAs<CreateGridPlayer>();
+        auto& main = s.CreateObject("MainPanel");
+        board.MainPanel = main.ref();
+        Button(s, "PressFight", main, [&board] { board.isStartFight = true; });
+        auto& tutorial = s.CreateObject("TutorialPanel");
+        Button(s, "PressCloseTuTorial", tutorial, [&] {
+            vt::Prefs().SetInt("Tutorial", 1);
+            tutorial.SetActive(false);
+            main.SetActive(true);
+        });
+        const bool tutorialDone = vt::Prefs().GetInt("Tutorial", 0) == 1;
+        main.SetActive(tutorialDone);
+        tutorial.SetActive(!tutorialDone);
+
+        auto& referee = s.CreateObject("Referee").AddComponent<Referee>();
+        referee.outcome = outcomes.at(std::min(loads++, outcomes.size() - 1));
+        referee.win = ResultPanel(s, "WinGamePanel", true).ref();
+        referee.lose = ResultPanel(s, "LoseGamePanel", false).ref();
+    }
+
+    std::vector<json> Play(long battles, int& status) {
+        std::ostringstream out;
+        Autoplay bot(engine, [this] { engine.Frame(kFrame); }, out, notes);
+        status = bot.Run(battles);
+        std::vector<json> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+        return lines;
+    }
+
+    std::vector<Outcome> outcomes = {Outcome::Win};
+    std::size_t loads = 0;
+    std::ostringstream notes;
+};
+
+TEST_F(Bot, PlaysWinsLossesAndTimeoutsAndSumsThemUp) {
+    outcomes = {Outcome::Win, Outcome::Lose, Outcome::Never, Outcome::Win};
+    CoinText::Write(engine.prefs(), 1000);
+    int status = -1;
+    const auto lines = Play(4, status);
+    EXPECT_EQ(status, 0) << notes.str();
+    ASSERT_EQ(lines.size(), 5u) << notes.str();
+
+    // Won: 30 battle coins during the fight, nine times more at the result.
+    EXPECT_EQ(lines[0], json::parse(R"({"battle":1,"mode":"level","header":1,"result":"win","seconds":2.0,
+        "balanceAtFight":1000,"battleCoins":30,"balance":1300,"squad":""})"));
+    // The win advanced the level; a loss pays only what the fight paid.
+    EXPECT_EQ(lines[1]["header"], 2);
+    EXPECT_EQ(lines[1]["result"], "lose");
+    EXPECT_EQ(lines[1]["balanceAtFight"], 1300);
+    EXPECT_EQ(lines[1]["balance"], 1330);
+    EXPECT_EQ(lines[2]["result"], "timeout");
+    EXPECT_NEAR(lines[2]["seconds"].get<double>(), Autoplay::kBattleTimeout, 0.05);
+    EXPECT_EQ(lines[2]["balance"], 1330);
+    EXPECT_EQ(lines[3]["header"], 2);
+    EXPECT_EQ(lines[3]["result"], "win");
+    EXPECT_EQ(lines[4], json::parse(R"({"summary":true,"battles":4,"wins":2,"losses":1,"timeouts":1,
+        "maxHeader":2})"));
+    EXPECT_NE(notes.str().find("closing PressCloseTuTorial"), std::string::npos) << notes.str();
+    EXPECT_EQ(engine.prefs().GetInt("Tutorial", 0), 1);
+    EXPECT_EQ(loads, 5u) << "each battle ends in a reload";
+}
+
+TEST_F(Bot, AFightThatCannotBePressedStopsTheBot) {
+    // The tutorial has no close button here: the main panel stays covered.
+    engine.Destroy(*engine.FindAny("PressCloseTuTorial"));
+    engine.Frame(kFrame);
+    int status = -1;
+    const auto lines = Play(3, status);
+    EXPECT_EQ(status, 2);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["battles"], 0);
+    EXPECT_NE(notes.str().find("Fight could not be pressed"), std::string::npos) << notes.str();
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// Runs the real program, each test in a data directory of its own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Program : public ::testing::Test {
+protected:
+    Program() {
+        std::string tmpl = (fs::temp_directory_path() / "vantorel-program-XXXXXX").string();
+        EXPECT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    ~Program() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs the binary with `args` (data dir added unless `withDataDir` is false) and `input`
+    // on standard input.
+    Result Run(const std::vector<std::string>& args, const std::string& input = "", bool withDataDir = true) {
+        const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
+        std::ofstream(in, std::ios::binary) << input;
+        std::string cmd = Quote(VANTOREL_BINARY);
+        if (withDataDir) cmd += " --data-dir " + Quote((dir / "data").string());
+        for (const auto& a : args) cmd += " " + Quote(a);
+        cmd += " <" + Quote(in.string()) + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+        const int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        return r;
+    }
+    Result Script(const std::string& script) { return Run({"--headless", "--script", "-"}, script); }
+
+    fs::path dir;
+};
+
+TEST_F(Program, ABigBalanceSurvivesTheRun) {
+    Result r = Script("set mCoin text 3000000000\nprefs\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("mCoin\ttext\t3000000000\n"), std::string::npos) << r.out;
+
+    r = Script("prefs\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("mCoin\ttext\t3000000000\n"), std::string::npos) << r.out;
+}
+
+TEST_F(Program, DumpPrefsIsSortedByKey) {
+    ASSERT_EQ(Script("set zeta int 1\nset Mid text m\nset alpha text a b\n").status, 0);
+    const Result r = Run({"--dump-prefs"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> keys;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+        keys.push_back(line.substr(0, line.find('\t')));
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_NE(r.out.find("Mid\ttext\tm\n"), std::string::npos);
+    EXPECT_NE(r.out.find("alpha\ttext\ta b\n"), std::string::npos);
+    EXPECT_NE(r.out.find("zeta\tint\t1\n"), std::string::npos);
+}
+
+TEST_F(Program, AGarbageStoreStopsTheGameAndStaysAsItWas) {
+    fs::create_directories(dir / "data");
+    const fs::path store = dir / "data" / "prefs.sqlite3";
+    const std::string garbage = "this is not a database\n" + std::string(4096, '\x7f');
+    std::ofstream(store, std::ios::binary) << garbage;
+    for (const auto& args : {std::vector<std::string>{"--dump-prefs"},
+                             std::vector<std::string>{"--headless", "--script", "-"}}) {
+        const Result r = Run(args, "set mCoin text 5\n");
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("prefs.sqlite3"), std::string::npos) << r.err;
+        EXPECT_EQ(Slurp(store), garbage);
+    }
+}
+
+TEST_F(Program, BadFlagsExitWithAMessage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--autoplay", "0", "--headless"},
+        {"--autoplay", "abc", "--headless"},
+        {"--autoplay", "100001", "--headless"},
+        {"--autoplay", "-3", "--headless"},
+        {"--autoplay", "2.5", "--headless"},
+        {"--autoplay", "5"}, // the bot needs --headless for now
+        {"--seed", "-1"},
+        {"--ads", "maybe"},
+        {"--headless", "--script"},
+        {"--headless"},
+        {"--headless", "--scene", "Nowhere", "--script", "-"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("vantorel: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(Program, AnUnknownScriptCommandStopsWithItsLine) {
+    const Result r = Script("frames 1\n# fine so far\nfly away\nset Late int 1\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("<stdin>:3: unknown command 'fly'"), std::string::npos) << r.err;
+    const Result dump = Run({"--dump-prefs"});
+    EXPECT_EQ(dump.out.find("Late"), std::string::npos) << "a line after the error ran";
+}
+
+} // namespace
