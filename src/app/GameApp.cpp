@@ -5,6 +5,7 @@
 #include "board/CreateGridPlayer.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/SqlitePrefStore.h"
+#include "scenes/GameData.h"
 #include "scenes/PersistentObjects.h"
 #include "scenes/Scenes.h"
 #include "screens/WinLoseControl.h"
@@ -17,6 +18,7 @@ GameApp::GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::Plat
 }
 
 GameApp::~GameApp() {
+    if (!options_.dataFile.empty()) GameData::ResetActive();
     CreateGridPlayer::internetReachable = [] { return true; };
     WinLoseControl::analyticsLog = nullptr;
 }
@@ -59,6 +61,11 @@ std::unique_ptr<GameApp> GameApp::CreateInMemory(const Options& options) {
 }
 
 bool GameApp::Start(const std::string& scene, std::string& error) {
+    if (!options_.dataFile.empty()) {
+        auto data = GameData::Load(options_.dataFile, error);
+        if (!data) return false;
+        GameData::SetActive(std::move(*data));
+    }
     RegisterScenes(*engine_);
     const std::string name = scene.empty() ? kFirstScene : scene;
     if (!engine_->HasScene(name)) {

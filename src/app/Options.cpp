@@ -7,6 +7,7 @@ std::string UsageText() {
     return "usage: vantorel [options]\n"
            "  --help                 this text\n"
            "  --data-dir DIR         where saves go (default $XDG_DATA_HOME/vantorel or ~/.local/share/vantorel)\n"
+           "  --data FILE            replace the built-in scene numbers (data/game.json) with FILE\n"
            "  --seed N               seed the shared random generator\n"
            "  --headless             no window and no sound (needs --script or --autoplay)\n"
            "  --scene NAME           start in scene NAME instead of \"Splash\"\n"
@@ -44,6 +45,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const auto* v = value("--data-dir");
             if (!v) return std::nullopt;
             o.dataDir = *v;
+        } else if (a == "--data") {
+            const auto* v = value("--data");
+            if (!v) return std::nullopt;
+            o.dataFile = *v;
         } else if (a == "--scene") {
             const auto* v = value("--scene");
             if (!v) return std::nullopt;

@@ -17,6 +17,7 @@ struct Options {
     std::string scene;    // empty: the first scene
     std::string script;   // "-" reads standard input
     std::string adsMode = "fill";
+    std::string dataFile; // empty: the numbers built into the game
     std::optional<std::uint64_t> seed;
     long autoplay = 0; // battles for the bot; 0: no bot
 };

@@ -228,7 +228,7 @@ UnitAnimations::WeaponPose UnitTemplates::HeroPose(TYPE_PLAYER type, float scale
 }
 
 UnitAnimations::WeaponPose UnitTemplates::BossPose(float scale) {
-    return UnitAnimations::MeleePose(kWeaponRest, kWeaponSize.z * 0.5f, scale, kBossReach);
+    return UnitAnimations::MeleePose(kBossWeaponRest, kWeaponSize.z * 0.5f, scale, kBossReach);
 }
 
 vt::Template UnitTemplates::Projectile(TYPE_PLAYER type, const GameData& data) {

@@ -31,6 +31,8 @@ public:
     static constexpr vt::Vec3 kBodyCenter{0.0f, 0.6f, 0.0f};
     static constexpr vt::Vec3 kWeaponSize{0.12f, 0.12f, 0.3f};
     static constexpr vt::Vec3 kWeaponRest{0.12f, 0.6f, 0.1f};
+    // A boss is tall: its fist swings low enough to meet the smallest hero.
+    static constexpr vt::Vec3 kBossWeaponRest{0.1f, 0.35f, 0.1f};
     static constexpr vt::Vec3 kMuzzleSize{0.08f, 0.08f, 0.08f};
     static constexpr vt::Vec3 kMuzzle{0.1f, 0.75f, 0.2f};
     // The coin box floats at its position: its body holds that point and 0.7 above it.

@@ -371,6 +371,13 @@ struct Eater : vt::Component {
     int eaten = 0;
 };
 
+// Counts into a number that outlives the object.
+struct EnterCounter : vt::Component {
+    explicit EnterCounter(int* n) : count(n) {}
+    void OnTriggerEnter2D(vt::UiRect&) override { ++*count; }
+    int* count;
+};
+
 TEST_F(Ui, PairsOfADestroyedObjectAreSkipped) {
     auto& hunter = Rect("Hunter", {0, 0}, {100, 100});
     auto& hr = *hunter.GetComponent<vt::UiRect>();
@@ -379,11 +386,12 @@ TEST_F(Ui, PairsOfADestroyedObjectAreSkipped) {
     auto& eater = hunter.AddComponent<Eater>();
     auto& prey = Rect("Prey", {10, 0}, {50, 50});
     prey.GetComponent<vt::UiRect>()->isTrigger2D = true;
-    auto& preyLog = prey.AddComponent<EnterLog>();
+    int preyHeard = 0;
+    prey.AddComponent<EnterCounter>(&preyHeard);
 
     Frames(3);
     EXPECT_EQ(eater.eaten, 1);
-    EXPECT_TRUE(preyLog.seen.empty()) << "the prey was destroyed before its side of the begin";
+    EXPECT_EQ(preyHeard, 0) << "the prey was destroyed before its side of the begin";
     EXPECT_EQ(engine.FindAny("Prey"), nullptr);
 }
 

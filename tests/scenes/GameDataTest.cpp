@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "scenes/GameData.h"
@@ -85,9 +87,8 @@ TEST(GameData, TextThatIsNotJsonIsAnErrorNotACrash) {
 }
 
 TEST(GameData, LoadReadsAFileAndNamesItOnError) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vantorel-gamedata-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                      std::to_string(reinterpret_cast<std::uintptr_t>(&dir)));
+    // Its own folder: tests may run side by side.
+    const auto dir = std::filesystem::temp_directory_path() / ("vantorel-gamedata-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto good = (dir / "good.json").string();
     const auto bad = (dir / "bad.json").string();
