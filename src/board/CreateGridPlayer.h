@@ -123,9 +123,10 @@ public:
     [[nodiscard]] const std::vector<std::string>& mapLevels() const { return listMapLv; }
 
 private:
-    // Copies a unit template at `position`, sets it up, parents it and lists it.
+    // Copies a unit template at `position`, sets it up, parents it and lists it. A coin box
+    // keeps the side its template gives it (markEnemy false).
     vt::GameObject& SpawnEnemy(const vt::Template& t, const vt::Vec3& position, const std::string& name,
-                               TYPE_PLAYER type, int level);
+                               TYPE_PLAYER type, int level, bool markEnemy = true);
     [[nodiscard]] const vt::Template* HeroTemplate(TYPE_PLAYER type, int level) const;
     [[nodiscard]] vt::Vec3 SpawnPoint(int index) const;
 

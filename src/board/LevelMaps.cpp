@@ -124,12 +124,12 @@ vt::Vec3 CreateGridPlayer::SpawnPoint(int index) const {
 }
 
 vt::GameObject& CreateGridPlayer::SpawnEnemy(const vt::Template& t, const vt::Vec3& position, const std::string& name,
-                                             TYPE_PLAYER type, int level) {
+                                             TYPE_PLAYER type, int level, bool markEnemy) {
     vt::GameObject& enemy = vt::GetEngine().Instantiate(t, position, FacingPlayer());
     enemy.SetName(name);
     enemy.SetTag("Enemy");
     if (auto* pc = enemy.GetComponent<PlayerController>()) {
-        pc->isEnemy = true;
+        if (markEnemy) pc->isEnemy = true;
         pc->typePlayer = type;
         pc->indexLevel = level;
         pc->indexColumn = -1;
@@ -228,21 +228,8 @@ void CreateGridPlayer::CreateBoxCoin_Farm(int lv, const std::vector<std::string>
         }
         vt::Vec3 at = SpawnPoint(spawn);
         at.y = kBoxHeight;
-        vt::GameObject& box = vt::GetEngine().Instantiate(ObjectBoxCoinFarm, at, FacingPlayer());
-        box.SetName(name);
-        box.SetTag("Enemy");
         // isEnemy stays as the box template has it.
-        if (auto* pc = box.GetComponent<PlayerController>()) {
-            pc->typePlayer = ATK_NEAR;
-            pc->indexLevel = level;
-            pc->indexColumn = -1;
-            pc->indexRow = -1;
-            pc->LoadPlayer();
-        } else {
-            vt::Log::Error("wave: coin box template \"" + ObjectBoxCoinFarm.name() + "\" has no unit controller");
-        }
-        if (auto* parent = ParentListPlayer.get()) box.transform().SetParent(&parent->transform(), true);
-        listAllEnemy.push_back(box.ref());
+        SpawnEnemy(ObjectBoxCoinFarm, at, name, ATK_NEAR, level, /*markEnemy=*/false);
     };
 
     if (lv < 0 || static_cast<std::size_t>(lv) >= maps.size()) {

@@ -136,6 +136,8 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
     auto& anim = root.AddComponent<vt::Animator>();
     pc.isBoss = s.boss;
     pc.isBoxCoin = s.box;
+    // The box fights on the enemy side; without this its death would play the hero's cue.
+    pc.isEnemy = s.box;
     pc.typePlayer = s.type;
     pc.indexLevel = s.level;
     pc.animator = root.GetComponentRef<vt::Animator>();

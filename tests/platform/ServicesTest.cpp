@@ -15,6 +15,8 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 #include <ifaddrs.h>
 #include <mutex>
 #include <net/if.h>
@@ -35,42 +37,6 @@ namespace {
 
 constexpr auto kWait = 2000ms; // bound on waiting for a callback thread, never a timing check
 
-// A directory of its own per test, so parallel runs never share files.
-class ScopedTempDir {
-  public:
-    ScopedTempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        path_ = fs::path(::testing::TempDir()) / ("vt_svc_" + name + "_" + std::to_string(getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScopedTempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScopedTempDir(const ScopedTempDir&) = delete;
-    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
-
-    [[nodiscard]] const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // What the callbacks saw, and on which thread.
 class Recorder {
@@ -383,7 +349,7 @@ class ServicesRemoteConfig : public EngineFixture {
         EXPECT_FALSE(sdk->GetBool("config_test_bool"));
     }
 
-    ScopedTempDir dir;
+    ScopedTempDir dir{"vt_svc"};
     std::unique_ptr<vt::LocalServicesSdk> sdk;
 };
 
@@ -471,7 +437,7 @@ TEST_F(ServicesRemoteConfig, AValueThatDoesNotReadAsTheAskedTypeFallsBackToTheDe
 }
 
 TEST(ServicesSdkCore, DependencyCheckAndMessagingAnswerOnTheCallbackThread) {
-    ScopedTempDir dir;
+    ScopedTempDir dir{"vt_svc"};
     for (auto status : {vt::DependencyStatus::Available, vt::DependencyStatus::Unavailable}) {
         vt::LocalServicesSdk sdk({.dataDir = dir.Path(), .latency = 0.0, .dependencies = status});
         Recorder rec;
@@ -490,7 +456,7 @@ TEST(ServicesSdkCore, DependencyCheckAndMessagingAnswerOnTheCallbackThread) {
 }
 
 TEST(ServicesAnalytics, EventsAreAppendedAsOneValidJsonObjectPerLine) {
-    ScopedTempDir dir;
+    ScopedTempDir dir{"vt_svc"};
     const double before = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     {
         vt::LocalServicesSdk sdk({.dataDir = dir.Path()});
@@ -528,7 +494,7 @@ TEST(ServicesAnalytics, EventsAreAppendedAsOneValidJsonObjectPerLine) {
 }
 
 TEST(ServicesAnalytics, AnUnwritableDataDirectoryIsAnErrorNotACrash) {
-    ScopedTempDir dir;
+    ScopedTempDir dir{"vt_svc"};
     WriteBytes(dir.Path() / "file", "x");
     vt::LogCapture log;
     vt::LocalServicesSdk sdk({.dataDir = dir.Path() / "file" / "sub"});
@@ -554,7 +520,7 @@ vt::Notification Note(std::chrono::system_clock::time_point at) {
 }
 
 TEST(ServicesNotifications, ScheduledOnesSurviveARestartAndCancelRemovesThem) {
-    ScopedTempDir dir;
+    ScopedTempDir dir{"vt_svc"};
     const auto t0 = std::chrono::system_clock::time_point(std::chrono::hours(480000)) + 123ms;
     auto now = t0;
     const auto clock = [&] { return now; };
@@ -591,7 +557,7 @@ TEST(ServicesNotifications, ScheduledOnesSurviveARestartAndCancelRemovesThem) {
 }
 
 TEST(ServicesNotifications, AnUnregisteredChannelDropsTheNotification) {
-    ScopedTempDir dir;
+    ScopedTempDir dir{"vt_svc"};
     vt::LogCapture log;
     vt::LocalNotificationScheduler s(dir.Path());
     EXPECT_EQ(s.Schedule("nope", Note(std::chrono::system_clock::now())), vt::NotificationScheduler::kNoId);
@@ -613,7 +579,7 @@ TEST(ServicesNotifications, ACorruptFileIsKeptAsBadBeforeStartingEmpty) {
     };
     for (const std::string& bytes : corrupt) {
         SCOPED_TRACE(bytes);
-        ScopedTempDir dir;
+        ScopedTempDir dir{"vt_svc"};
         const fs::path file = dir.Path() / "notifications.json";
         WriteBytes(file, bytes);
         vt::LogCapture log;
@@ -625,7 +591,7 @@ TEST(ServicesNotifications, ACorruptFileIsKeptAsBadBeforeStartingEmpty) {
     }
 
     // A second corrupt file does not overwrite the first one kept.
-    ScopedTempDir dir;
+    ScopedTempDir dir{"vt_svc"};
     vt::LogCapture log;
     WriteBytes(dir.Path() / "notifications.json", "first");
     { vt::LocalNotificationScheduler s(dir.Path()); }
@@ -699,7 +665,7 @@ TEST(ServicesReachability, OnlyAnUpRunningNonLoopbackIpInterfaceCounts) {
 class ServicesFactory : public EngineFixture {};
 
 TEST_F(ServicesFactory, WiresTheFlagsAndInstantServicesAnswerWithoutTicks) {
-    ScopedTempDir dir;
+    ScopedTempDir dir{"vt_svc"};
     {
         auto s =
             vt::MakeLocalServices(dir.Path(), vt::AdFill::NoFill, /*offline=*/true, /*adsCloseByThemselves=*/false);

@@ -25,7 +25,7 @@ int RunScript(GameApp& app, const std::string& script) {
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::cerr << "vantorel: " << error << std::endl;
         return 2;
@@ -36,6 +36,16 @@ int main(int argc, char** argv) {
     }
     if (options->headless) vt::Log::SetQuiet(!options->verbose);
 
+    Options run = *options;
+    if (!run.headless && !run.dumpPrefs) {
+        // No window in this build yet: show the game working headless instead.
+        std::cerr << "vantorel: no window in this build; the bot plays three battles headless instead" << std::endl;
+        run.headless = true;
+        if (run.scene.empty()) run.scene = "GamePlay";
+        if (run.autoplay == 0 && run.script.empty()) run.autoplay = 3;
+        vt::Log::SetQuiet(!run.verbose);
+    }
+    options = run;
     auto app = GameApp::Create(*options, error);
     if (!app) {
         std::cerr << "vantorel: " << error << std::endl;
@@ -44,10 +54,6 @@ int main(int argc, char** argv) {
     if (options->dumpPrefs) {
         std::cout << vt::FormatPrefDump(app->engine().prefs());
         return 0;
-    }
-    if (!options->headless) {
-        std::cerr << "vantorel: the window is not built yet; run with --headless --script FILE" << std::endl;
-        return 2;
     }
     if (options->script.empty() && options->autoplay == 0) {
         std::cerr << "vantorel: --headless needs --script FILE or --autoplay N (see --help)" << std::endl;
