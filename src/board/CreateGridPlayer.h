@@ -127,6 +127,9 @@ private:
     // keeps the side its template gives it (markEnemy false).
     vt::GameObject& SpawnEnemy(const vt::Template& t, const vt::Vec3& position, const std::string& name,
                                TYPE_PLAYER type, int level, bool markEnemy = true);
+    // An enemy from the hero templates at spawn point `spawn`; a missing template or spawn
+    // point is logged and skipped.
+    void PlaceHeroEnemy(TYPE_PLAYER type, int level, int spawn, const std::string& name);
     [[nodiscard]] const vt::Template* HeroTemplate(TYPE_PLAYER type, int level) const;
     [[nodiscard]] vt::Vec3 SpawnPoint(int index) const;
 

@@ -253,18 +253,22 @@ void CreateGridPlayer::CreateBoxCoin_Farm(int lv, const std::vector<std::string>
     }
 }
 
+void CreateGridPlayer::PlaceHeroEnemy(TYPE_PLAYER type, int level, int spawn, const std::string& name) {
+    const vt::Template* t = HeroTemplate(type, level);
+    if (!t) {
+        LogMissingTemplate(type, level, name);
+        return;
+    }
+    if (!HasSpawnPoint(*this, spawn)) {
+        LogMissingSpawnPoint(spawn, name);
+        return;
+    }
+    SpawnEnemy(*t, SpawnPoint(spawn), name, type, level);
+}
+
 void CreateGridPlayer::LoadEnemyGame() {
     auto place = [this](TYPE_PLAYER type, int level, int spawn, const std::string& name) {
-        const vt::Template* t = HeroTemplate(type, level);
-        if (!t) {
-            LogMissingTemplate(type, level, name);
-            return;
-        }
-        if (!HasSpawnPoint(*this, spawn)) {
-            LogMissingSpawnPoint(spawn, name);
-            return;
-        }
-        SpawnEnemy(*t, SpawnPoint(spawn), name, type, level);
+        PlaceHeroEnemy(type, level, spawn, name);
     };
 
     const int a = vt::Rng().Range(2, 5);
@@ -281,16 +285,7 @@ void CreateGridPlayer::LoadEnemyGame() {
 
 void CreateGridPlayer::LoadMapPVPGame() {
     auto place = [this](TYPE_PLAYER type, int level, int spawn, const std::string& name) {
-        const vt::Template* t = HeroTemplate(type, level);
-        if (!t) {
-            LogMissingTemplate(type, level, name);
-            return;
-        }
-        if (!HasSpawnPoint(*this, spawn)) {
-            LogMissingSpawnPoint(spawn, name);
-            return;
-        }
-        SpawnEnemy(*t, SpawnPoint(spawn), name, type, level);
+        PlaceHeroEnemy(type, level, spawn, name);
     };
     vt::Random& rng = vt::Rng();
 
