@@ -5,7 +5,7 @@
 //
 // Its operations are spread over several sources of this folder, one per concern:
 // CreateGridPlayer.cpp (start-up, grid, per-frame check, panel buttons),
-// LevelMaps.cpp (waves), BoardSave.cpp (save and lookups).
+// LevelMaps.cpp (waves), BoardSave.cpp (save and lookups), HeroShop.cpp (buy buttons).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -115,6 +115,18 @@ public:
     [[nodiscard]] bool CheckExistUnlockedPlayerNear(int index) const;
     [[nodiscard]] bool CheckExistUnlockedPlayerFar(int index) const;
     [[nodiscard]] bool CheckExistUnlockedPlayerPhep(int index) const;
+
+    // Shop (HeroShop.cpp).
+    void PressCreatePlayerNear();
+    void PressCreatePlayerFar();
+    void PressCreatePhep();
+    // The first free cell in purchase order (the list's own entry), or nullptr.
+    [[nodiscard]] const EntityPosPlayer* GetPosPlayerCreate() const;
+    // A level-0 hero of the class on `entity` (nullptr: the first free cell).
+    void CreateSuccessPlayerNear(const EntityPosPlayer* entity);
+    void CreateSuccessPlayerFar(const EntityPosPlayer* entity);
+    void CreateSuccessPlayerPhep(const EntityPosPlayer* entity);
+    void UpdateStatusBuyPlayer();
 
     // The hit payment shared by blows, projectiles and skills: adds `value` truncated to
     // whole coins to the balance and the battle coins, updates the label and "mCoin".

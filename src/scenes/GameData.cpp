@@ -154,6 +154,13 @@ std::vector<std::string> Names(const json& obj, const std::string& path, std::st
     return out;
 }
 
+std::string UnitId(const json& obj, std::string_view key) {
+    const json& v = Field(obj, "adUnits", key);
+    if (!v.is_string() || v.get<std::string>().empty())
+        Fail(Join("adUnits", key), "expected a non-empty text, found " + Describe(v));
+    return v.get<std::string>();
+}
+
 GameData Read(const json& root) {
     GameData d;
     const json& heroes = Field(root, "", "heroes");
@@ -207,6 +214,11 @@ GameData Read(const json& root) {
     d.heroNames[ATK_NEAR] = Names(heroNames, "heroNames", "near");
     d.heroNames[ATK_FAR] = Names(heroNames, "heroNames", "far");
     d.heroNames[ATK_PHEP] = Names(heroNames, "heroNames", "phep");
+    const json& ads = Field(root, "", "adUnits");
+    d.adUnits.banner = UnitId(ads, "banner");
+    d.adUnits.interstitial = UnitId(ads, "interstitial");
+    d.adUnits.rewarded = UnitId(ads, "rewarded");
+    d.adUnits.appOpen = UnitId(ads, "appOpen");
     return d;
 }
 

@@ -64,6 +64,13 @@ public:
 
     std::array<std::vector<std::string>, 3> heroNames; // by TYPE_PLAYER, then level
 
+    // The ad network's unit identifiers; settings, so a build for another account only
+    // changes the data file.
+    struct AdUnits {
+        std::string banner, interstitial, rewarded, appOpen;
+    };
+    AdUnits adUnits;
+
     // Parses a JSON text; on failure returns nullopt and sets `error` to one line naming
     // the field.
     static std::optional<GameData> Parse(std::string_view text, std::string& error);
