@@ -12,9 +12,13 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "screens/WinLoseControl.h"
+#include "platform/services/AdNetwork.h"
+#include "services/AdsController.h"
+#include "units/PlayerController.h"
 #include "state/BoardText.h"
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
+#include "state/PrefKeys.h"
 #include "state/StoredInt.h"
 
 using nlohmann::json;
@@ -80,6 +84,80 @@ void Autoplay::ClosePanels(CreateGridPlayer& board) {
     }
 }
 
+bool Autoplay::MergeOnce(CreateGridPlayer& board) {
+    std::vector<const PlayerController*> heroes;
+    for (const auto& ref : board.listAllPlayer)
+        if (const auto* o = ref.get())
+            if (const auto* p = o->GetComponent<PlayerController>(); p && p->indexColumn >= 0) heroes.push_back(p);
+    // The lowest pair first: it may make a pair of the next level.
+    const PlayerController* from = nullptr;
+    const PlayerController* onto = nullptr;
+    for (std::size_t i = 0; i < heroes.size(); ++i)
+        for (std::size_t j = i + 1; j < heroes.size(); ++j) {
+            const auto* a = heroes[i];
+            const auto* b = heroes[j];
+            if (a->typePlayer != b->typePlayer || a->indexLevel != b->indexLevel ||
+                a->indexLevel >= ConstanceGame::NUMBER_PLAYER - 1)
+                continue;
+            if (!onto || a->indexLevel < onto->indexLevel) {
+                // Keep the one nearer the front (row 0 faces the enemies).
+                const bool aFront = a->indexRow <= b->indexRow;
+                onto = aFront ? a : b;
+                from = aFront ? b : a;
+            }
+        }
+    if (!onto) return false;
+    const int before = static_cast<int>(board.listAllPlayer.size());
+    GameCommands::Drag(engine_, frame_, from->indexColumn, from->indexRow, onto->indexColumn, onto->indexRow);
+    ClosePanels(board);
+    if (static_cast<int>(board.listAllPlayer.size()) >= before) {
+        notes_ << "autoplay: a merge drag did not merge" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void Autoplay::Prepare(CreateGridPlayer& board) {
+    static constexpr struct {
+        const char* button;
+        std::string_view priceKey;
+    } kShop[3] = {{"PressCreatePlayerNear", PrefKeys::CurrentCoinBuyNear},
+                  {"PressCreatePlayerFar", PrefKeys::CurrentCoinBuyFar},
+                  {"PressCreatePhep", PrefKeys::CurrentCoinBuyPhep}};
+    int videos = 0;
+    for (int step = 0; step < 64; ++step) {
+        ClosePanels(board);
+        if (MergeOnce(board)) continue;
+        if (!board.GetPosPlayerCreate()) return;
+        // The cheapest class; on a tie the earlier one (melee up front, then archers).
+        int cheapest = 0;
+        std::int64_t price[3];
+        for (int i = 0; i < 3; ++i) {
+            price[i] = engine_.prefs().GetInt(kShop[i].priceKey, PrefKeys::CurrentCoinBuyDefault);
+            if (price[i] < price[cheapest]) cheapest = i;
+        }
+        const bool canPay = board.coinGame >= price[cheapest];
+        if (!canPay) {
+            const AdsController* ads = AdsController::instance.get();
+            if (videos >= kVideosPerBattle || !ads || !ads->network() || !ads->network()->IsRewardedLoaded()) return;
+            ++videos;
+        }
+        const std::size_t before = board.listAllPlayer.size();
+        bool pressed = false;
+        GameCommands::Click(engine_, kShop[cheapest].button, notes_, &pressed);
+        if (!pressed) return;
+        if (!canPay) {
+            const double until = engine_.time() + kVideoWait;
+            for (long i = 0, cap = FrameCap(kVideoWait); i < cap && engine_.time() < until; ++i) {
+                frame_();
+                if (board.listAllPlayer.size() > before + 1) break;
+            }
+        }
+        frame_();
+        if (board.listAllPlayer.size() <= before) return;
+    }
+}
+
 bool Autoplay::PressFight(CreateGridPlayer& board) {
     const double until = engine_.time() + kFightRetrySeconds;
     std::ostringstream quiet; // a retry's notes are not news
@@ -98,6 +176,7 @@ bool Autoplay::PressFight(CreateGridPlayer& board) {
 }
 
 bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, CreateGridPlayer*& next) {
+    Prepare(board);
     ClosePanels(board);
     const bool pvp = ConstanceGame::IS_MODE_PVP;
     const std::int64_t header = std::int64_t{StoredInt::ReadLevel(engine_.prefs())} + 1;

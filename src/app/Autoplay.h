@@ -16,6 +16,8 @@ public:
     static constexpr double kBattleTimeout = 300.0; // game seconds from Fight to the result panel
     static constexpr double kSetupTimeout = 300.0;  // game seconds to reach a ready board
     static constexpr const char* kBattleScene = "GamePlay";
+    static constexpr int kVideosPerBattle = 2;
+    static constexpr double kVideoWait = 6.0; // game seconds for a video to load, play and pay
 
     // `frame` advances the game by one frame; battle lines go to `out`, notes to `notes`.
     Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes);
@@ -35,6 +37,12 @@ private:
     CreateGridPlayer* WaitForBoard(std::uint64_t previousBoard);
     // Closes the panels that cover the main panel (tutorial, new hero, alerts).
     void ClosePanels(CreateGridPlayer& board);
+    // Set-up like a sensible player: merges every equal pair by dragging, buys the
+    // cheapest hero it can pay for, and when it can pay for none, watches a video for two
+    // (at most kVideosPerBattle times), until nothing more can be done.
+    void Prepare(CreateGridPlayer& board);
+    // Drags one hero of an equal pair onto the other; false when there is no pair.
+    bool MergeOnce(CreateGridPlayer& board);
     // Presses Fight, retrying for a while if it cannot be pressed yet.
     bool PressFight(CreateGridPlayer& board);
     // One battle from the ready board to the next ready board; false when stuck.

@@ -72,7 +72,7 @@ bool GameApp::Start(const std::string& scene, std::string& error) {
         error = "no scene named '" + name + "' (scenes: " + SceneNames() + ")";
         return false;
     }
-    CreatePersistentObjects(*engine_);
+    CreatePersistentObjects(*engine_, services_.ads.get());
     engine_->LoadSceneNow(name);
     HeadlessFrame();
     return true;

@@ -1,12 +1,15 @@
 #include "app/GameCommands.h"
 
 #include <charconv>
+#include <optional>
 #include <ostream>
 #include <set>
 
 #include "app/ScriptRunner.h"
 #include "board/CreateGridPlayer.h"
 #include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -64,7 +67,78 @@ std::string_view Trim(std::string_view s) {
 bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
+// "C,R" with whole numbers (any range: off-board points are allowed).
+std::optional<std::pair<int, int>> ParseCell(std::string_view text) {
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    int c = 0;
+    int r = 0;
+    const auto a = std::from_chars(text.data(), text.data() + comma, c);
+    const auto b = std::from_chars(text.data() + comma + 1, text.data() + text.size(), r);
+    if (a.ec != std::errc{} || a.ptr != text.data() + comma || b.ec != std::errc{} ||
+        b.ptr != text.data() + text.size() || c < -100 || c > 100 || r < -100 || r > 100)
+        return std::nullopt;
+    return std::pair{c, r};
+}
+
+constexpr float kHeroHeight = 0.77f;
+// The hero's body holds this point above its feet at every level.
+constexpr float kBodyAim = 0.7f;
+
+// World point of cell (c, r) on the board's floor, extrapolated off the board.
+std::optional<vt::Vec3> CellPoint(const CreateGridPlayer& board, int c, int r) {
+    const auto at = [&board](int col, int row) -> std::optional<vt::Vec3> {
+        if (static_cast<std::size_t>(col) >= board.GameGrid.size()) return std::nullopt;
+        const auto& column = board.GameGrid[static_cast<std::size_t>(col)];
+        if (static_cast<std::size_t>(row) >= column.size() || !column[static_cast<std::size_t>(row)].get())
+            return std::nullopt;
+        return column[static_cast<std::size_t>(row)]->transform().position();
+    };
+    const auto origin = at(0, 0);
+    const auto right = at(1, 0);
+    const auto up = at(0, 1);
+    if (!origin || !right || !up) return std::nullopt;
+    return *origin + static_cast<float>(c) * (*right - *origin) + static_cast<float>(r) * (*up - *origin);
+}
 } // namespace
+
+std::string GameCommands::Drag(vt::Engine& engine, const std::function<void()>& frame, int c, int r, int c2, int r2) {
+    const CreateGridPlayer* board = CreateGridPlayer::instance.get();
+    vt::Camera* camera = engine.mainCamera();
+    if (!board || !camera) return "drag needs the battle board";
+    const auto from = CellPoint(*board, c, r);
+    const auto to = CellPoint(*board, c2, r2);
+    if (!from || !to) return "drag needs the battle board";
+
+    vt::Vec3 grab{from->x, kHeroHeight + kBodyAim, from->z};
+    float heroHeight = kHeroHeight;
+    for (const auto& ref : board->listAllPlayer) {
+        const vt::GameObject* o = ref.get();
+        const auto* p = o ? o->GetComponent<PlayerController>() : nullptr;
+        if (p && p->indexColumn == c && p->indexRow == r) {
+            grab = o->transform().position() + vt::Vec3{0.0f, kBodyAim, 0.0f};
+            heroHeight = o->transform().position().y;
+            break;
+        }
+    }
+    const vt::Vec2 start{camera->WorldToScreenPoint(grab)};
+    const vt::Vec2 end{camera->WorldToScreenPoint(vt::Vec3{to->x, heroHeight, to->z})};
+
+    vt::Input& input = engine.input();
+    input.QueueMouseMove(start);
+    input.QueueMouseButton(0, true);
+    frame();
+    for (int i = 1; i <= kDragMoveFrames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(kDragMoveFrames);
+        input.QueueMouseMove(start + (end - start) * t);
+        frame();
+    }
+    for (int i = 0; i < kDragHoldFrames; ++i)
+        frame();
+    input.QueueMouseButton(0, false);
+    frame();
+    return {};
+}
 
 vt::GameObject* GameCommands::FindObject(vt::Engine& engine, std::string_view path) {
     if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string_view::npos)
@@ -130,6 +204,13 @@ void GameCommands::Register(ScriptRunner& runner, vt::Engine& engine, std::ostre
         const std::string_view name = Trim(rest);
         if (name.empty()) return "click takes an OBJECT (a name or a path A/B)";
         return Click(engine, name, notes);
+    });
+   runner.AddCommand("drag", [&engine, &runner](std::string_view rest) -> std::string {
+        const auto words = SplitWords(rest);
+        const auto from = words.size() == 2 ? ParseCell(words[0]) : std::nullopt;
+        const auto to = words.size() == 2 ? ParseCell(words[1]) : std::nullopt;
+        if (!from || !to) return "drag takes two cells C,R C2,R2 (whole numbers)";
+        return Drag(engine, [&runner] { runner.RunFrames(1); }, from->first, from->second, to->first, to->second);
     });
     runner.AddCommand("state", [&engine, &out](std::string_view rest) -> std::string {
         if (!SplitWords(rest).empty()) return "state takes no arguments";

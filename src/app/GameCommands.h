@@ -1,6 +1,7 @@
 #pragma once
-// The script commands that look at and press the game: click, state and ui. The bot
-// (Autoplay) goes through the same click and reads the same state.
+// The script commands that look at and press the game: click, drag, state and ui. The
+// bot (Autoplay) goes through the same click and drag and reads the same state.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ public:
     // given, tells whether the click fired.
     static std::string Click(vt::Engine& engine, std::string_view path, std::ostream& notes,
                              bool* pressed = nullptr);
+
+    // A hand dragging: presses the pointer on the hero standing on cell (c, r), moves it
+    // over kDragMoveFrames frames to the hero's height above cell (c2, r2), holds it there
+    // for kDragHoldFrames frames (several physics steps) and lets go. Cells off the board
+    // are points on the same spacing. Returns an error text when there is no board.
+    static constexpr int kDragMoveFrames = 12;
+    static constexpr int kDragHoldFrames = 8;
+    static std::string Drag(vt::Engine& engine, const std::function<void()>& frame, int c, int r, int c2, int r2);
 
     // {scene, level, coins, battleCoins, isStartFight, isWinGame, isLoseGame, frozen,
     //  heroes, enemies, shown}.

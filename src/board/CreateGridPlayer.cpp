@@ -3,6 +3,7 @@
 #include "board/ItemGridControl.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "services/AdsController.h"
 #include "state/BoardText.h"
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
@@ -86,7 +87,8 @@ void CreateGridPlayer::Start() {
     // 2.
     instance = refAs<CreateGridPlayer>();
 
-    // 3. Banner: waits for the ads controller.
+    // 3.
+    if (AdsController* ads = AdsController::instance.get()) ads->ShowBanner();
 
     // 4.
     coinGame = CoinText::Read(prefs);
@@ -153,7 +155,8 @@ void CreateGridPlayer::Start() {
     else
         LoadMapLevel();
 
-    // 15. Shop labels and badges: UpdateStatusBuyPlayer comes with the shop.
+    // 15.
+    UpdateStatusBuyPlayer();
     // 16. Skill labels and badges: UpdateStatusSkill comes with the skills.
 
     // 17.
@@ -177,27 +180,8 @@ void CreateGridPlayer::CreateGrid() {
             GameGrid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = cell.ref();
 
             if (EntityInfoPlayerPtr info = GetInfoPlayerFromList(c, r)) {
-                const vt::Template* t = HeroTemplate(info->typePlayer, info->indexLevel);
-                if (!t) {
-                    vt::Log::Error("board: no " + std::string(BoardText::ClassWord(info->typePlayer)) +
-                                   " template of level " + std::to_string(info->indexLevel) + " on cell (" +
-                                   std::to_string(c) + "," + std::to_string(r) + "), hero skipped");
-                } else {
-                    const vt::Vec3 at = cell.transform().position();
-                    vt::GameObject& hero = engine.Instantiate(*t, vt::Vec3{at.x, 0.77f, at.z}, vt::kIdentityRotation);
-                    hero.SetTag("Player");
-                    if (auto* pc = hero.GetComponent<PlayerController>()) {
-                        pc->typePlayer = info->typePlayer;
-                        pc->indexLevel = info->indexLevel;
-                        pc->indexColumn = c;
-                        pc->indexRow = r;
-                        pc->LoadPlayer();
-                    } else {
-                        vt::Log::Error("board: hero template \"" + t->name() + "\" has no unit controller");
-                    }
-                    if (auto* parent = ParentListPlayer.get()) hero.transform().SetParent(&parent->transform(), true);
-                    listAllPlayer.push_back(hero.ref());
-                }
+                const vt::Vec3 at = cell.transform().position();
+                CreateHero(info->typePlayer, info->indexLevel, c, r, vt::Vec3{at.x, 0.77f, at.z});
             }
 
             if (auto* item = cell.GetComponent<ItemGridControl>()) {

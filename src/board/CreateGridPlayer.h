@@ -128,6 +128,14 @@ public:
     void CreateSuccessPlayerPhep(const EntityPosPlayer* entity);
     void UpdateStatusBuyPlayer();
 
+    // Every creator's last steps (grid builder, shop, merge): copies the class's template of
+    // `level` at `position`, sets side, class, level and cell, loads it, parents it under
+    // ParentListPlayer and lists it. nullptr (logged) when the template is missing.
+    vt::GameObject* CreateHero(TYPE_PLAYER type, int level, int column, int row, const vt::Vec3& position);
+    // Records a class level reached for the first time (list and key) and then opens the
+    // unlocked-hero panel unless it is already shown. False when the level was known.
+    bool UnlockLevel(TYPE_PLAYER type, int level);
+
     // The hit payment shared by blows, projectiles and skills: adds `value` truncated to
     // whole coins to the balance and the battle coins, updates the label and "mCoin".
     void PayCoins(float value);
@@ -135,6 +143,8 @@ public:
     [[nodiscard]] const std::vector<std::string>& mapLevels() const { return listMapLv; }
 
 private:
+    void BuyHero(int classIndex);
+    void CreateSuccessPlayer(TYPE_PLAYER type, const EntityPosPlayer* entity);
     // Copies a unit template at `position`, sets it up, parents it and lists it. A coin box
     // keeps the side its template gives it (markEnemy false).
     vt::GameObject& SpawnEnemy(const vt::Template& t, const vt::Vec3& position, const std::string& name,

@@ -1,6 +1,134 @@
 #include "board/ItemGridControl.h"
 
+#include <algorithm>
+
+#include "board/CreateGridPlayer.h"
+#include "board/DragPlayer.h"
+#include "platform/Collider.h"
+#include "platform/GameObject.h"
+#include "platform/Rigidbody.h"
+#include "state/ConstanceGame.h"
+#include "units/PlayerController.h"
+
+namespace {
+
+bool FightStarted() {
+    const CreateGridPlayer* board = CreateGridPlayer::instance.get();
+    return board && board->isStartFight;
+}
+
+void WakeBody(vt::GameObject& obj) {
+    if (auto* body = obj.GetComponent<vt::Rigidbody>()) body->WakeUp();
+}
+
+PlayerController* UnitOf(const vt::Ref<vt::GameObject>& ref) {
+    vt::GameObject* o = ref.get();
+    return o ? o->GetComponent<PlayerController>() : nullptr;
+}
+
+bool CanMergeAbove(const PlayerController& a, const PlayerController& b) {
+    return a.typePlayer == b.typePlayer && a.indexLevel == b.indexLevel &&
+           a.indexLevel < ConstanceGame::NUMBER_PLAYER - 1;
+}
+
+} // namespace
+
 void ItemGridControl::HideAllLineItem() {
     for (auto& line : listLines)
         if (auto* o = line.get()) o->SetActive(false);
+}
+
+void ItemGridControl::SetLook(std::size_t entry) {
+    for (auto& line : listLines) {
+        if (auto* o = line.get())
+            if (auto* mesh = o->GetComponent<vt::MeshRenderer>(); mesh && entry < listMatLine.size())
+                mesh->material = listMatLine[entry];
+        // The floor follows each outline piece, as the outline does.
+        if (auto* floor = GroundMaterial.get())
+            if (auto* mesh = floor->GetComponent<vt::MeshRenderer>(); mesh && entry < listGroundMaterial.size())
+                mesh->material = listGroundMaterial[entry];
+    }
+}
+
+void ItemGridControl::SelectedItem() {
+    if (FightStarted()) return;
+    SetLook(1);
+}
+
+void ItemGridControl::UnSelectItem() { SetLook(0); }
+
+void ItemGridControl::RemoveFromRegistry(const vt::GameObject& hero) {
+    std::erase_if(listPlayerGrid, [&hero](const vt::Ref<vt::GameObject>& r) { return r.get() == &hero; });
+}
+
+void ItemGridControl::OnTriggerStay(vt::Collider& other) {
+    if (FightStarted()) return;
+    WakeBody(gameObject());
+    vt::GameObject& otherObj = other.gameObject();
+    if (otherObj.tag() != "Player") return;
+
+    // One pass by index: an entry that slides into a freed place waits for the next step.
+    for (std::size_t i = 0; i < listPlayerGrid.size(); ++i)
+        if (!listPlayerGrid[i].get()) listPlayerGrid.erase(listPlayerGrid.begin() + static_cast<std::ptrdiff_t>(i));
+
+    PlayerController* hero = otherObj.GetComponent<PlayerController>();
+    if (hero && hero->isTriggerGrid) return;
+
+    const auto listed = [this, &otherObj] {
+        return std::any_of(listPlayerGrid.begin(), listPlayerGrid.end(),
+                           [&otherObj](const vt::Ref<vt::GameObject>& r) { return r.get() == &otherObj; });
+    };
+    if (listPlayerGrid.empty()) {
+        if (hero && !listed()) listPlayerGrid.push_back(otherObj.ref());
+    } else if (PlayerController* first = UnitOf(listPlayerGrid[0]); first && hero && CanMergeAbove(*first, *hero)) {
+        if (!listed()) listPlayerGrid.push_back(otherObj.ref());
+    }
+
+    if (listPlayerGrid.size() == 1) {
+        PlayerController* first = UnitOf(listPlayerGrid[0]);
+        if (!first) return;
+        if (!first->isTriggerGrid && first->isSelected) {
+            SelectedItem();
+            return;
+        }
+        if (hero) {
+            hero->isCollisionPlayer = false;
+            hero->isMovedPlayer = false;
+        }
+    } else if (listPlayerGrid.size() == 2) {
+        vt::GameObject* a = listPlayerGrid[0].get();
+        vt::GameObject* b = listPlayerGrid[1].get();
+        PlayerController* first = UnitOf(listPlayerGrid[0]);
+        if (!a || !b || !first || a->name() != b->name() || first->indexLevel >= ConstanceGame::NUMBER_PLAYER - 1) return;
+        vt::GameObject* survivor = first->isSelected ? a : b;
+        vt::GameObject* consumed = survivor == a ? b : a;
+        if (DragPlayer* drag = DragPlayer::instance.get()) {
+            drag->target = survivor->ref();
+            drag->playerDel = consumed->ref();
+        }
+        if (auto* s = survivor->GetComponent<PlayerController>()) {
+            s->CellSelectedObject = gameObject().ref();
+            s->isCollisionPlayer = true;
+            s->isMovedPlayer = true;
+        }
+        SelectedItem();
+    } else if (hero) {
+        UnSelectItem();
+        hero->isCollisionPlayer = false;
+        hero->isMovedPlayer = false;
+    }
+}
+
+void ItemGridControl::OnTriggerExit(vt::Collider& other) {
+    if (FightStarted()) return;
+    WakeBody(gameObject());
+    vt::GameObject& otherObj = other.gameObject();
+    if (otherObj.tag() != "Player") return;
+    PlayerController* hero = otherObj.GetComponent<PlayerController>();
+    if (!hero) return;
+    hero->isMovedPlayer = true;
+    hero->isTriggerGrid = false;
+    hero->CellSelectedObject.reset();
+    if (DragPlayer* drag = DragPlayer::instance.get()) drag->playerDel.reset();
+    RemoveFromRegistry(otherObj);
 }

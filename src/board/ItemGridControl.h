@@ -1,6 +1,7 @@
 #pragma once
 // One board cell: its number and place, its outline and floor, and the registry of the
-// heroes standing over it.
+// heroes standing over it. While the squad is set up the cell accepts one hero, or a
+// second one only if the two could merge, and lights its outline for the held hero.
 #include <vector>
 
 #include "platform/Component.h"
@@ -19,4 +20,14 @@ public:
 
     // Hides the outline (the fight has started).
     void HideAllLineItem();
+    void SelectedItem();
+    void UnSelectItem();
+
+    void OnTriggerStay(vt::Collider& other) override;
+    void OnTriggerExit(vt::Collider& other) override;
+
+    void RemoveFromRegistry(const vt::GameObject& hero);
+
+private:
+    void SetLook(std::size_t entry);
 };

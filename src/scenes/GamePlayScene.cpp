@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/CreateGridPlayer.h"
+#include "board/DragPlayer.h"
 #include "board/ItemGridControl.h"
 #include "platform/AnimationClip.h"
 #include "platform/Animator.h"
@@ -17,6 +18,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/UiRect.h"
+#include "scenes/CardPanels.h"
 #include "scenes/SceneUi.h"
 #include "scenes/UnitTemplates.h"
 #include "screens/KimSpinControl.h"
@@ -250,14 +252,17 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     vt::Button& fight = ui.Button(main, "PressFight", Vec2{0.0f, -265.0f}, Vec2{260.0f, 96.0f}, "FIGHT", kFightColor,
                                   Call(boardRef, &CreateGridPlayer::PressFight));
 
-    // Shop: melee, archer, magic. Their handlers arrive with the shop.
+    // Shop: melee, archer, magic.
     const char* buyNames[3] = {"PressCreatePlayerNear", "PressCreatePlayerFar", "PressCreatePhep"};
+    void (CreateGridPlayer::*buyHandlers[3])() = {&CreateGridPlayer::PressCreatePlayerNear,
+                                                  &CreateGridPlayer::PressCreatePlayerFar, &CreateGridPlayer::PressCreatePhep};
     const char* buyCaptions[3] = {"MELEE", "ARCHER", "MAGIC"};
     std::vector<vt::Ref<GameObject>> buyButtons;
     for (int i = 0; i < 3; ++i) {
         const auto type = static_cast<TYPE_PLAYER>(i);
         vt::Button& buy = ui.Button(main, buyNames[i], Vec2{-175.0f + 175.0f * static_cast<float>(i), -395.0f},
-                                    Vec2{160.0f, 110.0f}, buyCaptions[i], UnitTemplates::ClassColor(type));
+                                    Vec2{160.0f, 110.0f}, buyCaptions[i], UnitTemplates::ClassColor(type),
+                                    Call(boardRef, buyHandlers[i]));
         const std::string idx = "[" + std::to_string(i) + "]";
         board.listCoinBuyPlayer.push_back(ui.Text(buy.gameObject(), "listCoinBuyPlayer" + idx, Vec2{0.0f, -25.0f},
                                                   Vec2{150.0f, 44.0f}, "50", 30.0f, kGoldText, true)
@@ -294,7 +299,7 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     board.TutorialHand = hand.ref();
 
     // Screens of later work: plain panels for now.
-    board.MyCardPanel = PlainPanel(ui, canvas, "MyCardPanel", "HEROES", {}).ref();
+    board.MyCardPanel = CardPanels::Build(ui, canvas, data, main.ref()).MyCardPanel;
     board.SettingPanel = PlainPanel(ui, canvas, "SettingPanel", "SETTINGS", {}).ref();
     board.DailyPanel = PlainPanel(ui, canvas, "DailyPanel", "DAILY GIFT", {}).ref();
     board.SpinPanel =
@@ -307,9 +312,6 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
         tut.FindChild("PressClose")->GetComponent<vt::Button>()->RemoveAllListeners();
         tut.FindChild("PressClose")->GetComponent<vt::Button>()->AddListener(HideOnClick(tut.ref(), main.ref()));
         board.TutorialPanel = tut.ref();
-        GameObject& unlocked = PlainPanel(ui, canvas, "UnlockedPlayerPanel", "NEW HERO", {});
-        unlocked.FindChild("PressClose")->GetComponent<vt::Button>()->RemoveAllListeners();
-        unlocked.FindChild("PressClose")->GetComponent<vt::Button>()->AddListener(HideOnClick(unlocked.ref(), main.ref()));
     }
 
     GameObject& confetti = ui.Rect(&canvas, "Confetti_WinGame", Vec2{0.0f, 200.0f}, Vec2{540.0f, 500.0f});
@@ -325,4 +327,9 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
 
     board.WinGamePanel = ResultPanel(ui, canvas, "WinGamePanel", true, data).ref();
     board.LoseGamePanel = ResultPanel(ui, canvas, "LoseGamePanel", false, data).ref();
+
+    // The drag input; the new-hero panel is built with the card screens.
+    auto& drag = scene.CreateObject("DragPlayer").AddComponent<DragPlayer>();
+    drag.MainPanel = main.ref();
+    if (GameObject* unlocked = canvas.FindChild("UnlockedPlayerPanel")) drag.UnlockedPlayerPanel = unlocked->ref();
 }

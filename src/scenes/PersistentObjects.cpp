@@ -1,7 +1,9 @@
 #include "scenes/PersistentObjects.h"
 
 #include "platform/Engine.h"
+#include "scenes/GameData.h"
 #include "scenes/SoundClips.h"
+#include "services/AdsController.h"
 #include "state/SoundManager.h"
 
 namespace {
@@ -13,10 +15,8 @@ vt::Ref<vt::AudioSource> AddSource(vt::GameObject& obj, const std::shared_ptr<co
     src.loop = loop;
     return src.refAs<vt::AudioSource>();
 }
-} // namespace
 
-void CreatePersistentObjects(vt::Engine& engine) {
-    if (SoundManager::instance) return;
+void CreateSoundManager(vt::Engine& engine) {
     auto& obj = engine.CreateObject("SoundManager");
     const SoundClips& clips = SoundClips::Get();
     // Sources first: the manager registers in Awake and must find them filled in.
@@ -39,4 +39,16 @@ void CreatePersistentObjects(vt::Engine& engine) {
     sm.NearAttack_Audio = nearAttack;
     sm.FarAttack_Audio = farAttack;
     sm.GunShoot_Audio = gun;
+}
+
+void CreateAdsController(vt::Engine& engine, vt::AdNetwork* ads) {
+    const GameData::AdUnits& ids = GameData::Active().adUnits;
+    engine.CreateObject("AdsController")
+        .AddComponent<AdsController>(ads, AdsController::UnitIds{ids.banner, ids.interstitial, ids.rewarded, ids.appOpen});
+}
+} // namespace
+
+void CreatePersistentObjects(vt::Engine& engine, vt::AdNetwork* ads) {
+    if (!SoundManager::instance) CreateSoundManager(engine);
+    if (!AdsController::instance) CreateAdsController(engine, ads);
 }

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "screens/KimSpinControl.h"
+#include "services/AdsController.h"
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
 #include "state/NumberFormat.h"
@@ -55,7 +56,8 @@ std::int32_t Multiplier(const vt::Ref<KimSpinControl>& needle) {
 
 void WinLoseControl::Start() {
     instance = refAs<WinLoseControl>();
-    // If the ads controller exists, ask it for an interstitial here.
+    // Every result screen asks for an interstitial, won or lost; there is no pacing.
+    if (AdsController* ads = AdsController::instance.get()) ads->ShowInterstitial();
     const auto* board = CreateGridPlayer::instance.get();
     coinGet = board ? board->CoinGetInLevel : 0;
 
@@ -85,8 +87,13 @@ void WinLoseControl::Update() { SetLabel(ValueMulCoin_Txt, FormatNumber(Mul(coin
 
 void WinLoseControl::PressClampMulCoin_VideoAds() {
     SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
-    // The ads controller takes the request here once it exists; until then no video is ready.
-    vt::Log::Debug("Not Create And Load RewardedAd");
+    // The needle keeps turning; the reward, if any, comes back through the ads controller.
+    if (AdsController* ads = AdsController::instance.get()) {
+        ads->currentTYPEREWARDVIDEO = CLAMP_MUL;
+        ads->ShowRewardedAd();
+    } else {
+        vt::Log::Debug("Not Create And Load RewardedAd"); // no controller: no video is ready either
+    }
 }
 
 void WinLoseControl::RewardClampMul_VideoAds() {

@@ -56,6 +56,12 @@ public:
     void Start() override; // activation: rewrites the damage and coin tables once
     void Update() override;
     void OnTriggerEnter(vt::Collider& other) override;
+    // Drag and merge: binding to the cell under a held hero, and touching equal heroes
+    // (PlayerDragContacts.cpp).
+    void OnTriggerStay(vt::Collider& other) override;
+    void OnTriggerExit(vt::Collider& other) override;
+    void OnCollisionStay(vt::Collider& other) override;
+    void OnCollisionExit(vt::Collider& other) override;
     void OnAnimationEvent(std::string_view name) override;
 
     [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;

@@ -1,0 +1,97 @@
+#pragma once
+// Draws what the engine's objects hold onto an SDL renderer, in canvas units (540 x 960,
+// y down on the target): the shown MeshRenderers through the main camera, flat shaded
+// and sorted back to front; trails; Labels on objects without a UiRect at their object's
+// screen point; then the UI in UiSystem::DrawList order; then the simulated ad network's
+// banner and full-screen overlay. It knows no game: only engine components.
+//
+// Draw reads the scene and must run on the main thread between frames.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/sdl/TextCache.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace vt {
+
+class Button;
+class Engine;
+class Image;
+class Label;
+class LocalAdNetwork;
+class UiRect;
+
+class SceneRenderer {
+  public:
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete; // owns textures of one renderer
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the current target and draws the frame. `pixelScale` is the target's pixels
+    // per canvas unit, so text is rasterised sharp on a high-DPI window. `ads` may be null.
+    void Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale = 1.0f);
+
+    // Whether a pointer at this canvas point (origin bottom left, y up) is taken by the ad
+    // network's overlay or banner rather than the game.
+    [[nodiscard]] static bool AdTakesPointer(const LocalAdNetwork* ads, Vec2 canvasPoint);
+    // Whether the point is on the open full-screen ad's close button (shown once it can close).
+    [[nodiscard]] static bool OnAdCloseButton(const LocalAdNetwork* ads, Vec2 canvasPoint);
+
+    // Triangles drawn by the last Draw (the benchmark reports it).
+    [[nodiscard]] std::size_t lastTriangleCount() const { return lastTriangles_; }
+
+  private:
+    struct WorldTriangle;
+    struct TrailPoint {
+        Vec3 position;
+        double time;
+    };
+
+    void DrawBackdrop();
+    void DrawWorld(Engine& engine);
+    void DrawUi(Engine& engine);
+    void DrawAds(const LocalAdNetwork& ads);
+    void DrawImage(const UiRect& rect, const Image& image, const Button* button);
+    void DrawLabel(const UiRect& rect, const Label& label);
+    // A text box centred on `centre` (target coordinates), turned by `angle` degrees clockwise.
+    void DrawText(const std::string& text, Vec2 centre, float canvasPixels, bool bold, const Vec4& color,
+                  float angle = 0.0f, int outline = 0, float maxWidth = 0.0f);
+
+    // Untextured and textured triangles collected between flushes, so runs of plain rects
+    // go out in one call.
+    void Push(const Vec2& p, const Vec4& color, Vec2 uv = {0.0f, 0.0f});
+    void Flush();
+    void UseTexture(SDL_Texture* texture);
+    // A convex polygon (target coordinates) as a fan.
+    void Polygon(const std::vector<Vec2>& points, const Vec4& color, const std::vector<Vec2>* uvs = nullptr);
+    SDL_Texture* SpriteTexture(const std::string& name, int& width, int& height);
+
+    SDL_Renderer* renderer_;
+    TextCache text_;
+    float pixelScale_ = 1.0f;
+    std::vector<SDL_Vertex> batch_;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::vector<WorldTriangle> triangles_;
+
+    struct SpriteEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    std::map<std::string, SpriteEntry, std::less<>> sprites_;
+    std::uint64_t spriteGeneration_ = ~std::uint64_t{0};
+
+    // Recent positions of each object with a trail, by object id.
+    std::map<std::uint64_t, std::deque<TrailPoint>> trails_;
+    std::size_t lastTriangles_ = 0;
+};
+
+} // namespace vt

@@ -1,0 +1,3 @@
+#include "screens/ItemCardControl.h"
+
+// Holds data only; the card list drives it.

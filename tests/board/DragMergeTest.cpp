@@ -1,0 +1,148 @@
+// Picking heroes up with the pointer in the real scene: moves, merges, refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/DragPlayer.h"
+#include "screens/UnlockedPlayerControl.h"
+#include "state/SoundManager.h"
+#include "support/GamePlayFixture.h"
+
+namespace {
+
+class DragMerge : public GamePlayFixture {
+protected:
+    std::string Squad() { return Pref("ListContainerPlayer"); }
+    vt::Vec3 PositionOn(int c, int r) {
+        PlayerController* p = HeroOn(c, r);
+        return p ? p->transform().position() : vt::Vec3{-99.0f};
+    }
+    UnlockedPlayerControl* NewHeroPanel() {
+        vt::GameObject* o = Find("UnlockedPlayerPanel");
+        return o ? o->GetComponent<UnlockedPlayerControl>() : nullptr;
+    }
+    int HeroesOn(int c, int r) {
+        int n = 0;
+        for (const auto& ref : board().listAllPlayer)
+            if (auto* o = ref.get())
+                if (auto* p = o->GetComponent<PlayerController>(); p && p->indexColumn == c && p->indexRow == r) ++n;
+        return n;
+    }
+};
+
+TEST_F(DragMerge, EqualArchersMergeIntoTheNextLevelOnTheTargetCell) {
+    StartAt(0, "1,0,far,2_3,0,far,2_2,1,near,0");
+    ASSERT_NE(Pref("ListUnlockedPlayerFar").find("0"), std::string::npos);
+    Drag(1, 0, 3, 0);
+
+    PlayerController* merged = HeroOn(3, 0);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->typePlayer, ATK_FAR);
+    EXPECT_EQ(merged->indexLevel, 3);
+    EXPECT_EQ(merged->gameObject().name(), "PlayerFar_3(Clone)");
+    EXPECT_EQ(HeroOn(1, 0), nullptr);
+    EXPECT_EQ(board().listAllPlayer.size(), 2u);
+    EXPECT_EQ(board().listAllPlayer.back().get(), &merged->gameObject());
+    EXPECT_EQ(Squad(), "2,1,near,0_3,0,far,3") << "the merged entry goes last";
+    EXPECT_TRUE(SoundManager::instance->MergePlayer_Audio->isPlaying());
+
+    EXPECT_EQ(Pref("ListUnlockedPlayerFar"), "0,3");
+    ASSERT_TRUE(Shown("UnlockedPlayerPanel"));
+    EXPECT_FALSE(Shown("MainPanel"));
+    EXPECT_EQ(NewHeroPanel()->typePlayer, ATK_FAR);
+    EXPECT_EQ(NewHeroPanel()->indexLevel, 3);
+
+    EXPECT_TRUE(merged->EffectMerge->activeSelf());
+    Seconds(1.05);
+    EXPECT_FALSE(merged->EffectMerge->activeSelf()) << "the merge effect shows for one second";
+
+    Reopen();
+    EXPECT_EQ(HeroOn(3, 0)->indexLevel, 3) << "the merge was saved";
+}
+
+TEST_F(DragMerge, AnOpenNewHeroPanelIsNotReopenedByTheNextMerge) {
+    StartAt(0, "0,0,far,2_1,0,far,2_3,0,near,4_4,0,near,4");
+    Drag(0, 0, 1, 0);
+    ASSERT_TRUE(Shown("UnlockedPlayerPanel"));
+    Drag(3, 0, 4, 0);
+    EXPECT_EQ(HeroOn(4, 0)->indexLevel, 5);
+    EXPECT_EQ(Pref("ListUnlockedPlayerNear"), "0,5") << "the level is recorded all the same";
+    EXPECT_EQ(NewHeroPanel()->typePlayer, ATK_FAR);
+    EXPECT_EQ(NewHeroPanel()->indexLevel, 3);
+}
+
+TEST_F(DragMerge, AKnownLevelMergesWithoutThePanel) {
+    engine().prefs().SetString("ListUnlockedPlayerNear", "0,1");
+    StartAt(0, "1,0,near,0_2,0,near,0");
+    Drag(2, 0, 1, 0);
+    EXPECT_EQ(HeroOn(1, 0)->indexLevel, 1);
+    EXPECT_FALSE(Shown("UnlockedPlayerPanel"));
+    EXPECT_EQ(Pref("ListUnlockedPlayerNear"), "0,1");
+}
+
+TEST_F(DragMerge, UnequalOrTopLevelHeroesFlyBackToWhereTheyWerePickedUp) {
+    struct Case {
+        const char* squad;
+        const char* why;
+    };
+    for (const Case c : {Case{"1,0,near,9_2,0,near,9", "level 9 is the top"},
+                         Case{"1,0,near,2_2,0,far,2", "another class"},
+                         Case{"1,0,near,2_2,0,near,3", "another level"}}) {
+        SCOPED_TRACE(c.why);
+        StartAt(0, c.squad);
+        const vt::Vec3 from = PositionOn(1, 0);
+        const vt::Vec3 other = PositionOn(2, 0);
+        Drag(1, 0, 2, 0);
+        EXPECT_EQ(PositionOn(1, 0), from);
+        EXPECT_EQ(PositionOn(2, 0), other);
+        EXPECT_EQ(HeroesOn(2, 0), 1) << "never two heroes on one cell";
+        EXPECT_EQ(Squad(), c.squad);
+        EXPECT_FALSE(Shown("UnlockedPlayerPanel"));
+    }
+}
+
+TEST_F(DragMerge, AHeroDroppedOnAFreeCellMovesThereAndGoesLast) {
+    Drag(2, 0, 2, 2);
+    PlayerController* moved = HeroOn(2, 2);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->typePlayer, ATK_NEAR);
+    const vt::Vec3 cell = board().GameGrid[2][2]->transform().position();
+    EXPECT_NEAR(moved->transform().position().x, cell.x, 1e-4f);
+    EXPECT_NEAR(moved->transform().position().z, cell.z, 1e-4f);
+    EXPECT_NEAR(moved->transform().position().y, 0.77f, 1e-4f);
+    EXPECT_EQ(Squad(), "1,0,far,0_2,2,near,0");
+    EXPECT_EQ(board().listAllPlayer.back().get(), &moved->gameObject());
+
+    // It stays bound to its new cell: a tap there counts as a move onto the same cell.
+    Drag(2, 2, 2, 2);
+    EXPECT_NE(HeroOn(2, 2), nullptr);
+    EXPECT_EQ(Squad(), "1,0,far,0_2,2,near,0");
+}
+
+TEST_F(DragMerge, AHeroReleasedOffTheBoardFliesBackExactly) {
+    const vt::Vec3 from = PositionOn(2, 0);
+    for (const auto& [c, r] : {std::pair{2, -2}, std::pair{7, 1}}) {
+        Drag(2, 0, c, r);
+        EXPECT_EQ(PositionOn(2, 0), from);
+        EXPECT_EQ(Squad(), "1,0,far,0_2,0,near,0");
+    }
+    // A drag from an empty cell picks nothing up.
+    Drag(4, 2, 2, 0);
+    EXPECT_EQ(PositionOn(2, 0), from);
+    EXPECT_FALSE(DragPlayer::instance->isHolding());
+}
+
+TEST_F(DragMerge, AfterFightDraggingDoesNothing) {
+    StartAt(0, "1,0,near,0_2,0,near,0_4,2,far,0");
+    Click("PressFight");
+    const vt::Vec3 from = PositionOn(1, 0);
+    const std::string squad = Squad();
+    Drag(1, 0, 2, 0);
+    EXPECT_EQ(Squad(), squad);
+    EXPECT_EQ(board().listAllPlayer.size(), 3u);
+    EXPECT_FALSE(DragPlayer::instance->isHolding());
+    // Whatever moved, moved by walking to the enemies, not by the pointer.
+    EXPECT_NEAR(PositionOn(1, 0).y, from.y, 1e-3f);
+}
+
+} // namespace
