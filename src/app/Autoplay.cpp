@@ -84,6 +84,15 @@ void Autoplay::ClosePanels(CreateGridPlayer& board) {
     }
 }
 
+void Autoplay::WaitForAdToClose() {
+    const AdsController* ads = AdsController::instance.get();
+    const vt::AdNetwork* network = ads ? ads->network() : nullptr;
+    if (!network) return;
+    const double until = engine_.time() + kVideoWait;
+    for (long i = 0, cap = FrameCap(kVideoWait); i < cap && engine_.time() < until && network->IsFullScreenAdShowing(); ++i)
+        frame_();
+}
+
 bool Autoplay::MergeOnce(CreateGridPlayer& board) {
     std::vector<const PlayerController*> heroes;
     for (const auto& ref : board.listAllPlayer)
@@ -139,7 +148,11 @@ void Autoplay::Prepare(CreateGridPlayer& board) {
         const bool canPay = board.coinGame >= price[cheapest];
         if (!canPay) {
             const AdsController* ads = AdsController::instance.get();
-            if (videos >= kVideosPerBattle || !ads || !ads->network() || !ads->network()->IsRewardedLoaded()) return;
+            if (videos >= kVideosPerBattle) return;
+            if (!ads || !ads->network() || !ads->network()->IsRewardedLoaded()) {
+                notes_ << "autoplay: no video ready for a hero" << std::endl;
+                return;
+            }
             ++videos;
         }
         const std::size_t before = board.listAllPlayer.size();
@@ -147,6 +160,7 @@ void Autoplay::Prepare(CreateGridPlayer& board) {
         GameCommands::Click(engine_, kShop[cheapest].button, notes_, &pressed);
         if (!pressed) return;
         if (!canPay) {
+            notes_ << "autoplay: watching a video for two heroes" << std::endl;
             const double until = engine_.time() + kVideoWait;
             for (long i = 0, cap = FrameCap(kVideoWait); i < cap && engine_.time() < until; ++i) {
                 frame_();
@@ -154,7 +168,10 @@ void Autoplay::Prepare(CreateGridPlayer& board) {
             }
         }
         frame_();
-        if (board.listAllPlayer.size() <= before) return;
+        if (board.listAllPlayer.size() <= before) {
+            notes_ << "autoplay: " << kShop[cheapest].button << " placed no hero" << std::endl;
+            return;
+        }
     }
 }
 
@@ -224,6 +241,8 @@ bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, Cr
 
     bool replayed = false;
     if (panel) {
+        // Like a person, sit out the result screen's ad before playing on.
+        WaitForAdToClose();
         const std::string path = panel->name() + "/PressReplay";
         const std::string error = GameCommands::Click(engine_, path, notes_, &replayed);
         if (!error.empty()) notes_ << "autoplay: " << error << std::endl;

@@ -43,6 +43,8 @@ private:
     void Prepare(CreateGridPlayer& board);
     // Drags one hero of an equal pair onto the other; false when there is no pair.
     bool MergeOnce(CreateGridPlayer& board);
+    // Runs frames while a full-screen ad is open (it closes by itself headless).
+    void WaitForAdToClose();
     // Presses Fight, retrying for a while if it cannot be pressed yet.
     bool PressFight(CreateGridPlayer& board);
     // One battle from the ready board to the next ready board; false when stuck.

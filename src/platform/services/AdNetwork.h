@@ -79,6 +79,9 @@ class AdNetwork {
     [[nodiscard]] virtual bool IsAppOpenLoaded() const = 0;
     virtual void ShowAppOpen(FullScreenAdCallbacks callbacks) = 0;
 
+    // A full-screen ad is on the screen now (a new one cannot be shown until it closes).
+    [[nodiscard]] virtual bool IsFullScreenAdShowing() const { return false; }
+
     virtual void Tick() {}
 };
 

@@ -89,6 +89,7 @@ class LocalAdNetwork final : public AdNetwork {
     // The open full-screen ad, if any. Returns false when none is open.
     bool CloseCurrentAd();
     [[nodiscard]] std::optional<AdOverlay> currentOverlay() const;
+    [[nodiscard]] bool IsFullScreenAdShowing() const override { return currentOverlay().has_value(); }
     [[nodiscard]] BannerPosition bannerPosition() const;
 
     [[nodiscard]] const LocalAdOptions& options() const { return options_; }
