@@ -5,6 +5,7 @@
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
 #include "support/EngineFixture.h"
+#include "support/GamePlayFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -142,6 +143,40 @@ TEST_F(Bot, AFightThatCannotBePressedStopsTheBot) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["battles"], 0);
     EXPECT_NE(notes.str().find("Fight could not be pressed"), std::string::npos) << notes.str();
+}
+
+} // namespace
+
+namespace {
+
+// The bot in the real battle scene: it buys, merges and watches videos before it fights.
+class BotInTheGame : public GamePlayFixture {};
+
+TEST_F(BotInTheGame, BuysAndMergesBeforeEachFightAndClimbs) {
+    std::ostringstream out, notes;
+    Autoplay bot(engine(), [this] { app->HeadlessFrame(); }, out, notes);
+    ASSERT_EQ(bot.Run(8), 0) << notes.str();
+
+    std::vector<json> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    ASSERT_EQ(lines.size(), 9u);
+    std::size_t biggest = 0;
+    bool merged = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string squad = lines[i]["squad"];
+        biggest = std::max<std::size_t>(biggest, static_cast<std::size_t>(std::count(squad.begin(), squad.end(), '_')) + 1);
+        for (const char* level : {",1_", ",2_", ",3_"})
+            merged = merged || (squad + "_").find(level) != std::string::npos;
+        if (i > 0) {
+            EXPECT_LE(lines[i]["balanceAtFight"].get<std::int64_t>(), lines[i - 1]["balance"].get<std::int64_t>())
+                << "purchases only spend";
+        }
+    }
+    EXPECT_GT(biggest, 2u) << "the bot never bought a hero";
+    EXPECT_TRUE(merged) << "the bot never merged";
+    EXPECT_GE(lines.back()["maxHeader"].get<int>(), 5);
+    EXPECT_EQ(lines[lines.size() - 2]["balance"].get<std::int64_t>(), CoinText::Read(engine().prefs()));
 }
 
 } // namespace
