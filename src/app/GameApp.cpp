@@ -10,8 +10,9 @@
 #include "scenes/Scenes.h"
 #include "screens/WinLoseControl.h"
 
-GameApp::GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::PlatformServices services)
-    : options_(std::move(options)), engine_(std::make_unique<vt::Engine>(std::move(store))),
+GameApp::GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::PlatformServices services,
+                 std::unique_ptr<vt::AudioBackend> audio)
+    : options_(std::move(options)), engine_(std::make_unique<vt::Engine>(std::move(store), std::move(audio))),
       services_(std::move(services)) {
     if (options_.seed) engine_->random().Seed(*options_.seed);
     ConnectGameToServices();
@@ -39,7 +40,8 @@ void GameApp::Frame(double dt) {
     services_.Tick();
 }
 
-std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& error) {
+std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& error,
+                                         std::unique_ptr<vt::AudioBackend> audio) {
     Options o = options;
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     std::error_code ec;
@@ -53,7 +55,7 @@ std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& er
     if (!store) return nullptr;
     const auto fill = vt::ParseAdFill(o.adsMode).value_or(vt::AdFill::Fill);
     auto services = vt::MakeLocalServices(o.dataDir, fill, o.offline, /*adsCloseByThemselves=*/o.headless);
-    return std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store), std::move(services)));
+    return std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store), std::move(services), std::move(audio)));
 }
 
 std::unique_ptr<GameApp> GameApp::CreateInMemory(const Options& options) {

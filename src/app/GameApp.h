@@ -15,8 +15,10 @@ public:
     static constexpr const char* kFirstScene = "Splash";
 
     // Opens (or creates) the store under options.dataDir; nullptr and `error` when the
-    // store cannot be used, leaving whatever file is there untouched.
-    static std::unique_ptr<GameApp> Create(const Options& options, std::string& error);
+    // store cannot be used, leaving whatever file is there untouched. `audio` is where
+    // sounds play (the window's device); null keeps the silent, timed backend.
+    static std::unique_ptr<GameApp> Create(const Options& options, std::string& error,
+                                           std::unique_ptr<vt::AudioBackend> audio = nullptr);
     // For tests: an in-memory store.
     static std::unique_ptr<GameApp> CreateInMemory(const Options& options);
 
@@ -33,7 +35,8 @@ public:
     [[nodiscard]] vt::PlatformServices& services() { return services_; }
 
 private:
-    GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::PlatformServices services);
+    GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::PlatformServices services,
+            std::unique_ptr<vt::AudioBackend> audio = nullptr);
     void ConnectGameToServices();
 
     Options options_;

@@ -82,14 +82,14 @@ ScriptRunner::ScriptRunner(vt::Engine& engine, std::function<void()> frame, std:
 void ScriptRunner::AddCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
 
 void ScriptRunner::RunFrames(long frames) {
-    for (long i = 0; i < frames; ++i) frame_();
+    for (long i = 0; i < frames && !stopRequested_; ++i) frame_();
 }
 
 void ScriptRunner::WaitSeconds(double seconds) {
     const double target = engine_.time() + seconds;
     // Bound the frames so that a time scale of 0 cannot hang the script.
     const long cap = static_cast<long>(std::ceil(seconds * 60.0 * 1000.0)) + 10;
-    for (long i = 0; i < cap && engine_.time() < target - 1e-9; ++i) frame_();
+    for (long i = 0; i < cap && engine_.time() < target - 1e-9 && !stopRequested_; ++i) frame_();
 }
 
 std::string ScriptRunner::RunLine(std::string_view line) {
@@ -112,7 +112,7 @@ std::string ScriptRunner::RunLine(std::string_view line) {
 
 int ScriptRunner::Run(std::istream& in, std::ostream& err, const std::string& sourceName) {
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    for (int number = 1; !stopRequested_ && std::getline(in, line); ++number) {
         const std::string error = RunLine(line);
         if (!error.empty()) {
             err << sourceName << ":" << number << ": " << error << std::endl;

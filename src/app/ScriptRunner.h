@@ -32,11 +32,17 @@ public:
     void WaitSeconds(double seconds);
     void RunFrames(long frames);
 
+    // Ends the run early and cleanly (the window was closed): the current wait or frames
+    // stop at once and no further line runs; Run returns 0.
+    void RequestStop() { stopRequested_ = true; }
+    [[nodiscard]] bool stopRequested() const { return stopRequested_; }
+
 private:
     vt::Engine& engine_;
     std::function<void()> frame_;
     std::ostream& out_;
     std::map<std::string, Command, std::less<>> commands_;
+    bool stopRequested_ = false;
 };
 
 // Splits "a b  c" into words.

@@ -138,6 +138,8 @@ vt::GameObject& CreateGridPlayer::SpawnEnemy(const vt::Template& t, const vt::Ve
     } else {
         vt::Log::Error("wave: template \"" + t.name() + "\" has no unit controller");
     }
+    if (vt::GameObject* model = enemy.FindChild("Model"))
+        if (vt::GameObject* mark = model->FindChild("EnemyMark")) mark->SetActive(true);
     if (auto* parent = ParentListPlayer.get()) enemy.transform().SetParent(&parent->transform(), true);
     listAllEnemy.push_back(enemy.ref());
     return enemy;

@@ -1,10 +1,5 @@
 #include "scenes/CardPanels.h"
 
-#include <array>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -13,6 +8,11 @@
 #include "scenes/Portraits.h"
 #include "screens/ItemCardControl.h"
 #include "state/ConstanceGame.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,11 +27,12 @@ const Vec4 kCardLocked{0.09f, 0.1f, 0.14f, 1.0f};
 const Vec4 kGaugeBack{0.05f, 0.06f, 0.09f, 1.0f};
 const Vec4 kGauge{0.35f, 0.9f, 0.4f, 1.0f};
 const Vec4 kDim{0.6f, 0.63f, 0.7f, 1.0f};
+const Vec4 kStarSlot{0.0f, 0.0f, 0.0f, 0.45f};
 
 // Lines the container's cards up in level order: two columns, top row first. Cards
 // that are leaving (hidden or destroyed this frame) take no slot.
 class CardGrid : public vt::Component {
-public:
+  public:
     void Update() override {
         GameObject& self = gameObject();
         int slot = 0;
@@ -40,9 +41,9 @@ public:
             if (!card.activeSelf() || card.destroyRequested()) continue;
             const int column = slot % CardPanels::kColumns;
             const int row = slot / CardPanels::kColumns;
-            card.transform().SetLocalPosition(Vec3{(static_cast<float>(column) - 0.5f) * CardPanels::kColumnStep,
-                                                   2.0f * CardPanels::kRowStep - CardPanels::kRowStep * static_cast<float>(row),
-                                                   0.0f});
+            card.transform().SetLocalPosition(
+                Vec3{(static_cast<float>(column) - 0.5f) * CardPanels::kColumnStep,
+                     2.0f * CardPanels::kRowStep - CardPanels::kRowStep * static_cast<float>(row), 0.0f});
             ++slot;
         }
     }
@@ -84,13 +85,13 @@ struct DisplayLayout {
     Vec2 gaugePos, gaugeSize;
 };
 
-const DisplayLayout kCardLayout{{0.0f, 52.0f},  {236.0f, 28.0f}, 21.0f, {-70.0f, 0.0f},  {80.0f, 80.0f},
-                                {20.0f, 10.0f}, {46.0f, 46.0f},  -56.0f, 20.0f,         22.0f,
-                                {84.0f, 24.0f}, 14.0f,           {84.0f, 2.0f},         {76.0f, 14.0f}};
+const DisplayLayout kCardLayout{{0.0f, 52.0f},  {236.0f, 28.0f}, 21.0f,         {-70.0f, 0.0f}, {80.0f, 80.0f},
+                                {20.0f, 10.0f}, {46.0f, 46.0f},  -56.0f,        20.0f,          22.0f,
+                                {84.0f, 24.0f}, 14.0f,           {84.0f, 2.0f}, {76.0f, 14.0f}};
 
-const DisplayLayout kPanelLayout{{0.0f, 12.0f},  {440.0f, 60.0f}, 42.0f, {0.0f, 165.0f},   {220.0f, 220.0f},
-                                 {0.0f, -62.0f}, {72.0f, 72.0f},  -132.0f, 32.0f,          36.0f,
-                                 {0.0f, -172.0f}, 20.0f,          {0.0f, -200.0f},         {320.0f, 24.0f}};
+const DisplayLayout kPanelLayout{{0.0f, 12.0f},   {440.0f, 60.0f}, 42.0f,           {0.0f, 165.0f}, {220.0f, 220.0f},
+                                 {0.0f, -62.0f},  {72.0f, 72.0f},  -132.0f,         32.0f,          36.0f,
+                                 {0.0f, -172.0f}, 20.0f,           {0.0f, -200.0f}, {320.0f, 24.0f}};
 
 using HeroNames = std::array<std::vector<std::string>, 3>;
 
@@ -101,7 +102,8 @@ UnlockedPlayerControl& HeroDisplay(GameObject& root, const HeroNames& names, con
         auto& logos = type == ATK_NEAR  ? hero.listLogoPlayerNearImg
                       : type == ATK_FAR ? hero.listLogoPlayerFarImg
                                         : hero.listLogoPlayerPhepImg;
-        for (int level = 0; level < ConstanceGame::NUMBER_PLAYER; ++level) logos.push_back(Portraits::Portrait(type, level));
+        for (int level = 0; level < ConstanceGame::NUMBER_PLAYER; ++level)
+            logos.push_back(Portraits::Portrait(type, level));
     }
     hero.listNamePlayerNear = names[ATK_NEAR];
     hero.listNamePlayerFar = names[ATK_FAR];
@@ -111,15 +113,16 @@ UnlockedPlayerControl& HeroDisplay(GameObject& root, const HeroNames& names, con
                               .gameObject()
                               .GetComponentRef<vt::Image>();
     hero.LogoPlayer_Img->preserveAspect = true;
-    hero.NamePlayer_Txt =
-        Caption(root, "NamePlayer_Txt", l.namePos, l.nameSize, "", l.nameFont, kGoldText, true).gameObject().GetComponentRef<vt::Label>();
+    hero.NamePlayer_Txt = Caption(root, "NamePlayer_Txt", l.namePos, l.nameSize, "", l.nameFont, kGoldText, true)
+                              .gameObject()
+                              .GetComponentRef<vt::Label>();
     hero.Weapon_Img = Picture(root, "Weapon_Img", l.weaponPos, l.weaponSize, Portraits::Weapon(ATK_NEAR))
                           .gameObject()
                           .GetComponentRef<vt::Image>();
     hero.Weapon_Img->preserveAspect = true;
 
-    Caption(root, "PowerLabel", l.powerLabelPos, Vec2{l.gaugeSize.x, l.powerLabelFont * 1.3f}, "POWER", l.powerLabelFont, kDim,
-            true);
+    Caption(root, "PowerLabel", l.powerLabelPos, Vec2{l.gaugeSize.x, l.powerLabelFont * 1.3f}, "POWER",
+            l.powerLabelFont, kDim, true);
     GameObject& back = Picture(root, "PowerBar", l.gaugePos, l.gaugeSize, "", kGaugeBack).gameObject();
     vt::Image& gauge = Picture(back, "HPCurrentPower", Vec2{0.0f}, l.gaugeSize - Vec2{4.0f}, "", kGauge);
     gauge.fillMethod = vt::Image::FillMethod::Horizontal;
@@ -127,23 +130,24 @@ UnlockedPlayerControl& HeroDisplay(GameObject& root, const HeroNames& names, con
 
     const float first = -0.5f * l.starStep * static_cast<float>(ConstanceGame::NUMBER_PLAYER - 1);
     for (int i = 0; i < ConstanceGame::NUMBER_PLAYER; ++i) {
-        GameObject& star = Picture(root, "listStars[" + std::to_string(i) + "]",
-                                   Vec2{first + l.starStep * static_cast<float>(i), l.starsY}, Vec2{l.starSize},
-                                   Portraits::kStar)
-                               .gameObject();
+        const Vec2 at{first + l.starStep * static_cast<float>(i), l.starsY};
+        // A dim slot under each star, so the row reads as "n of ten".
+        Picture(root, "StarSlot", at, Vec2{l.starSize}, Portraits::kStar, kStarSlot);
+        GameObject& star =
+            Picture(root, "listStars[" + std::to_string(i) + "]", at, Vec2{l.starSize}, Portraits::kStar).gameObject();
         hero.listStars.push_back(star.ref());
     }
     return hero;
 }
 
 // A tab: the tab picture with the class's weapon and name on it.
-vt::Image& Tab(Ui& ui, GameObject& panel, const std::string& name, float x, TYPE_PLAYER type, const std::string& caption,
-               std::function<void()> onClick) {
+vt::Image& Tab(Ui& ui, GameObject& panel, const std::string& name, float x, TYPE_PLAYER type,
+               const std::string& caption, std::function<void()> onClick) {
     GameObject& o = ui.Rect(&panel, name, Vec2{x, 338.0f}, Vec2{160.0f, 64.0f}, /*raycast=*/true);
     auto& image = o.AddComponent<vt::Image>(Portraits::kTabNormal);
     o.AddComponent<vt::Button>().AddListener(std::move(onClick));
     Picture(o, "Icon", Vec2{-52.0f, 0.0f}, Vec2{40.0f}, Portraits::Weapon(type)).preserveAspect = true;
-    Caption(o, "Caption", Vec2{18.0f, 0.0f}, Vec2{104.0f, 40.0f}, caption, 24.0f, kWhite, true);
+    Caption(o, "Caption", Vec2{22.0f, 0.0f}, Vec2{104.0f, 40.0f}, caption, 24.0f, kWhite, true);
     o.transform().SetLocalScale(0.8f);
     return image;
 }
@@ -169,7 +173,8 @@ vt::Template CardPanels::CardTemplate(const GameData& data) {
     });
 }
 
-CardPanels::Built CardPanels::Build(Ui& ui, GameObject& canvas, const GameData& data, const vt::Ref<GameObject>& mainPanel) {
+CardPanels::Built CardPanels::Build(Ui& ui, GameObject& canvas, const GameData& data,
+                                    const vt::Ref<GameObject>& mainPanel) {
     Portraits::RegisterAll();
     Built built;
     const Vec2 full{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight};
@@ -184,17 +189,17 @@ CardPanels::Built CardPanels::Build(Ui& ui, GameObject& canvas, const GameData& 
 
     const std::array<const char*, 3> tabNames{"PressATKNear", "PressATKFar", "PressATKPhep"};
     const std::array<const char*, 3> tabCaptions{"MELEE", "ARCHER", "MAGIC"};
-    const std::array<void (ListCardControl::*)(), 3> tabHandlers{&ListCardControl::PressATKNear, &ListCardControl::PressATKFar,
-                                                                 &ListCardControl::PressATKPhep};
+    const std::array<void (ListCardControl::*)(), 3> tabHandlers{
+        &ListCardControl::PressATKNear, &ListCardControl::PressATKFar, &ListCardControl::PressATKPhep};
     for (std::size_t i = 0; i < 3; ++i) {
-        vt::Image& tab = Tab(ui, cards, tabNames[i], -170.0f + 170.0f * static_cast<float>(i), static_cast<TYPE_PLAYER>(i),
-                             tabCaptions[i], Call(listRef, tabHandlers[i]));
+        vt::Image& tab = Tab(ui, cards, tabNames[i], -170.0f + 170.0f * static_cast<float>(i),
+                             static_cast<TYPE_PLAYER>(i), tabCaptions[i], Call(listRef, tabHandlers[i]));
         list.ListImg_Btn.push_back(tab.gameObject().GetComponentRef<vt::Image>());
     }
     list.listImgSelected = {Portraits::kTabNormal, Portraits::kTabSelected};
 
-    GameObject& container = ui.Rect(&cards, "ParentItemCard", Vec2{0.0f, -80.0f},
-                                    Vec2{kColumnStep * kColumns, kRowStep * 5.0f});
+    GameObject& container =
+        ui.Rect(&cards, "ParentItemCard", Vec2{0.0f, -80.0f}, Vec2{kColumnStep * kColumns, kRowStep * 5.0f});
     container.AddComponent<CardGrid>();
     list.ParentItemCard = container.ref();
     list.ItemMyCard = CardTemplate(data);

@@ -19,6 +19,7 @@
 #include "platform/Scene.h"
 #include "platform/UiRect.h"
 #include "scenes/CardPanels.h"
+#include "scenes/Portraits.h"
 #include "scenes/SceneUi.h"
 #include "scenes/UnitTemplates.h"
 #include "screens/KimSpinControl.h"
@@ -213,8 +214,8 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     board.MainPanel = main.ref();
 
     GameObject& coinBox = ui.Panel(main, "CoinBar", Vec2{160.0f, 430.0f}, Vec2{190.0f, 56.0f}, Vec4{0, 0, 0, 0.5f}, false);
-    ui.Panel(coinBox, "CoinIcon", Vec2{-70.0f, 0.0f}, Vec2{40.0f, 40.0f}, kGoldText, false).GetComponent<vt::Image>()->sprite =
-        "coin";
+    ui.Panel(coinBox, "CoinIcon", Vec2{-70.0f, 0.0f}, Vec2{40.0f, 40.0f}, kWhite, false).GetComponent<vt::Image>()->sprite =
+        Portraits::kCoin;
     board.Coin_Txt = ui.Text(coinBox, "Coin_Txt", Vec2{18.0f, 0.0f}, Vec2{140.0f, 50.0f}, "0", 34.0f, kGoldText, true)
                          .gameObject()
                          .GetComponentRef<vt::Label>();
@@ -245,11 +246,11 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     vt::Button& pvpBtn = ui.Button(main, "PressPVP", Vec2{215.0f, 230.0f}, small, "PVP", Vec4{0.8f, 0.2f, 0.25f, 1.0f},
                                    Call(boardRef, &CreateGridPlayer::PressPVP));
     board.PVP_Btn = pvpBtn.gameObject().GetComponentRef<vt::Button>();
-    board.UnlockPVP_Txt = ui.Text(pvpBtn.gameObject(), "UnlockPVP_Txt", Vec2{0.0f, -58.0f}, Vec2{150.0f, 36.0f},
-                                  "Unlocks at LEVEL 10", 18.0f, kWhite)
+    board.UnlockPVP_Txt = ui.Text(pvpBtn.gameObject(), "UnlockPVP_Txt", Vec2{0.0f, -56.0f}, Vec2{110.0f, 30.0f},
+                                  "Unlocks at LV 10", 16.0f, kWhite)
                               .gameObject()
                               .GetComponentRef<vt::Label>();
-    vt::Button& fight = ui.Button(main, "PressFight", Vec2{0.0f, -265.0f}, Vec2{260.0f, 96.0f}, "FIGHT", kFightColor,
+    vt::Button& fight = ui.Button(main, "PressFight", Vec2{0.0f, -208.0f}, Vec2{260.0f, 86.0f}, "FIGHT", kFightColor,
                                   Call(boardRef, &CreateGridPlayer::PressFight));
 
     // Shop: melee, archer, magic.
@@ -260,8 +261,8 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     std::vector<vt::Ref<GameObject>> buyButtons;
     for (int i = 0; i < 3; ++i) {
         const auto type = static_cast<TYPE_PLAYER>(i);
-        vt::Button& buy = ui.Button(main, buyNames[i], Vec2{-175.0f + 175.0f * static_cast<float>(i), -395.0f},
-                                    Vec2{160.0f, 110.0f}, buyCaptions[i], UnitTemplates::ClassColor(type),
+        vt::Button& buy = ui.Button(main, buyNames[i], Vec2{-175.0f + 175.0f * static_cast<float>(i), -310.0f},
+                                    Vec2{160.0f, 100.0f}, buyCaptions[i], UnitTemplates::ClassColor(type),
                                     Call(boardRef, buyHandlers[i]));
         const std::string idx = "[" + std::to_string(i) + "]";
         board.listCoinBuyPlayer.push_back(ui.Text(buy.gameObject(), "listCoinBuyPlayer" + idx, Vec2{0.0f, -25.0f},
@@ -293,12 +294,12 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
         s.gameObject().SetActive(false);
     }
 
-    GameObject& hand = ui.Panel(main, "TutorialHand", Vec2{-150.0f, -320.0f}, Vec2{60.0f, 70.0f}, kWhite, false);
-    hand.GetComponent<vt::Image>()->sprite = "hand";
+    GameObject& hand = ui.Panel(main, "TutorialHand", Vec2{-125.0f, -345.0f}, Vec2{64.0f, 64.0f}, kWhite, false);
+    hand.GetComponent<vt::Image>()->sprite = Portraits::kHand;
     hand.SetActive(false);
     board.TutorialHand = hand.ref();
 
-    // Screens of later work: plain panels for now.
+    // The hero cards and the new-hero panel; the other screens are plain panels for now.
     board.MyCardPanel = CardPanels::Build(ui, canvas, data, main.ref()).MyCardPanel;
     board.SettingPanel = PlainPanel(ui, canvas, "SettingPanel", "SETTINGS", {}).ref();
     board.DailyPanel = PlainPanel(ui, canvas, "DailyPanel", "DAILY GIFT", {}).ref();
@@ -306,7 +307,7 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
         PlainPanel(ui, canvas, "SpinPanel", "LUCKY SPIN", Call(boardRef, &CreateGridPlayer::PressCloseSpin), "PressCloseSpin").ref();
     board.FindUserPVPPanel = PlainPanel(ui, canvas, "FindUserPVPPanel", "FINDING OPPONENT", {}).ref();
     board.CheckInternet_Panel = PlainPanel(ui, canvas, "CheckInternet_Panel", "NO INTERNET", {}).ref();
-    // These two hide the main panel when they open; closing brings it back.
+    // The tutorial hides the main panel when it opens; closing brings it back.
     {
         GameObject& tut = PlainPanel(ui, canvas, "TutorialPanel", "HOW TO PLAY", {});
         tut.FindChild("PressClose")->GetComponent<vt::Button>()->RemoveAllListeners();

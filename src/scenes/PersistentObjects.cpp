@@ -44,7 +44,8 @@ void CreateSoundManager(vt::Engine& engine) {
 void CreateAdsController(vt::Engine& engine, vt::AdNetwork* ads) {
     const GameData::AdUnits& ids = GameData::Active().adUnits;
     engine.CreateObject("AdsController")
-        .AddComponent<AdsController>(ads, AdsController::UnitIds{ids.banner, ids.interstitial, ids.rewarded, ids.appOpen});
+        .AddComponent<AdsController>(ads,
+                                     AdsController::UnitIds{ids.banner, ids.interstitial, ids.rewarded, ids.appOpen});
 }
 } // namespace
 

@@ -1,14 +1,14 @@
 #pragma once
-// The card screens' pictures, painted in code: a portrait for every class and level, the
-// three weapons, the tab looks, the lock cover and the star. Each is registered with
+// The game's pictures, painted in code: a portrait for every class and level, the
+// three weapons, the tab looks, the lock cover, the star, the tutorial hand and the coin. Each is registered with
 // vt::Sprites under the names below, once per run; painting is deterministic.
-#include <string>
-
 #include "platform/Sprites.h"
 #include "state/TYPE_PLAYER.h"
 
+#include <string>
+
 class Portraits {
-public:
+  public:
     static constexpr int kPortraitSize = 96;
     static constexpr int kIconSize = 64;
 
@@ -16,6 +16,9 @@ public:
     static constexpr const char* kTabSelected = "tab/selected";
     static constexpr const char* kLock = "card/lock";
     static constexpr const char* kStar = "card/star";
+    // The main panel's icons.
+    static constexpr const char* kHand = "hand";
+    static constexpr const char* kCoin = "coin";
 
     // "portrait/near/3", "portrait/far/0", "portrait/phep/9".
     [[nodiscard]] static std::string Portrait(TYPE_PLAYER type, int level);
@@ -32,4 +35,7 @@ public:
     [[nodiscard]] static vt::SpriteImage PaintTab(bool selected);
     [[nodiscard]] static vt::SpriteImage PaintLock();
     [[nodiscard]] static vt::SpriteImage PaintStar();
+    // A pointing hand (finger up) and a gold coin.
+    [[nodiscard]] static vt::SpriteImage PaintHand();
+    [[nodiscard]] static vt::SpriteImage PaintCoin();
 };

@@ -191,6 +191,15 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
     } else {
         AddBody(root, UnitTemplates::kBodySize, UnitTemplates::kBodyCenter);
         HeroModel(model, s.type, s.level, s.color);
+        // Shown by the wave spawner: a dark horned helmet, so a glance tells the sides apart
+        // even where an enemy shares a hero's class colour.
+        GameObject& mark = Child(model, "EnemyMark");
+        const Vec4 iron{0.16f, 0.12f, 0.2f, 1.0f};
+        Mesh(mark, MeshShape::Sphere, Vec3{0.33f, 0.2f, 0.33f}, iron, Vec3{0.0f, 1.02f, 0.0f}, "Helmet");
+        Mesh(mark, MeshShape::Cone, Vec3{0.08f, 0.2f, 0.08f}, iron, Vec3{-0.14f, 1.14f, 0.0f}, "Horn");
+        Mesh(mark, MeshShape::Cone, Vec3{0.08f, 0.2f, 0.08f}, iron, Vec3{0.14f, 1.14f, 0.0f}, "Horn");
+        Mesh(mark, MeshShape::Box, Vec3{0.44f, 0.14f, 0.34f}, iron, Vec3{0.0f, 0.7f, 0.0f}, "Pauldrons");
+        mark.SetActive(false);
         const float scale = s.tables.scale[static_cast<std::size_t>(s.level)];
         pose = UnitTemplates::HeroPose(s.type, scale);
         weapon.transform().SetLocalPosition(pose.rest);
@@ -207,7 +216,7 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
         }
         AddBarsAndLabels(root, pc, 1.35f);
         // Level at a glance: 1 to 10 above the health bar.
-        GameObject& badge = Child(root, "LevelBadge", Vec3{0.0f, 1.6f, 0.0f});
+        GameObject& badge = Child(root, "LevelBadge", Vec3{-0.42f, 1.35f, 0.0f});
         auto& text = badge.AddComponent<vt::Label>(std::to_string(s.level + 1), 22.0f);
         text.bold = true;
         text.color = s.level >= 5 ? kGold : Vec4{1.0f};

@@ -1,7 +1,5 @@
 #include "screens/ListCardControl.h"
 
-#include <cstddef>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -9,6 +7,8 @@
 #include "screens/UnlockedPlayerControl.h"
 #include "state/ConstanceGame.h"
 #include "state/SoundManager.h"
+
+#include <cstddef>
 
 namespace {
 
@@ -59,6 +59,10 @@ void ListCardControl::LoadCardByType(int type) {
     }
 
     if (type < ATK_NEAR || type > ATK_PHEP) return;
+    if (!ItemMyCard) {
+        vt::Log::Error("cards: no card template; the list stays empty");
+        return;
+    }
     const CreateGridPlayer* board = CreateGridPlayer::instance.get();
     if (!board) vt::Log::Error("cards: no board controller; every card shows locked");
 

@@ -1,16 +1,17 @@
 #include "screens/UnlockedPlayerControl.h"
 
-#include <cctype>
-#include <cstddef>
-
 #include "state/ConstanceGame.h"
 #include "state/SoundManager.h"
+
+#include <cctype>
+#include <cstddef>
 
 namespace {
 
 // ASCII only, so the result does not depend on the machine's locale.
 std::string ToUpper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 

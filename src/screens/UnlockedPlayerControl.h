@@ -2,16 +2,16 @@
 // The hero display: portrait, name, weapon, stars and power gauge of one class and level.
 // Each unlocked card carries one, and the new-hero panel is one too; callers set
 // `typePlayer` and `indexLevel` and then call LoadUnlockedPlayerPanel().
-#include <string>
-#include <vector>
-
 #include "platform/Component.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "state/TYPE_PLAYER.h"
 
+#include <string>
+#include <vector>
+
 class UnlockedPlayerControl : public vt::Component {
-public:
+  public:
     TYPE_PLAYER typePlayer = ATK_NEAR;
     int indexLevel = 0;
     vt::Ref<vt::Image> Weapon_Img;

@@ -1,21 +1,20 @@
 #include "services/AdsController.h"
 
-#include <string>
-#include <utility>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/services/AdNetwork.h"
 #include "screens/WinLoseControl.h"
 
+#include <string>
+#include <utility>
+
 vt::Ref<AdsController> AdsController::instance;
 std::map<TYPEREWARDVIDEO, std::function<void()>> AdsController::rewardHandlers;
 
 AdsController::AdsController(vt::AdNetwork* network, UnitIds units) : network_(network), units_(std::move(units)) {}
 
-template <class... Args, class F>
-std::function<void(Args...)> AdsController::OnMainThread(F handler) {
+template <class... Args, class F> std::function<void(Args...)> AdsController::OnMainThread(F handler) {
     // Only the engine's queue is touched off the main thread; the controller is looked up
     // again when the action runs, and may be gone by then.
     return [engine = engine_, self = refAs<AdsController>(), handler](Args... args) {
@@ -113,10 +112,8 @@ void AdsController::ShowRewardedAd() {
         return;
     }
     vt::RewardedAdCallbacks callbacks;
-    callbacks.onUserEarnedReward =
-        OnMainThread<double, const std::string&>([](AdsController& c, double, const std::string&) {
-            c.HandleUserEarnedReward();
-        });
+    callbacks.onUserEarnedReward = OnMainThread<double, const std::string&>(
+        [](AdsController& c, double, const std::string&) { c.HandleUserEarnedReward(); });
     callbacks.onClosed = OnMainThread<>([](AdsController& c) { c.HandleRewardedAdClosed(); });
     network_->ShowRewarded(std::move(callbacks));
 }
@@ -148,15 +145,9 @@ void AdsController::HandleUserEarnedReward() {
     // caller recording a new purpose.
     const TYPEREWARDVIDEO purpose = currentTYPEREWARDVIDEO;
     switch (purpose) {
-    case GET_NEAR:
-        GiveTwoHeroes(&CreateGridPlayer::CreateSuccessPlayerNear);
-        break;
-    case GET_FAR:
-        GiveTwoHeroes(&CreateGridPlayer::CreateSuccessPlayerFar);
-        break;
-    case GET_PHEP:
-        GiveTwoHeroes(&CreateGridPlayer::CreateSuccessPlayerPhep);
-        break;
+    case GET_NEAR: GiveTwoHeroes(&CreateGridPlayer::CreateSuccessPlayerNear); break;
+    case GET_FAR: GiveTwoHeroes(&CreateGridPlayer::CreateSuccessPlayerFar); break;
+    case GET_PHEP: GiveTwoHeroes(&CreateGridPlayer::CreateSuccessPlayerPhep); break;
     case CLAMP_MUL:
         if (WinLoseControl* screen = WinLoseControl::instance.get()) screen->RewardClampMul_VideoAds();
         break;
@@ -172,8 +163,7 @@ void AdsController::HandleUserEarnedReward() {
         break;
     }
     case NONE:
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -181,10 +171,9 @@ void AdsController::HandleUserEarnedReward() {
 
 void AdsController::RequestAndLoadAppOpenAd() {
     if (!network_) return;
-    network_->LoadAppOpen(units_.appOpen, OnMainThread<bool, const std::string&>(
-                                              [](AdsController& c, bool ok, const std::string&) {
-                                                  c.HandleAppOpenLoaded(ok);
-                                              }));
+    network_->LoadAppOpen(units_.appOpen,
+                          OnMainThread<bool, const std::string&>(
+                              [](AdsController& c, bool ok, const std::string&) { c.HandleAppOpenLoaded(ok); }));
 }
 
 void AdsController::HandleAppOpenLoaded(bool ok) {
@@ -195,10 +184,11 @@ void AdsController::ShowAppOpenAd() {
     if (!network_ || isShowingAppOpenAd || appOpenAd == AdHandle::Empty) return;
     vt::FullScreenAdCallbacks callbacks;
     callbacks.onClosed = OnMainThread<>([](AdsController& c) { c.HandleAppOpenDismissed(); });
-    callbacks.onFailedToShow =
-        OnMainThread<const std::string&>([](AdsController& c, const std::string&) { c.HandleAppOpenFailedToPresent(); });
+    callbacks.onFailedToShow = OnMainThread<const std::string&>(
+        [](AdsController& c, const std::string&) { c.HandleAppOpenFailedToPresent(); });
     callbacks.onOpened = OnMainThread<>([](AdsController& c) { c.HandleAppOpenPresented(); });
-    callbacks.onImpression = OnMainThread<>([](AdsController&) { vt::Log::Debug("AppOpenAd recorded an impression."); });
+    callbacks.onImpression =
+        OnMainThread<>([](AdsController&) { vt::Log::Debug("AppOpenAd recorded an impression."); });
     network_->ShowAppOpen(std::move(callbacks));
 }
 

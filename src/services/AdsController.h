@@ -15,14 +15,14 @@
 // The network is not owned: whoever creates the controller keeps it alive, and the engine
 // outlives it. With no network the controller behaves as if the network never finished
 // initialising: show calls do nothing, and ShowRewardedAd only logs.
-#include <functional>
-#include <map>
-#include <string>
-
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "state/EntityPosPlayer.h"
 #include "state/TYPEREWARDVIDEO.h"
+
+#include <functional>
+#include <map>
+#include <string>
 
 namespace vt {
 class AdNetwork;
@@ -35,7 +35,7 @@ struct AdInitStatus;
 enum class AdHandle { Empty, Requested, Loaded };
 
 class AdsController : public vt::Component {
-public:
+  public:
     // The ad network's unit identifiers (settings).
     struct UnitIds {
         std::string banner, interstitial, rewarded, appOpen;
@@ -88,10 +88,9 @@ public:
 
     [[nodiscard]] vt::AdNetwork* network() const { return network_; }
 
-private:
+  private:
     // Wraps a main-thread handler into a callback the network may call from any thread.
-    template <class... Args, class F>
-    [[nodiscard]] std::function<void(Args...)> OnMainThread(F handler);
+    template <class... Args, class F> [[nodiscard]] std::function<void(Args...)> OnMainThread(F handler);
 
     void HandleAppOpenLoaded(bool ok);
     void HandleAppOpenDismissed();

@@ -1,15 +1,6 @@
 // The ads controller over the simulated network: start-up, each format, the reward
 // dispatch into the real battle scene, and the thread its notifications run on.
-#include <gtest/gtest.h>
-
-#include <array>
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
+#include "services/AdsController.h"
 
 #include "app/GameApp.h"
 #include "board/CreateGridPlayer.h"
@@ -19,11 +10,26 @@
 #include "scenes/PersistentObjects.h"
 #include "screens/KimSpinControl.h"
 #include "screens/WinLoseControl.h"
-#include "services/AdsController.h"
 #include "state/ConstanceGame.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "units/PlayerController.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Readable handles in failure messages.
+inline void PrintTo(AdHandle h, std::ostream* os) {
+    *os << (h == AdHandle::Empty ? "Empty" : h == AdHandle::Requested ? "Requested" : "Loaded");
+}
 
 namespace {
 
@@ -79,7 +85,9 @@ class WatchedNetwork final : public vt::AdNetwork {
     void HideBanner() override { inner.HideBanner(); }
     void DestroyBanner() override { inner.DestroyBanner(); }
     bool isBannerShown() const override { return inner.isBannerShown(); }
-    void LoadInterstitial(const std::string& id, vt::AdLoadCallback cb) override { inner.LoadInterstitial(id, Hold(cb)); }
+    void LoadInterstitial(const std::string& id, vt::AdLoadCallback cb) override {
+        inner.LoadInterstitial(id, Hold(cb));
+    }
     bool IsInterstitialLoaded() const override { return inner.IsInterstitialLoaded(); }
     void ShowInterstitial(vt::FullScreenAdCallbacks cb) override {
         ++shows[static_cast<int>(AdFormat::Interstitial)];
@@ -108,8 +116,7 @@ class WatchedNetwork final : public vt::AdNetwork {
     vt::LocalAdNetwork inner;
 
   private:
-    template <class... A>
-    std::function<void(A...)> Hold(std::function<void(A...)> f) {
+    template <class... A> std::function<void(A...)> Hold(std::function<void(A...)> f) {
         if (!f) return f;
         return [this, f](A... a) {
             std::lock_guard lock(mutex_);
@@ -213,10 +220,12 @@ class Ads : public EngineFixture {
         const int order[5] = {2, 1, 3, 0, 4};
         std::vector<std::string> entries;
         for (int r = 0; r < 3; ++r)
-            for (int c : order) entries.push_back(std::to_string(c) + "," + std::to_string(r) + ",near,0");
+            for (int c : order)
+                entries.push_back(std::to_string(c) + "," + std::to_string(r) + ",near,0");
         entries.resize(entries.size() - static_cast<std::size_t>(free));
         std::string text;
-        for (const auto& e : entries) text += (text.empty() ? "" : "_") + e;
+        for (const auto& e : entries)
+            text += (text.empty() ? "" : "_") + e;
         return text;
     }
 
@@ -429,14 +438,14 @@ TEST_F(Ads, NotificationsArriveOffTheMainThreadAndOnlyQueueWork) {
     EXPECT_EQ(Count(board, ATK_FAR), far + 2);
     EXPECT_EQ(Count(board, ATK_NEAR), near);
 
-    EXPECT_GE(network->callbacks, 12);
+    EXPECT_GE(network->callbacks, 9); // init, two app-open loads, its three notices, two closes, the reward
     EXPECT_EQ(network->onMainThread, 0);
     EXPECT_TRUE(network->changedState.empty()) << network->changedState.front();
 }
 
 TEST_F(Ads, AppOpenAdPresentsOnceLogsAndLoadsTheNextAfterItsDismissal) {
     AdsController& ads = Create(OpenFor(0.5));
-    Pump(1);
+    Pump(2);
     ASSERT_EQ(ads.appOpenAd, AdHandle::Loaded);
     vt::LogCapture log;
     ads.ShowAppOpenAd();
@@ -454,7 +463,8 @@ TEST_F(Ads, AppOpenAdPresentsOnceLogsAndLoadsTheNextAfterItsDismissal) {
 
 TEST_F(Ads, AppOpenAdThatFailsToPresentStaysEmptyForTheRun) {
     AdsController& ads = Create(OpenFor(0.5));
-    Pump(1);
+    Pump(2);
+    ASSERT_EQ(ads.appOpenAd, AdHandle::Loaded);
     ads.ShowInterstitial(); // on screen, so the app-open ad cannot present
     ads.ShowAppOpenAd();
     Pump(1);
@@ -468,7 +478,8 @@ TEST_F(Ads, AppOpenAdThatFailsToPresentStaysEmptyForTheRun) {
 
 TEST_F(Ads, ASecondControllerLeavesTheFirstRegisteredAndSurvivesLoadsToo) {
     AdsController& first = Create();
-    auto& second = engine.CreateObject("AdsController").AddComponent<AdsController>(network.get(), AdsController::UnitIds{});
+    auto& second =
+        engine.CreateObject("AdsController").AddComponent<AdsController>(network.get(), AdsController::UnitIds{});
     EXPECT_EQ(AdsController::instance.get(), &first);
     EXPECT_EQ(second.gameObject().scene(), &engine.persistentScene());
     CreatePersistentObjects(engine, network.get());

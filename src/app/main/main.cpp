@@ -1,6 +1,8 @@
 // vantorel: the game in a window, or headless for scripts and tests.
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "app/Autoplay.h"
 #include "app/GameApp.h"
@@ -9,10 +11,29 @@
 #include "app/ScriptRunner.h"
 #include "platform/Log.h"
 
+#if VANTOREL_HAS_WINDOW
+#include "platform/sdl/SdlAudioBackend.h"
+#include "platform/sdl/SdlFrontEnd.h"
+#endif
+
 namespace {
-int RunScript(GameApp& app, const std::string& script) {
-    ScriptRunner runner(app.engine(), [&app] { app.HeadlessFrame(); }, std::cout);
+
+// A screenshot writes the current frame to a file; an empty result is success.
+using ScreenshotFn = std::function<std::string(const std::string& path)>;
+
+int RunScript(GameApp& app, const std::string& script, std::function<void(ScriptRunner&)> frame,
+              const ScreenshotFn& screenshot) {
+    ScriptRunner* self = nullptr; // the frame may stop the runner that drives it
+    ScriptRunner runner(app.engine(), [&self, &frame] { frame(*self); }, std::cout);
+    self = &runner;
     GameCommands::Register(runner, app.engine(), std::cout, std::cerr);
+    runner.AddCommand("screenshot", [&screenshot](std::string_view rest) -> std::string {
+        std::string path(rest);
+        while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+        while (!path.empty() && (path.front() == ' ' || path.front() == '\t')) path.erase(path.begin());
+        if (path.empty()) return "screenshot takes a file name";
+        return screenshot(path);
+    });
     if (script == "-") return runner.Run(std::cin, std::cerr, "<stdin>");
     std::ifstream file(script);
     if (!file) {
@@ -21,6 +42,7 @@ int RunScript(GameApp& app, const std::string& script) {
     }
     return runner.Run(file, std::cerr, script);
 }
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -37,16 +59,38 @@ int main(int argc, char** argv) {
     if (options->headless) vt::Log::SetQuiet(!options->verbose);
 
     Options run = *options;
+    std::unique_ptr<vt::AudioBackend> audio;
+    std::string noWindow = "this build has no window";
+#if VANTOREL_HAS_WINDOW
+    std::unique_ptr<vt::SdlFrontEnd> window;
+    vt::SdlAudioBackend* sound = nullptr;
     if (!run.headless && !run.dumpPrefs) {
-        // No window in this build yet: show the game working headless instead.
-        std::cerr << "vantorel: no window in this build; the bot plays three battles headless instead" << std::endl;
+        window = vt::SdlFrontEnd::OpenWindow("Vantorel", noWindow);
+        if (window) {
+            std::string audioError;
+            auto device = vt::SdlAudioBackend::Open(audioError);
+            if (device) {
+                sound = device.get();
+                audio = std::move(device);
+            } else {
+                std::cerr << "vantorel: " << audioError << "; playing without sound" << std::endl;
+            }
+        }
+    }
+    const bool windowed = window != nullptr;
+#else
+    const bool windowed = false;
+#endif
+    if (!run.headless && !run.dumpPrefs && !windowed) {
+        // No window: show the game working headless instead.
+        std::cerr << "vantorel: " << noWindow << "; the bot plays three battles headless instead" << std::endl;
         run.headless = true;
         if (run.scene.empty()) run.scene = "GamePlay";
         if (run.autoplay == 0 && run.script.empty()) run.autoplay = 3;
         vt::Log::SetQuiet(!run.verbose);
     }
     options = run;
-    auto app = GameApp::Create(*options, error);
+    auto app = GameApp::Create(*options, error, std::move(audio));
     if (!app) {
         std::cerr << "vantorel: " << error << std::endl;
         return 2;
@@ -55,7 +99,7 @@ int main(int argc, char** argv) {
         std::cout << vt::FormatPrefDump(app->engine().prefs());
         return 0;
     }
-    if (options->script.empty() && options->autoplay == 0) {
+    if (options->headless && options->script.empty() && options->autoplay == 0) {
         std::cerr << "vantorel: --headless needs --script FILE or --autoplay N (see --help)" << std::endl;
         return 2;
     }
@@ -63,11 +107,56 @@ int main(int argc, char** argv) {
         std::cerr << "vantorel: " << error << std::endl;
         return 2;
     }
+    vt::Engine& engine = app->engine();
+    vt::LocalAdNetwork* ads = app->services().simulatedAds;
+
+#if VANTOREL_HAS_WINDOW
+    if (windowed) {
+        // One real frame: events, the game at the time that passed, the picture.
+        bool open = true;
+        auto frame = [&] {
+            open = window->PumpEvents(engine, ads) && open;
+            if (sound) sound->SetPaused(window->minimized());
+            app->Frame(window->FrameDelta());
+            window->Present(engine, ads);
+        };
+        window->FrameDelta();
+        int status = 0;
+        if (!options->script.empty()) {
+            status = RunScript(
+                *app, options->script,
+                [&](ScriptRunner& runner) {
+                    frame();
+                    if (!open) runner.RequestStop();
+                },
+                [&](const std::string& path) { return window->Screenshot(engine, ads, path); });
+        } else {
+            while (open) frame();
+        }
+        app.reset(); // the engine owns the audio device; close it before the window
+        return status;
+    }
+    // Headless: a picture only when a script asks, drawn by a software renderer in memory.
+    std::unique_ptr<vt::SdlFrontEnd> offscreen;
+    const ScreenshotFn screenshot = [&](const std::string& path) -> std::string {
+        if (!offscreen) {
+            std::string why;
+            offscreen = vt::SdlFrontEnd::OpenOffscreen(why);
+            if (!offscreen) return why;
+        }
+        return offscreen->Screenshot(engine, ads, path);
+    };
+#else
+    const ScreenshotFn screenshot = [](const std::string&) -> std::string {
+        return "screenshot needs the window build (SDL2, SDL2_ttf and libpng were not found)";
+    };
+#endif
     if (!options->script.empty()) {
-        if (const int status = RunScript(*app, options->script); status != 0) return status;
+        const int status = RunScript(*app, options->script, [&app](ScriptRunner&) { app->HeadlessFrame(); }, screenshot);
+        if (status != 0) return status;
     }
     if (options->autoplay > 0) {
-        Autoplay bot(app->engine(), [&app] { app->HeadlessFrame(); }, std::cout, std::cerr);
+        Autoplay bot(engine, [&app] { app->HeadlessFrame(); }, std::cout, std::cerr);
         return bot.Run(options->autoplay);
     }
     return 0;

@@ -22,6 +22,8 @@ struct SceneRenderer::WorldTriangle {
     Vec4 color[3];
     float depth;
     std::uint32_t order; // ties keep scene order, so pictures repeat exactly
+    bool floor;          // a floor layer (see IsFloorLayer), drawn first
+    float floorTop;      // its top, for the order among floor layers
 };
 
 namespace {
@@ -33,9 +35,21 @@ constexpr float kH = Engine::kCanvasHeight;
 const Vec3 kToLight = glm::normalize(Vec3{-0.45f, 1.0f, -0.55f});
 constexpr float kAmbient = 0.5f;
 constexpr float kDiffuse = 0.55f;
-// Boxes bigger than this are cut into tiles so painter's sorting keeps what stands on them.
-constexpr float kTileSize = 0.5f;
-constexpr float kTileAbove = 1.2f;
+// Large thin horizontal slabs (the ground, cells, their outlines) are floor layers: drawn
+// before everything else, lowest first, so painter's sorting of their big triangles
+// never paints them over what stands on them.
+constexpr float kFloorThickness = 0.06f;
+constexpr float kFloorMinSpan = 0.9f;
+
+bool IsFloorLayer(const Mat4& model, float& top) {
+    // World extents of the unit cube under `model`, as an axis-aligned box.
+    Vec3 ext{0.0f};
+    for (int i = 0; i < 3; ++i) ext += glm::abs(Vec3{model[i]});
+    top = model[3].y + ext.y * 0.5f;
+    const float span = std::max(ext.x, ext.z);
+    const bool thin = ext.y <= kFloorThickness || ext.y * 8.0f < std::min(ext.x, ext.z);
+    return thin && span >= kFloorMinSpan;
+}
 
 struct Projected {
     Vec2 screen; // target coordinates, y down
@@ -102,9 +116,6 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale) {
     pixelScale_ = pixelScale > 0.0f && std::isfinite(pixelScale) ? pixelScale : 1.0f;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     DrawBackdrop();
     DrawWorld(engine);
     DrawUi(engine);
@@ -114,15 +125,18 @@ void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelS
 }
 
 void SceneRenderer::DrawBackdrop() {
-    // Sky to haze: whatever the camera does not cover.
-    const Vec4 top{0.42f, 0.62f, 0.86f, 1.0f}, bottom{0.78f, 0.86f, 0.93f, 1.0f};
-    Push({0, 0}, top);
-    Push({kW, 0}, top);
-    Push({kW, kH}, bottom);
-    Push({0, 0}, top);
-    Push({kW, kH}, bottom);
-    Push({0, kH}, bottom);
-    Flush();
+    // Sky to haze behind whatever the camera does not cover, in bands: plain fills are
+    // nearly free where a smooth gradient costs the software renderer a millisecond.
+    const Vec4 top{0.42f, 0.62f, 0.86f, 1.0f}, bottom{0.8f, 0.87f, 0.94f, 1.0f};
+    constexpr int kBands = 32;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (int i = 0; i < kBands; ++i) {
+        const Vec4 c = glm::mix(top, bottom, (float(i) + 0.5f) / kBands);
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c.x * 255), static_cast<Uint8>(c.y * 255),
+                               static_cast<Uint8>(c.z * 255), 255);
+        const SDL_FRect band{0.0f, kH * float(i) / kBands, kW, kH / kBands + 1.0f};
+        SDL_RenderFillRectF(renderer_, &band);
+    }
 }
 
 void SceneRenderer::DrawWorld(Engine& engine) {
@@ -160,10 +174,9 @@ void SceneRenderer::DrawWorld(Engine& engine) {
             bool hidden = false;
             model = ApplyFill(obj, model, viewProj, nearClip, hidden);
             if (hidden) continue;
-            const Vec3 extents{glm::length(Vec3{model[0]}), glm::length(Vec3{model[1]}), glm::length(Vec3{model[2]})};
-            const bool tiled = m->shape == MeshShape::Box &&
-                               std::max({extents.x, extents.y, extents.z}) > kTileAbove;
-            const auto& mesh = tiled ? ShapeMeshes::TiledBox(extents, kTileSize) : ShapeMeshes::Get(m->shape);
+            float top = 0.0f;
+            const bool floor = IsFloorLayer(model, top);
+            const auto& mesh = ShapeMeshes::Get(m->shape);
             // A mirroring scale turns the winding inside out.
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
             for (const ShapeTriangle& t : mesh) {
@@ -186,6 +199,8 @@ void SceneRenderer::DrawWorld(Engine& engine) {
                 w.color[0] = w.color[1] = w.color[2] = col;
                 w.depth = (pa.depth + pb.depth + pc.depth) / 3.0f;
                 w.order = order++;
+                w.floor = floor;
+                w.floorTop = top;
                 triangles_.push_back(w);
             }
         }
@@ -216,8 +231,8 @@ void SceneRenderer::DrawWorld(Engine& engine) {
                 const Vec2 q[4] = {p0.screen + side * w0, p0.screen - side * w0, p1.screen - side * w1,
                                    p1.screen + side * w1};
                 const float depth = (p0.depth + p1.depth) * 0.5f;
-                triangles_.push_back({{q[0], q[1], q[2]}, {c0, c0, c1}, depth, order++});
-                triangles_.push_back({{q[0], q[2], q[3]}, {c0, c1, c1}, depth, order++});
+                triangles_.push_back({{q[0], q[1], q[2]}, {c0, c0, c1}, depth, order++, false, 0.0f});
+                triangles_.push_back({{q[0], q[2], q[3]}, {c0, c1, c1}, depth, order++, false, 0.0f});
             }
         }
 
@@ -229,10 +244,15 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     std::erase_if(trails_, [&](const auto& entry) { return !seenTrails.count(entry.first); });
 
     std::sort(triangles_.begin(), triangles_.end(), [](const WorldTriangle& a, const WorldTriangle& b) {
+        if (a.floor != b.floor) return a.floor;
+        if (a.floor && a.floorTop != b.floorTop) return a.floorTop < b.floorTop;
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
-    for (const WorldTriangle& t : triangles_)
+    UseTexture(nullptr);
+    for (const WorldTriangle& t : triangles_) {
+        UseBlending(t.color[0].w < 1.0f || t.color[1].w < 1.0f || t.color[2].w < 1.0f);
         for (int i = 0; i < 3; ++i) Push(t.p[i], t.color[i]);
+    }
     lastTriangles_ = triangles_.size();
     Flush();
 

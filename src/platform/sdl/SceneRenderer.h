@@ -71,6 +71,8 @@ class SceneRenderer {
     void Push(const Vec2& p, const Vec4& color, Vec2 uv = {0.0f, 0.0f});
     void Flush();
     void UseTexture(SDL_Texture* texture);
+    // Opaque runs are drawn without blending: the software renderer fills them far faster.
+    void UseBlending(bool blend);
     // A convex polygon (target coordinates) as a fan.
     void Polygon(const std::vector<Vec2>& points, const Vec4& color, const std::vector<Vec2>* uvs = nullptr);
     SDL_Texture* SpriteTexture(const std::string& name, int& width, int& height);
@@ -80,6 +82,7 @@ class SceneRenderer {
     float pixelScale_ = 1.0f;
     std::vector<SDL_Vertex> batch_;
     SDL_Texture* batchTexture_ = nullptr;
+    bool batchBlends_ = true;
     std::vector<WorldTriangle> triangles_;
 
     struct SpriteEntry {

@@ -117,13 +117,23 @@ void SceneRenderer::UseTexture(SDL_Texture* texture) {
     }
 }
 
+void SceneRenderer::UseBlending(bool blend) {
+    if (blend != batchBlends_) {
+        Flush();
+        batchBlends_ = blend;
+    }
+}
+
 void SceneRenderer::Flush() {
-    if (!batch_.empty())
+    if (!batch_.empty()) {
+        SDL_SetRenderDrawBlendMode(renderer_, batchBlends_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+    }
     batch_.clear();
 }
 
 void SceneRenderer::Polygon(const std::vector<Vec2>& pts, const Vec4& color, const std::vector<Vec2>* uvs) {
+    UseBlending(batchTexture_ != nullptr || color.w < 1.0f);
     for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
         const std::size_t idx[3] = {0, i, i + 1};
         for (std::size_t k : idx) Push(pts[k], color, uvs ? (*uvs)[k] : Vec2{0.0f});
@@ -212,6 +222,7 @@ void SceneRenderer::DrawImage(const UiRect& rect, const Image& image, const Butt
                 p[k] = c + d * half * t;
             }
             const Vec2 pts[3] = {c, p[0], p[1]};
+            UseBlending(true);
             for (const Vec2& q : pts) Push(f.At(q.x, q.y), color, uvOf(q.x, q.y));
         }
         return;
@@ -276,8 +287,13 @@ void SceneRenderer::DrawLabel(const UiRect& rect, const Label& label) {
     float x = f.w * 0.5f;
     if (label.alignment == Label::Alignment::Left) x = textW / sx * 0.5f;
     if (label.alignment == Label::Alignment::Right) x = f.w - textW / sx * 0.5f;
-    const Vec2 centre = f.At(x, f.h * 0.5f);
+    Vec2 centre = f.At(x, f.h * 0.5f);
     const float angle = std::atan2(f.ex.y, f.ex.x) * 180.0f / std::numbers::pi_v<float>;
+    if (std::abs(angle) < 0.01f) {
+        // A rect that hangs off the canvas still shows its whole text.
+        const float half = textW * 0.5f;
+        if (textW < kW) centre.x = std::clamp(centre.x, half, kW - half);
+    }
     if (label.bold) DrawText(label.text, centre + Vec2{0.0f, 2.0f * sy}, size * sy, true, Vec4{0, 0, 0, 0.35f * label.color.w}, angle, 0,
                              f.w * sx);
     DrawText(label.text, centre, size * sy, label.bold, label.color, angle, 0, f.w * sx);

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace vt {
 namespace {
@@ -21,12 +25,26 @@ SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& have, void* self, void (*cb)(void*, 
     return SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
 }
+// Whether a sound server or a sound card could be there. Without either, SDL's ALSA
+// probe fails anyway and fills the terminal with the library's complaints first.
+bool MaySound() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+        if (fs::exists(fs::path(run) / "pulse" / "native", ec) || fs::exists(fs::path(run) / "pipewire-0", ec)) return true;
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return false; // no ALSA in this kernel
+    std::string first;
+    std::getline(cards, first);
+    return first.find("no soundcards") == std::string::npos && !first.empty();
+}
 } // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
     std::unique_ptr<SdlAudioBackend> a(new SdlAudioBackend());
     SDL_AudioSpec have{};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (MaySound() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         a->started_ = true;
         a->device_ = OpenDevice(have, a.get(), &SdlAudioBackend::Callback);
     }

@@ -38,12 +38,15 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::OpenWindow(const std::string& title, s
     std::unique_ptr<SdlFrontEnd> fe(new SdlFrontEnd());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    // With no desktop session the only real display is the console's; probing the
+    // desktop drivers there only prints their complaints.
+    if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
     }
     fe->videoStarted_ = true;
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (FakeDisplay(SDL_GetCurrentVideoDriver()) && !(asked && FakeDisplay(asked))) {
         error = std::string("no display (only the '") + SDL_GetCurrentVideoDriver() + "' video driver)";
         return nullptr;
@@ -104,7 +107,9 @@ SdlFrontEnd::~SdlFrontEnd() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The window's SDL goes with it (its session bus connection too); the audio device,
+    // owned by the engine, is closed before.
+    if (videoStarted_) SDL_Quit();
 }
 
 double SdlFrontEnd::FrameDelta() {

@@ -34,6 +34,7 @@ class SdlFrontEnd {
     // nullptr and a one-line `error` when no window can open (no display). A video driver
     // that only fakes a display (offscreen, dummy) counts as none unless SDL_VIDEODRIVER
     // asks for it.
+    // Destroy the window after any SdlAudioBackend: closing it shuts SDL down.
     static std::unique_ptr<SdlFrontEnd> OpenWindow(const std::string& title, std::string& error);
     static std::unique_ptr<SdlFrontEnd> OpenOffscreen(std::string& error);
     ~SdlFrontEnd();

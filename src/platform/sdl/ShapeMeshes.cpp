@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace vt {
@@ -132,19 +131,6 @@ const std::vector<ShapeTriangle>& ShapeMeshes::Get(MeshShape shape) {
     }();
     const auto i = static_cast<std::size_t>(shape);
     return meshes[i < meshes.size() ? i : 0];
-}
-
-const std::vector<ShapeTriangle>& ShapeMeshes::TiledBox(const Vec3& size, float tile) {
-    auto count = [tile](float extent) {
-        const float n = tile > 0.0f && std::isfinite(extent) ? std::ceil(std::abs(extent) / tile) : 1.0f;
-        return static_cast<int>(std::clamp(n, 1.0f, 32.0f));
-    };
-    // At most 32^3 keys, in practice the few stretched boxes of a scene.
-    static std::map<std::array<int, 3>, std::vector<ShapeTriangle>> cache;
-    const std::array<int, 3> key{count(size.x), count(size.y), count(size.z)};
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, Box(key[0], key[1], key[2])).first;
-    return it->second;
 }
 
 } // namespace vt

@@ -2,8 +2,7 @@
 // Unit-sized low-poly meshes for each MeshShape, centred on the origin and filling the
 // cube -0.5 .. 0.5 (a MeshRenderer's size stretches them). Triangles wind clockwise seen
 // from outside in our left-handed world, so a face's outward normal is
-// cross(b - a, c - a). Big flat faces are split into tiles so that painter's sorting
-// keeps small things standing on them visible.
+// cross(b - a, c - a).
 #include <array>
 #include <vector>
 
@@ -20,9 +19,6 @@ class ShapeMeshes {
   public:
     // Built on first use; the same vectors for the life of the program.
     [[nodiscard]] static const std::vector<ShapeTriangle>& Get(MeshShape shape);
-    // A box whose faces are cut into tiles of at most `tile` world units, for stretched
-    // boxes (the ground). `size` is the box's world extents. Kept for the program's life.
-    [[nodiscard]] static const std::vector<ShapeTriangle>& TiledBox(const Vec3& size, float tile);
 };
 
 } // namespace vt
