@@ -17,10 +17,6 @@
 namespace {
 
 using namespace scene_ui;
-using vt::GameObject;
-using vt::Vec2;
-using vt::Vec3;
-using vt::Vec4;
 
 const Vec4 kCardFace{0.16f, 0.2f, 0.3f, 1.0f};
 const Vec4 kCardLocked{0.09f, 0.1f, 0.14f, 1.0f};

@@ -28,10 +28,6 @@
 namespace {
 
 using namespace scene_ui;
-using vt::GameObject;
-using vt::Vec2;
-using vt::Vec3;
-using vt::Vec4;
 
 // The needle and the ring of multiplier pieces around its pivot. The pieces overlap
 // their neighbours along the needle's path, so wherever the needle stands it touches a

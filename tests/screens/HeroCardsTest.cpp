@@ -360,10 +360,12 @@ TEST(Portraits, EveryPictureTheCardsNameIsRegistered) {
     const vt::SpriteImage a = Portraits::PaintPortrait(ATK_NEAR, 4);
     EXPECT_EQ(a.rgba, Portraits::PaintPortrait(ATK_NEAR, 4).rgba) << "deterministic";
     EXPECT_EQ(a.rgba, vt::Sprites::Find(Portraits::Portrait(ATK_NEAR, 4))->rgba);
-    std::set<std::vector<std::uint8_t>> distinct;
+    std::set<std::string> distinct;
     for (const TYPE_PLAYER type : {ATK_NEAR, ATK_FAR, ATK_PHEP})
-        for (int level = 0; level < 10; ++level)
-            distinct.insert(Portraits::PaintPortrait(type, level).rgba);
+        for (int level = 0; level < 10; ++level) {
+            const auto rgba = Portraits::PaintPortrait(type, level).rgba;
+            distinct.emplace(rgba.begin(), rgba.end());
+        }
     EXPECT_EQ(distinct.size(), 30u) << "every class and level looks different";
     // A level outside the range is painted as the nearest one, never read out of bounds.
     EXPECT_EQ(Portraits::PaintPortrait(ATK_FAR, 12).rgba, Portraits::PaintPortrait(ATK_FAR, 9).rgba);
