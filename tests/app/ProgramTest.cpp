@@ -1,5 +1,6 @@
 // Runs the real program, each test in a data directory of its own.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -138,6 +139,27 @@ TEST_F(Program, AnUnknownScriptCommandStopsWithItsLine) {
     EXPECT_NE(r.err.find("<stdin>:3: unknown command 'fly'"), std::string::npos) << r.err;
     const Result dump = Run({"--dump-prefs"});
     EXPECT_EQ(dump.out.find("Late"), std::string::npos) << "a line after the error ran";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Program, AScriptedPurchaseAndMergeIsSavedForTheNextRun) {
+    Result r = Run({"--headless", "--scene", "GamePlay", "--script", "-"},
+                   "click PressCreatePlayerNear\nclick TutorialPanel/PressClose\ndrag 3,0 2,0\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto state = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    ASSERT_EQ(state["heroes"].size(), 2u) << r.out;
+    EXPECT_EQ(state["heroes"][1]["level"], 1);
+    EXPECT_EQ(state["heroes"][1]["cell"], nlohmann::json::parse("[2,0]"));
+    EXPECT_EQ(state["coins"], 0);
+
+    r = Run({"--dump-prefs"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ListContainerPlayer\ttext\t1,0,far,0_2,0,near,1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ListUnlockedPlayerNear\ttext\t0,1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("mCoin\ttext\t0\n"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -63,7 +63,9 @@ TEST_F(Script, ABadLineStopsTheScriptWithItsNumber) {
         "frames 1.5",     "frames -2",       "frames",        "set k int 1.5",    "set k int 99999999999",
         "set k int",      "set k float 1",   "set k",         "prefs now",        "fly away",
         "click",          "click Nowhere",   "click Plain",   "ui Nowhere",       "ui",
-        "state please",   "click Plain/",    "click A//Plain",
+        "state please",   "click Plain/",    "click A//Plain",  "drag",            "drag 1,0",
+        "drag 1,0 2",     "drag 1;0 2,0",    "drag a,b 2,0",    "drag 1,0 2,0 3,0", "drag 1.5,0 2,0",
+        "drag 1,0 2,0",   // no board in this world
     };
     engine.CreateObject("Plain");
     for (const char* line : bad) {
