@@ -212,8 +212,16 @@ void CreateGridPlayer::Update() {
             Show(Confetti_WinGame, true);
             StartRoutine(waitShowWinGame());
         }
+        // The freeze lasts timerDongBangMax; it stops counting once the battle has a result.
+        if (!isLoseGame && !isWinGame && IsDongBangAllEnemy) {
+            timerDongBang += vt::GetEngine().deltaTime();
+            if (timerDongBang >= timerDongBangMax) {
+                IsDongBangAllEnemy = false;
+                timerDongBang = 0;
+                if (auto* b = BtnSkillDongBang.get()) b->interactable = true;
+            }
+        }
     }
-    // Freeze timer: comes with the skills.
 }
 
 vt::Routine CreateGridPlayer::waitShowWinGame() {

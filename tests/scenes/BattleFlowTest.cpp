@@ -214,3 +214,29 @@ TEST_F(Battle, TheMultiplierRewardPaysTheNeedlesPieceThenStartsTheNextBattle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Battle, AFreezeHoldsTheWaveForFiveSecondsThenThaws) {
+    StartAt(15); // a wave the starting pair cannot break in five seconds
+    Click("PressFight");
+    Frames(1);
+    board().IsDongBangAllEnemy = true; // as the freeze skill sets it
+    board().BtnSkillDongBang->interactable = false;
+    const vt::Ref<vt::GameObject> enemy = board().listAllEnemy.back();
+    const vt::Vec3 at = enemy->transform().position();
+    Seconds(4.9);
+    ASSERT_TRUE(enemy.get());
+    const auto* unit = enemy->GetComponent<PlayerController>();
+    ASSERT_FALSE(unit->isDie);
+    EXPECT_TRUE(board().IsDongBangAllEnemy);
+    EXPECT_EQ(enemy->transform().position(), at) << "a frozen enemy stands still";
+    EXPECT_NE(unit->DongBangPlayer.get(), nullptr);
+    Seconds(0.15);
+    EXPECT_FALSE(board().IsDongBangAllEnemy);
+    EXPECT_TRUE(board().BtnSkillDongBang->interactable);
+    Frames(2);
+    EXPECT_EQ(unit->DongBangPlayer.get(), nullptr) << "the ice goes with the freeze";
+}
+
+} // namespace
