@@ -233,7 +233,7 @@ std::optional<GameData> GameData::Parse(std::string_view text, std::string& erro
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a syntax error, or a number too large for a double
         error = std::string("game data: not valid JSON (") + e.what() + ")";
         return std::nullopt;
     }

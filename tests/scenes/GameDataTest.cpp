@@ -79,7 +79,7 @@ TEST(GameData, BadFieldIsAnErrorNamingItsPath) {
 }
 
 TEST(GameData, TextThatIsNotJsonIsAnErrorNotACrash) {
-    for (const char* text : {"", "{", "{\"heroes\": [1, 2,]}", "\xff\xfe", "null"}) {
+    for (const char* text : {"", "{", "{\"heroes\": [1, 2,]}", "\xff\xfe", "null", "{\"heroes\": 2.76E519}"}) {
         std::string error;
         EXPECT_FALSE(GameData::Parse(text, error)) << text;
         EXPECT_NE(error.find("game data"), std::string::npos) << error;
