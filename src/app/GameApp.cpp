@@ -55,6 +55,7 @@ std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& er
     if (!store) return nullptr;
     const auto fill = vt::ParseAdFill(o.adsMode).value_or(vt::AdFill::Fill);
     auto services = vt::MakeLocalServices(o.dataDir, fill, o.offline, /*adsCloseByThemselves=*/o.headless);
+    services.waitForCallbacks = o.headless;
     return std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store), std::move(services), std::move(audio)));
 }
 

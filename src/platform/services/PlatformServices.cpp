@@ -9,6 +9,11 @@ namespace vt {
 void PlatformServices::Tick() {
     if (ads) ads->Tick();
     if (sdk) sdk->Tick();
+    if (!waitForCallbacks) return;
+    // Bounded, so a callback stuck on its thread slows the run down instead of hanging it.
+    constexpr std::chrono::milliseconds kLongest{2000};
+    if (simulatedAds) simulatedAds->WaitForCallbacks(kLongest);
+    if (simulatedSdk) simulatedSdk->WaitForCallbacks(kLongest);
 }
 
 namespace {
@@ -20,7 +25,9 @@ PlatformServices Make(const std::filesystem::path& dataDir, LocalAdOptions ads, 
     LocalServicesOptions sdk;
     sdk.dataDir = dataDir;
     sdk.latency = sdkLatency;
-    s.sdk = std::make_unique<LocalServicesSdk>(std::move(sdk));
+    auto services = std::make_unique<LocalServicesSdk>(std::move(sdk));
+    s.simulatedSdk = services.get();
+    s.sdk = std::move(services);
     s.notifications = std::make_unique<LocalNotificationScheduler>(dataDir);
     s.reachability = std::make_unique<LocalReachability>(offline);
     return s;

@@ -6,6 +6,7 @@
 // Destroy it before the engine: callbacks still queued are dropped on destruction.
 #include "platform/services/AdNetwork.h"
 #include "platform/services/LocalAdNetwork.h"
+#include "platform/services/LocalServicesSdk.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/ServicesSdk.h"
@@ -23,6 +24,11 @@ struct PlatformServices {
     // The same object as `ads` when the ads are simulated (the window draws its overlay and
     // closes it); null for a real network.
     LocalAdNetwork* simulatedAds = nullptr;
+    LocalServicesSdk* simulatedSdk = nullptr;
+    // Headless runs: Tick() waits until the callbacks it let go have run on their threads,
+    // so their answers reach the main-thread queue by the next frame whatever the load on
+    // the machine, and a seeded run plays the same every time.
+    bool waitForCallbacks = false;
 
     void Tick();
 };
