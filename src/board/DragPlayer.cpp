@@ -55,11 +55,11 @@ void DragPlayer::OnDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
-DragPlayer::ObjRef DragPlayer::ReturnClickedObject() const {
+DragPlayer::ObjRef DragPlayer::ReturnClickedObject(vt::Vec2 screenPoint) const {
     vt::Engine& engine = vt::GetEngine();
     vt::Camera* camera = engine.mainCamera();
     if (!camera) return {};
-    const vt::Ray ray = camera->ScreenPointToRay(engine.input().mousePosition());
+    const vt::Ray ray = camera->ScreenPointToRay(screenPoint);
     const auto hit = engine.physics().Raycast(ray, std::numeric_limits<float>::infinity());
     if (!hit || !hit->collider) return {};
     vt::GameObject& obj = hit->collider->gameObject();
@@ -74,7 +74,7 @@ void DragPlayer::Update() {
     if (!pointer) return;
 
     if (pointer->pressed) {
-        target = ReturnClickedObject();
+        target = ReturnClickedObject(pointer->position);
         if (vt::GameObject* t = target.get(); t && t->tag() == "Player") {
             tempPosPlayer = t->transform().position();
             isMouseDragging = true;

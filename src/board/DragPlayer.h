@@ -25,15 +25,15 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // The hero under the pointer (a solid body tagged "Player"), or none.
-    [[nodiscard]] ObjRef ReturnClickedObject() const;
+    // The hero under the pointer at `screenPoint` (a solid body tagged "Player"), or none.
+    [[nodiscard]] ObjRef ReturnClickedObject(vt::Vec2 screenPoint) const;
     vt::Routine waitHideEffectMerge(vt::Ref<PlayerController> playerController);
 
     [[nodiscard]] bool isHolding() const { return isMouseDragging; }
 
 private:
     void Drop(PlayerController& held);
-    // Returns false (and sends the hero back) when the merge conditions fail.
+    // Sends the hero back when the merge conditions fail.
     void Merge(PlayerController& held, PlayerController& resident, vt::GameObject& cell);
     void PutBack();
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "board/DragPlayer.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
 #include "screens/UnlockedPlayerControl.h"
 #include "state/SoundManager.h"
 #include "support/GamePlayFixture.h"
@@ -143,6 +145,30 @@ TEST_F(DragMerge, AfterFightDraggingDoesNothing) {
     EXPECT_FALSE(DragPlayer::instance->isHolding());
     // Whatever moved, moved by walking to the enemies, not by the pointer.
     EXPECT_NEAR(PositionOn(1, 0).y, from.y, 1e-3f);
+}
+
+TEST_F(DragMerge, OnATouchDeviceTheFirstFingerDrags) {
+    vt::Input& input = engine().input();
+    input.SetMousePresent(false);
+    const vt::Camera& camera = *engine().mainCamera();
+    const vt::Vec3 hero = PositionOn(2, 0);
+    const vt::Vec3 cell = board().GameGrid[2][2]->transform().position();
+    const vt::Vec2 from{camera.WorldToScreenPoint(hero + vt::Vec3{0.0f, 0.7f, 0.0f})};
+    const vt::Vec2 to{camera.WorldToScreenPoint(vt::Vec3{cell.x, hero.y, cell.z})};
+    input.QueueTouch(0, from, vt::TouchPhase::Began);
+    Frames(1);
+    for (int i = 1; i <= 12; ++i) {
+        input.QueueTouch(0, from + (to - from) * (static_cast<float>(i) / 12.0f), vt::TouchPhase::Moved);
+        Frames(1);
+    }
+    for (int i = 0; i < 8; ++i) {
+        input.QueueTouch(0, to, vt::TouchPhase::Stationary);
+        Frames(1);
+    }
+    input.QueueTouch(0, to, vt::TouchPhase::Ended);
+    Frames(2);
+    ASSERT_NE(HeroOn(2, 2), nullptr);
+    EXPECT_EQ(Squad(), "1,0,far,0_2,2,near,0");
 }
 
 } // namespace
