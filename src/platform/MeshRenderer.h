@@ -1,6 +1,7 @@
 #pragma once
 // What a 3D object looks like: a simple shape in a material colour. The window's
 // renderer draws every shown MeshRenderer; headless runs ignore them.
+#include <deque>
 #include <string>
 
 #include "platform/Component.h"
@@ -27,13 +28,28 @@ public:
     Material material;
 };
 
-// A fading streak behind a moving object (projectiles).
+// A fading streak behind a moving object (projectiles). It keeps its own recent positions
+// every frame, so a picture taken at any moment shows the streak, drawn or not before.
 class TrailRenderer : public Component {
 public:
+    struct Point {
+        Vec3 position;
+        double time; // engine game time
+    };
+
     Vec4 startColor{1.0f};
     Vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
     float time = 0.25f;  // seconds a point stays on the trail
     float width = 0.05f;
+
+    void Start() override { Record(); }
+    void Update() override { Record(); }
+    // Oldest first; none older than `time`.
+    [[nodiscard]] const std::deque<Point>& points() const { return points_; }
+
+private:
+    void Record();
+    std::deque<Point> points_;
 };
 
 } // namespace vt

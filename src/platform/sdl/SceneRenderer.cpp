@@ -158,7 +158,6 @@ void SceneRenderer::DrawWorld(Engine& engine) {
         float depth;
     };
     std::vector<WorldLabel> labels;
-    std::map<std::uint64_t, bool> seenTrails;
 
     engine.ForEachObject([&](GameObject& obj) {
         if (!obj.activeInHierarchy()) return;
@@ -206,12 +205,8 @@ void SceneRenderer::DrawWorld(Engine& engine) {
         }
 
         if (trail && trail->enabled()) {
-            auto& points = trails_[obj.id()];
-            seenTrails[obj.id()] = true;
-            const Vec3 here = obj.transform().position();
-            if (points.empty() || points.back().time < now) points.push_back({here, now});
+            const auto& points = trail->points();
             const double keep = trail->time > 0.0f ? trail->time : 0.0;
-            while (!points.empty() && now - points.front().time > keep) points.pop_front();
             // Oldest first; each segment is a quad as wide as the trail at its depth.
             const std::size_t n = points.size();
             for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -241,7 +236,6 @@ void SceneRenderer::DrawWorld(Engine& engine) {
             if (p.inFront) labels.push_back({label, p.screen, p.depth});
         }
     });
-    std::erase_if(trails_, [&](const auto& entry) { return !seenTrails.count(entry.first); });
 
     std::sort(triangles_.begin(), triangles_.end(), [](const WorldTriangle& a, const WorldTriangle& b) {
         if (a.floor != b.floor) return a.floor;

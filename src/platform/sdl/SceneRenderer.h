@@ -51,10 +51,6 @@ class SceneRenderer {
 
   private:
     struct WorldTriangle;
-    struct TrailPoint {
-        Vec3 position;
-        double time;
-    };
 
     void DrawBackdrop();
     void DrawWorld(Engine& engine);
@@ -92,8 +88,6 @@ class SceneRenderer {
     std::map<std::string, SpriteEntry, std::less<>> sprites_;
     std::uint64_t spriteGeneration_ = ~std::uint64_t{0};
 
-    // Recent positions of each object with a trail, by object id.
-    std::map<std::uint64_t, std::deque<TrailPoint>> trails_;
     std::size_t lastTriangles_ = 0;
 };
 
