@@ -215,11 +215,14 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
             pc.MuiTen = s.projectile;
         }
         AddBarsAndLabels(root, pc, 1.35f);
-        // Level at a glance: 1 to 10 above the health bar.
-        GameObject& badge = Child(root, "LevelBadge", Vec3{-0.42f, 1.35f, 0.0f});
-        auto& text = badge.AddComponent<vt::Label>(std::to_string(s.level + 1), 22.0f);
-        text.bold = true;
-        text.color = s.level >= 5 ? kGold : Vec4{1.0f};
+        // Level at a glance, 1 to 10, beside the health bar of either side; it goes with
+        // the bar when the unit dies.
+        for (const vt::Ref<GameObject>& bar : {pc.HP_Player, pc.HP_Enemy}) {
+            GameObject& badge = Child(*bar.get(), "LevelBadge", Vec3{-0.42f, 0.0f, 0.0f});
+            auto& text = badge.AddComponent<vt::Label>(std::to_string(s.level + 1), 22.0f);
+            text.bold = true;
+            text.color = s.level >= 5 ? kGold : Vec4{1.0f};
+        }
     }
     pc.currentWeapon = weapon.ref();
     UnitAnimations::Setup(anim, pose);
