@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "services/AdsController.h"
 #include "state/BoardText.h"
+#include "state/CoinMath.h"
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
 #include "state/FirstRun.h"
@@ -15,21 +16,14 @@
 #include "state/StoredInt.h"
 #include "units/PlayerController.h"
 
-#include <cmath>
-#include <limits>
-
 vt::Ref<CreateGridPlayer> CreateGridPlayer::instance;
 std::function<bool()> CreateGridPlayer::internetReachable = [] { return true; };
 
 namespace {
 
-void Show(const vt::Ref<vt::GameObject>& obj, bool shown) {
-    if (auto* o = obj.get()) o->SetActive(shown);
-}
-
 void ShowAll(const std::vector<vt::Ref<vt::GameObject>>& objs, bool shown) {
     for (const auto& o : objs)
-        Show(o, shown);
+        vt::SetShown(o, shown);
 }
 
 template <class C> void ShowOwner(const vt::Ref<C>& c, bool shown) {
@@ -59,23 +53,6 @@ void TriggerWinOn(const std::vector<vt::Ref<vt::GameObject>>& units) {
     }
 }
 
-// Whole coins of a hit: toward zero, and a wild value cannot overflow the balance.
-std::int64_t WholeCoins(float value) {
-    if (std::isnan(value)) return 0;
-    constexpr double kMax = 9.0e18; // inside the int64 range, far beyond any real balance
-    const double v = static_cast<double>(value);
-    if (v >= kMax) return static_cast<std::int64_t>(kMax);
-    if (v <= -kMax) return static_cast<std::int64_t>(-kMax);
-    return static_cast<std::int64_t>(v);
-}
-
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return out;
-}
-
 } // namespace
 
 void CreateGridPlayer::Start() {
@@ -95,7 +72,7 @@ void CreateGridPlayer::Start() {
     SetText(Coin_Txt, FormatNumber(coinGame));
 
     // 5.
-    if (prefs.GetInt(PrefKeys::Tutorial, PrefKeys::TutorialDefault) == 0) Show(TutorialHand, true);
+    if (prefs.GetInt(PrefKeys::Tutorial, PrefKeys::TutorialDefault) == 0) vt::SetShown(TutorialHand, true);
 
     // 6.
     ShowAll(listSkillBtn, false);
@@ -209,7 +186,7 @@ void CreateGridPlayer::Update() {
             ShowOwner(BtnSkillRobot, false);
             ShowOwner(BtnSkillMayBay, false);
             ShowOwner(BtnSkillDongBang, false);
-            Show(Confetti_WinGame, true);
+            vt::SetShown(Confetti_WinGame, true);
             StartRoutine(waitShowWinGame());
         }
         // The freeze lasts timerDongBangMax; it stops counting once the battle has a result.
@@ -228,21 +205,21 @@ vt::Routine CreateGridPlayer::waitShowWinGame() {
     SoundManager::PlayCue(isWinGame ? &SoundManager::WinGameSound : &SoundManager::LoseGameSound);
     co_await vt::Wait(3.5);
     if (isWinGame)
-        Show(WinGamePanel, true);
+        vt::SetShown(WinGamePanel, true);
     else
-        Show(LoseGamePanel, true);
+        vt::SetShown(LoseGamePanel, true);
 }
 
-void CreateGridPlayer::PressDailyGift() { Show(DailyPanel, true); }
+void CreateGridPlayer::PressDailyGift() { vt::SetShown(DailyPanel, true); }
 
 void CreateGridPlayer::PressPVP() {
     const bool online = internetReachable ? internetReachable() : true;
-    Show(online ? FindUserPVPPanel : CheckInternet_Panel, true);
+    vt::SetShown(online ? FindUserPVPPanel : CheckInternet_Panel, true);
 }
 
-void CreateGridPlayer::PressSpinLucky() { Show(SpinPanel, true); }
+void CreateGridPlayer::PressSpinLucky() { vt::SetShown(SpinPanel, true); }
 
-void CreateGridPlayer::PressCloseSpin() { Show(SpinPanel, false); }
+void CreateGridPlayer::PressCloseSpin() { vt::SetShown(SpinPanel, false); }
 
 void CreateGridPlayer::PressFight() {
     SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
@@ -257,20 +234,20 @@ void CreateGridPlayer::PressFight() {
 
 void CreateGridPlayer::PressMyCard() {
     SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
-    Show(MyCardPanel, true);
+    vt::SetShown(MyCardPanel, true);
 }
 
 void CreateGridPlayer::PressSetting() {
     SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
-    Show(SettingPanel, true);
+    vt::SetShown(SettingPanel, true);
 }
 
 std::string CreateGridPlayer::FormatNumber(std::int64_t num) { return ::FormatNumber(num); }
 
 void CreateGridPlayer::PayCoins(float value) {
-    const std::int64_t coins = WholeCoins(value);
-    coinGame = SaturatingAdd(coinGame, coins);
-    CoinGetInLevel = SaturatingAdd(CoinGetInLevel, coins);
+    const std::int64_t coins = CoinMath::Whole(value);
+    coinGame = CoinMath::Add(coinGame, coins);
+    CoinGetInLevel = CoinMath::Add(CoinGetInLevel, coins);
     SetText(Coin_Txt, FormatNumber(coinGame));
     CoinText::Write(vt::Prefs(), coinGame);
 }

@@ -42,11 +42,6 @@ template <class T> void EraseEntry(std::vector<std::shared_ptr<T>>& list, const 
     std::erase(list, item);
 }
 
-PlayerController* UnitOf(const vt::Ref<vt::GameObject>& ref) {
-    vt::GameObject* o = ref.get();
-    return o ? o->GetComponent<PlayerController>() : nullptr;
-}
-
 } // namespace
 
 void DragPlayer::Awake() { instance = refAs<DragPlayer>(); }
@@ -87,7 +82,7 @@ void DragPlayer::Update() {
         if (PlayerController* held = t && t->tag() == "Player" ? t->GetComponent<PlayerController>() : nullptr) {
             Drop(*held);
             // After a merge the hero held is the new one.
-            if (PlayerController* now = UnitOf(target)) now->isSelected = false;
+            if (PlayerController* now = PlayerController::Of(target)) now->isSelected = false;
             if (board) board->SaveInfoPlayer();
         }
         isMouseDragging = false;
@@ -126,7 +121,7 @@ void DragPlayer::Drop(PlayerController& held) {
     if (!board) return;
     const EntityInfoPlayerPtr entry = board->GetInfoPlayerFromList(held.indexColumn, held.indexRow);
 
-    if (PlayerController* resident = UnitOf(playerDel)) {
+    if (PlayerController* resident = PlayerController::Of(playerDel)) {
         Merge(held, *resident, *cellObj);
     } else {
         if (entry) {
@@ -143,7 +138,7 @@ void DragPlayer::Drop(PlayerController& held) {
         }
     }
 
-    if (PlayerController* now = UnitOf(target))
+    if (PlayerController* now = PlayerController::Of(target))
         if (vt::GameObject* bound = now->CellSelectedObject.get())
             if (auto* item = bound->GetComponent<ItemGridControl>()) item->UnSelectItem();
 }

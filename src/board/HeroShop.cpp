@@ -6,14 +6,13 @@
 #include "screens/UnlockedPlayerControl.h"
 #include "services/AdsController.h"
 #include "state/BoardText.h"
+#include "state/CoinMath.h"
 #include "state/CoinText.h"
 #include "state/LevelList.h"
 #include "state/PrefKeys.h"
 #include "state/SoundManager.h"
 #include "state/StoredInt.h"
 #include "units/PlayerController.h"
-
-#include <cmath>
 
 namespace {
 
@@ -41,18 +40,6 @@ std::int64_t ReadPrice(std::string_view key) {
     return stored;
 }
 
-// A hero's coin value cut toward zero; a wild table value cannot overflow the sum.
-std::int64_t WholeValue(float value) {
-    if (!std::isfinite(value)) return 0;
-    const double v = std::trunc(static_cast<double>(value));
-    constexpr double kLimit = 1.0e15;
-    return static_cast<std::int64_t>(v > kLimit ? kLimit : (v < -kLimit ? -kLimit : v));
-}
-
-void Show(const vt::Ref<vt::GameObject>& obj, bool shown) {
-    if (auto* o = obj.get()) o->SetActive(shown);
-}
-
 } // namespace
 
 void CreateGridPlayer::PressCreatePlayerNear() { BuyHero(0); }
@@ -66,9 +53,9 @@ void CreateGridPlayer::BuyHero(int index) {
 
     // The tutorial takes over on the first melee press, whatever follows.
     if (shop.type == ATK_NEAR && prefs.GetInt(PrefKeys::Tutorial, PrefKeys::TutorialDefault) == 0) {
-        Show(TutorialHand, false);
-        Show(TutorialPanel, true);
-        Show(MainPanel, false);
+        vt::SetShown(TutorialHand, false);
+        vt::SetShown(TutorialPanel, true);
+        vt::SetShown(MainPanel, false);
     }
 
     const EntityPosPlayer* cell = GetPosPlayerCreate();
@@ -100,9 +87,10 @@ void CreateGridPlayer::BuyHero(int index) {
         for (const auto& ref : listAllPlayer)
             if (auto* o = ref.get())
                 if (auto* pc = o->GetComponent<PlayerController>())
-                    squad += WholeValue(pc->TableAt(pc->listCoinGift_PlayerByLevel, pc->indexLevel,
-                                                    "listCoinGift_PlayerByLevel"));
-        const std::int64_t total = CoinText::Read(prefs) + squad;
+                    squad = CoinMath::Add(squad, CoinMath::Whole(pc->TableAt(
+                                                     pc->listCoinGift_PlayerByLevel, pc->indexLevel,
+                                                     "listCoinGift_PlayerByLevel")));
+        const std::int64_t total = CoinMath::Add(CoinText::Read(prefs), squad);
         const std::int64_t next = total > price ? total : price + PrefKeys::CurrentCoinBuyDefault;
         prefs.SetInt(shop.priceKey, StoredInt::ClampToInt32(next));
     }
@@ -184,7 +172,7 @@ bool CreateGridPlayer::UnlockLevel(TYPE_PLAYER type, int level) {
     DragPlayer* drag = DragPlayer::instance.get();
     vt::GameObject* panel = drag ? drag->UnlockedPlayerPanel.get() : nullptr;
     if (panel && !panel->activeInHierarchy()) {
-        Show(drag->MainPanel, false);
+        vt::SetShown(drag->MainPanel, false);
         panel->SetActive(true);
         if (auto* shown = panel->GetComponent<UnlockedPlayerControl>()) {
             shown->typePlayer = type;
@@ -205,6 +193,6 @@ void CreateGridPlayer::UpdateStatusBuyPlayer() {
             if (!tooDear) label->text = FormatNumber(price);
             label->gameObject().SetActive(!tooDear);
         }
-        Show(badge, tooDear);
+        vt::SetShown(badge, tooDear);
     }
 }

@@ -21,11 +21,6 @@ void WakeBody(vt::GameObject& obj) {
     if (auto* body = obj.GetComponent<vt::Rigidbody>()) body->WakeUp();
 }
 
-PlayerController* UnitOf(const vt::Ref<vt::GameObject>& ref) {
-    vt::GameObject* o = ref.get();
-    return o ? o->GetComponent<PlayerController>() : nullptr;
-}
-
 bool CanMergeAbove(const PlayerController& a, const PlayerController& b) {
     return a.typePlayer == b.typePlayer && a.indexLevel == b.indexLevel &&
            a.indexLevel < ConstanceGame::NUMBER_PLAYER - 1;
@@ -80,12 +75,12 @@ void ItemGridControl::OnTriggerStay(vt::Collider& other) {
     };
     if (listPlayerGrid.empty()) {
         if (hero && !listed()) listPlayerGrid.push_back(otherObj.ref());
-    } else if (PlayerController* first = UnitOf(listPlayerGrid[0]); first && hero && CanMergeAbove(*first, *hero)) {
+    } else if (PlayerController* first = PlayerController::Of(listPlayerGrid[0]); first && hero && CanMergeAbove(*first, *hero)) {
         if (!listed()) listPlayerGrid.push_back(otherObj.ref());
     }
 
     if (listPlayerGrid.size() == 1) {
-        PlayerController* first = UnitOf(listPlayerGrid[0]);
+        PlayerController* first = PlayerController::Of(listPlayerGrid[0]);
         if (!first) return;
         if (!first->isTriggerGrid && first->isSelected) {
             SelectedItem();
@@ -98,7 +93,7 @@ void ItemGridControl::OnTriggerStay(vt::Collider& other) {
     } else if (listPlayerGrid.size() == 2) {
         vt::GameObject* a = listPlayerGrid[0].get();
         vt::GameObject* b = listPlayerGrid[1].get();
-        PlayerController* first = UnitOf(listPlayerGrid[0]);
+        PlayerController* first = PlayerController::Of(listPlayerGrid[0]);
         if (!a || !b || !first || a->name() != b->name() || first->indexLevel >= ConstanceGame::NUMBER_PLAYER - 1) return;
         vt::GameObject* survivor = first->isSelected ? a : b;
         vt::GameObject* consumed = survivor == a ? b : a;

@@ -137,4 +137,9 @@ private:
     std::vector<std::shared_ptr<Component>> components_;
 };
 
+// Shows or hides the object a weak reference names, if it still exists.
+inline void SetShown(const Ref<GameObject>& obj, bool shown) {
+    if (GameObject* o = obj.get()) o->SetActive(shown);
+}
+
 } // namespace vt

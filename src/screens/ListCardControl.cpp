@@ -21,10 +21,6 @@ bool IsUnlocked(const CreateGridPlayer& board, int type, int level) {
     }
 }
 
-void Show(const vt::Ref<vt::GameObject>& o, bool shown) {
-    if (auto* obj = o.get()) obj->SetActive(shown);
-}
-
 } // namespace
 
 void ListCardControl::Start() { PressATKNear(); }
@@ -73,7 +69,7 @@ void ListCardControl::LoadCardByType(int type) {
         auto* item = card.GetComponent<ItemCardControl>();
         if (!item) continue;
         if (board && IsUnlocked(*board, type, level)) {
-            Show(item->UnlockedPanel, true);
+            vt::SetShown(item->UnlockedPanel, true);
             if (auto* face = item->UnlockedPanel.get()) {
                 if (auto* hero = face->GetComponent<UnlockedPlayerControl>()) {
                     hero->typePlayer = static_cast<TYPE_PLAYER>(type);
@@ -81,10 +77,10 @@ void ListCardControl::LoadCardByType(int type) {
                     hero->LoadUnlockedPlayerPanel();
                 }
             }
-            Show(item->LockPanel, false);
+            vt::SetShown(item->LockPanel, false);
         } else {
-            Show(item->UnlockedPanel, false);
-            Show(item->LockPanel, true);
+            vt::SetShown(item->UnlockedPanel, false);
+            vt::SetShown(item->LockPanel, true);
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "screens/WinLoseControl.h"
 
-#include <limits>
 #include <string>
 
 #include "board/CreateGridPlayer.h"
@@ -8,6 +7,7 @@
 #include "platform/Log.h"
 #include "screens/KimSpinControl.h"
 #include "services/AdsController.h"
+#include "state/CoinMath.h"
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
 #include "state/NumberFormat.h"
@@ -19,21 +19,6 @@ vt::Ref<WinLoseControl> WinLoseControl::instance;
 std::function<void(std::string_view)> WinLoseControl::analyticsLog;
 
 namespace {
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-// A wild saved balance must not overflow the sums: they stop at the 64-bit bounds.
-std::int64_t Add(std::int64_t a, std::int64_t b) {
-    std::int64_t r = 0;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax : kMin;
-    return r;
-}
-std::int64_t Mul(std::int64_t a, std::int64_t b) {
-    std::int64_t r = 0;
-    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? kMin : kMax;
-    return r;
-}
-
 // The balance lives in three places; the board's copy and label must follow the store, or
 // the board's next coin write would put the old balance back.
 void WriteBalance(std::int64_t coins) {
@@ -65,8 +50,8 @@ void WinLoseControl::Start() {
     std::string event;
     if (isWin) {
         // The battle coins were paid as they were earned; the win makes it ten times.
-        WriteBalance(Add(CoinText::Read(prefs), Mul(9, coinGet)));
-        coinGet = Mul(10, coinGet);
+        WriteBalance(CoinMath::Add(CoinText::Read(prefs), CoinMath::Mul(9, coinGet)));
+        coinGet = CoinMath::Mul(10, coinGet);
         if (!ConstanceGame::IS_MODE_PVP) {
             prefs.SetInt(PrefKeys::level, StoredInt::ClampLevel(StoredInt::ReadLevel(prefs) + 1));
             event = "Win_Level_" + std::to_string(StoredInt::ReadLevel(prefs) + 1);
@@ -83,7 +68,7 @@ void WinLoseControl::Start() {
     SetLabel(CoinEarned_Txt, "+" + FormatNumber(coinGet));
 }
 
-void WinLoseControl::Update() { SetLabel(ValueMulCoin_Txt, FormatNumber(Mul(coinGet, Multiplier(kimSpinControl)))); }
+void WinLoseControl::Update() { SetLabel(ValueMulCoin_Txt, FormatNumber(CoinMath::Mul(coinGet, Multiplier(kimSpinControl)))); }
 
 void WinLoseControl::PressClampMulCoin_VideoAds() {
     SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
@@ -101,10 +86,10 @@ void WinLoseControl::RewardClampMul_VideoAds() {
     const std::int32_t m = Multiplier(kimSpinControl);
     // A needle that has read no piece yet (or a piece of 0) would take the earned coins
     // away again: such a multiplier pays nothing.
-    const std::int64_t total = m > 0 ? Mul(coinGet, m) : coinGet;
+    const std::int64_t total = m > 0 ? CoinMath::Mul(coinGet, m) : coinGet;
     SetLabel(CoinEarned_Txt, "+" + FormatNumber(total));
     if (auto* zoom = animatorZoom.get()) zoom->SetBool("isZoom", true);
-    if (m > 0) WriteBalance(Add(Add(CoinText::Read(vt::Prefs()), -coinGet), total));
+    if (m > 0) WriteBalance(CoinMath::Add(CoinMath::Add(CoinText::Read(vt::Prefs()), -coinGet), total));
     StartRoutine(waitCallScene());
 }
 

@@ -32,10 +32,6 @@ void SetBarFill(const vt::Ref<vt::GameObject>& bar, float fill) {
     if (auto* img = b->child(0).GetComponent<vt::Image>()) img->fillAmount = fill;
 }
 
-void SetShown(const vt::Ref<vt::GameObject>& obj, bool shown) {
-    if (vt::GameObject* o = obj.get()) o->SetActive(shown);
-}
-
 bool Contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
 
 } // namespace
@@ -60,24 +56,24 @@ float PlayerController::TableAt(const std::vector<float>& table, int index, std:
 
 void PlayerController::LoadPlayer() {
     if (isEnemy) {
-        SetShown(HP_Player, false);
-        SetShown(HP_Enemy, true);
+        vt::SetShown(HP_Player, false);
+        vt::SetShown(HP_Enemy, true);
         SetBarFill(HP_Enemy, 1.0f);
     } else {
-        SetShown(HP_Player, true);
-        SetShown(HP_Enemy, false);
+        vt::SetShown(HP_Player, true);
+        vt::SetShown(HP_Enemy, false);
         SetBarFill(HP_Player, 1.0f);
     }
     if (isBoxCoin) {
-        SetShown(HP_Player, false);
-        SetShown(HP_Enemy, true);
+        vt::SetShown(HP_Player, false);
+        vt::SetShown(HP_Enemy, true);
         SetBarFill(HP_Enemy, 1.0f);
     }
 
     if (typePlayer == ATK_NEAR) {
         MaxHP = currentHp = TableAt(listHP_PlayerNearByLevel, indexLevel, "listHP_PlayerNearByLevel");
         if (isBoss) {
-            for (const auto& volume : listColliderAttackBoss) SetShown(volume, true);
+            for (const auto& volume : listColliderAttackBoss) vt::SetShown(volume, true);
         } else if (!isBoxCoin) {
             // The weapon speaks for its own side, so its blows are told apart from friends'.
             if (vt::GameObject* w = currentWeapon.get()) w->SetTag(isEnemy ? "Enemy" : "Player");
@@ -307,11 +303,11 @@ void PlayerController::Die() {
     const auto isSelf = [self](const ObjRef& r) { return r.get() == self; };
 
     if (isEnemy || isBoxCoin) {
-        SetShown(HP_Enemy, false);
+        vt::SetShown(HP_Enemy, false);
         if (board) std::erase_if(board->listAllEnemy, isSelf);
         if (isBoxCoin) vt::Destroy(*self);
     } else {
-        SetShown(HP_Player, false);
+        vt::SetShown(HP_Player, false);
         if (board) std::erase_if(board->listAllPlayer, isSelf);
     }
 

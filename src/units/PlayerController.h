@@ -64,6 +64,12 @@ public:
     void OnCollisionExit(vt::Collider& other) override;
     void OnAnimationEvent(std::string_view name) override;
 
+    // The unit controller of the object a reference names, or nullptr.
+    [[nodiscard]] static PlayerController* Of(const ObjRef& unit) {
+        vt::GameObject* o = unit.get();
+        return o ? o->GetComponent<PlayerController>() : nullptr;
+    }
+
     [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
     void ArcherShooter();
     void ArcherIdle();
