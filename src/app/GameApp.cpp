@@ -6,6 +6,7 @@
 #include "platform/MemoryPrefStore.h"
 #include "platform/SqlitePrefStore.h"
 #include "scenes/GameData.h"
+#include "scenes/GameState.h"
 #include "scenes/PersistentObjects.h"
 #include "scenes/Scenes.h"
 #include "screens/WinLoseControl.h"
@@ -15,25 +16,19 @@ GameApp::GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::Plat
     : options_(std::move(options)), engine_(std::make_unique<vt::Engine>(std::move(store), std::move(audio))),
       services_(std::move(services)) {
     if (options_.seed) engine_->random().Seed(*options_.seed);
+    // Headless runs read a clock that moves with their frames, so seeded runs repeat.
+    if (options_.headless || !options_.clock.empty()) {
+        const auto start = vt::WallClock::ParseLocal(options_.clock);
+        engine_->SetClock(vt::WallClock::Simulated(start.value_or(std::chrono::system_clock::now())));
+    }
     ConnectGameToServices();
 }
 
 GameApp::~GameApp() {
-    if (!options_.dataFile.empty()) GameData::ResetActive();
-    CreateGridPlayer::internetReachable = [] { return true; };
-    WinLoseControl::analyticsLog = nullptr;
+    ResetGameState();
 }
 
-void GameApp::ConnectGameToServices() {
-    if (services_.reachability) {
-        CreateGridPlayer::internetReachable = [this] {
-            return services_.reachability->internetReachability() != vt::InternetReachability::NotReachable;
-        };
-    }
-    if (services_.sdk) {
-        WinLoseControl::analyticsLog = [this](std::string_view event) { services_.sdk->LogEvent(event); };
-    }
-}
+void GameApp::ConnectGameToServices() { vt::InstallServices(&services_); }
 
 void GameApp::Frame(double dt) {
     engine_->Frame(dt);

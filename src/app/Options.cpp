@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/WallClock.h"
+
 std::string UsageText() {
     return "usage: vantorel [options]\n"
            "  --help                 this text\n"
            "  --data-dir DIR         where saves go (default $XDG_DATA_HOME/vantorel or ~/.local/share/vantorel)\n"
            "  --data FILE            replace the built-in scene numbers (data/game.json) with FILE\n"
            "  --seed N               seed the shared random generator\n"
+           "  --clock \"YYYY-MM-DD HH:MM:SS\"  the local time a headless run starts at (default: now)\n"
            "  --headless             no window and no sound (needs --script or --autoplay)\n"
            "  --scene NAME           start in scene NAME instead of \"Splash\"\n"
            "  --script FILE|-        run a script (FILE, or - for standard input), then exit\n"
@@ -75,6 +78,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--clock") {
+            const auto* v = value("--clock");
+            if (!v) return std::nullopt;
+            if (!vt::WallClock::ParseLocal(*v)) {
+                error = "--clock takes a local time \"YYYY-MM-DD HH:MM:SS\", not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.clock = *v;
         } else if (a == "--autoplay") {
             const auto* v = value("--autoplay");
             if (!v) return std::nullopt;

@@ -19,6 +19,7 @@ struct Options {
     std::string adsMode = "fill";
     std::string dataFile; // empty: the numbers built into the game
     std::optional<std::uint64_t> seed;
+    std::string clock; // "YYYY-MM-DD HH:MM:SS" local time a headless run starts at; empty: now
     long autoplay = 0; // battles for the bot; 0: no bot
 };
 

@@ -10,6 +10,7 @@
 namespace {
 constexpr double kMaxWaitSeconds = 24.0 * 3600.0;
 constexpr long kMaxFrames = 10'000'000;
+constexpr double kMaxClockSkipSeconds = 100.0 * 365.0 * 86400.0;
 
 bool ParseDouble(std::string_view s, double& out) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -48,6 +49,16 @@ ScriptRunner::ScriptRunner(vt::Engine& engine, std::function<void()> frame, std:
         }
         if (w.size() != 1 || n < 0 || n > kMaxFrames) return "frames takes a whole number from 0 to 10000000";
         RunFrames(n);
+        return {};
+    });
+    AddCommand("clock", [this](std::string_view rest) -> std::string {
+        // clock +SECONDS: the wall clock jumps ahead for the rest of the run.
+        const auto w = SplitWords(rest);
+        double s = 0;
+        if (w.size() != 1 || w[0].size() < 2 || w[0][0] != '+' || !ParseDouble(w[0].substr(1), s) || s < 0 ||
+            s > kMaxClockSkipSeconds)
+            return "clock takes +SECONDS, a number of seconds from 0 to 3153600000 (100 years)";
+        engine_.clock().Skip(s);
         return {};
     });
     AddCommand("set", [this](std::string_view rest) -> std::string {

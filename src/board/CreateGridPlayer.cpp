@@ -1,5 +1,7 @@
 #include "board/CreateGridPlayer.h"
 
+#include "platform/services/PlatformServices.h"
+
 #include "board/ItemGridControl.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -17,7 +19,6 @@
 #include "units/PlayerController.h"
 
 vt::Ref<CreateGridPlayer> CreateGridPlayer::instance;
-std::function<bool()> CreateGridPlayer::internetReachable = [] { return true; };
 
 namespace {
 
@@ -213,7 +214,7 @@ vt::Routine CreateGridPlayer::waitShowWinGame() {
 void CreateGridPlayer::PressDailyGift() { vt::SetShown(DailyPanel, true); }
 
 void CreateGridPlayer::PressPVP() {
-    const bool online = internetReachable ? internetReachable() : true;
+    const bool online = vt::InternetReachable();
     vt::SetShown(online ? FindUserPVPPanel : CheckInternet_Panel, true);
 }
 

@@ -37,10 +37,6 @@ public:
     std::vector<vt::Template> listPlayerPhep;
 
     static vt::Ref<CreateGridPlayer> instance;
-    // Asked by PressPVP: whether the device reports any internet reachability. The program
-    // points it at its platform services; until then the device counts as online.
-    static std::function<bool()> internetReachable;
-
     bool isStartFight = false;
     std::vector<ObjRef> listObjectButton;
     std::vector<ObjRef> listAllPlayer;

@@ -79,6 +79,7 @@ void Engine::Frame(double dt) {
     deltaTime_ = dt * timeScale_;
     time_ += deltaTime_;
     realtime_ += dt;
+    clock_.Advance(dt);
     ++frameCount_;
 
     RunMainThreadQueue();

@@ -31,6 +31,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Template.h"
+#include "platform/WallClock.h"
 
 namespace vt {
 
@@ -118,6 +119,9 @@ public:
     [[nodiscard]] PrefStore& prefs() { return *prefs_; }
     [[nodiscard]] Input& input() { return input_; }
     [[nodiscard]] Random& random() { return random_; }
+    // The wall clock the game reads (see WallClock.h); moved on with each frame.
+    [[nodiscard]] WallClock& clock() { return clock_; }
+    void SetClock(WallClock clock) { clock_ = clock; }
     [[nodiscard]] AudioBackend& audio() { return *audio_; }
     [[nodiscard]] PhysicsWorld& physics() { return *physics_; }
     [[nodiscard]] UiSystem& ui() { return *ui_; }
@@ -144,6 +148,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     Input input_;
     Random random_;
+    WallClock clock_;
 
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
@@ -181,6 +186,11 @@ inline Engine& GetEngine() { return Engine::Current(); }
 inline float DeltaTime() { return Engine::Current().deltaTime(); }
 inline PrefStore& Prefs() { return Engine::Current().prefs(); }
 inline Random& Rng() { return Engine::Current().random(); }
+inline WallClock& Clock() { return Engine::Current().clock(); }
+// The game's wall-clock time: the engine's clock, or the machine's outside a running engine.
+inline WallClock::TimePoint WallNow() {
+    return Engine::HasCurrent() ? Engine::Current().clock().Now() : std::chrono::system_clock::now();
+}
 inline void Destroy(GameObject& obj, double delay = 0.0) { Engine::Current().Destroy(obj, delay); }
 inline GameObject& Instantiate(const Template& t, const Vec3& p, const Quat& r, Transform* parent = nullptr) {
     return Engine::Current().Instantiate(t, p, r, parent);

@@ -1,5 +1,8 @@
 #include "scenes/CardPanels.h"
 
+#include "board/CreateGridPlayer.h"
+#include "scenes/Screen.h"
+
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -218,3 +221,5 @@ CardPanels::Built CardPanels::Build(Ui& ui, GameObject& canvas, const GameData& 
     built.unlockedPlayer = heroRef;
     return built;
 }
+
+void BuildCardScreens(const Screen& s) { s.board.MyCardPanel = CardPanels::Build(s.ui, s.canvas, s.data, s.mainPanel.ref()).MyCardPanel; }

@@ -1,5 +1,7 @@
 #include "screens/WinLoseControl.h"
 
+#include "platform/services/PlatformServices.h"
+
 #include <string>
 
 #include "board/CreateGridPlayer.h"
@@ -16,7 +18,6 @@
 #include "state/StoredInt.h"
 
 vt::Ref<WinLoseControl> WinLoseControl::instance;
-std::function<void(std::string_view)> WinLoseControl::analyticsLog;
 
 namespace {
 // The balance lives in three places; the board's copy and label must follow the store, or
@@ -63,7 +64,7 @@ void WinLoseControl::Start() {
                                            : "Lose_Level_" + std::to_string(StoredInt::ReadLevel(prefs) + 1);
     }
     vt::Log::Debug("analytics: " + event);
-    if (analyticsLog) analyticsLog(event);
+    vt::LogAnalyticsEvent(event);
     ConstanceGame::IS_MODE_PVP = false;
     SetLabel(CoinEarned_Txt, "+" + FormatNumber(coinGet));
 }

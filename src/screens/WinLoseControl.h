@@ -20,10 +20,6 @@ public:
     vt::Ref<vt::Animator> animatorZoom;
 
     static vt::Ref<WinLoseControl> instance;
-    // Result events go here (the platform's analytics logger, hooked up by the program);
-    // empty: not logged anywhere but the debug line.
-    static std::function<void(std::string_view)> analyticsLog;
-
     void Start() override; // settlement: the panel's first showing
     void Update() override;
 

@@ -10,7 +10,6 @@
 #include <utility>
 
 vt::Ref<AdsController> AdsController::instance;
-std::map<TYPEREWARDVIDEO, std::function<void()>> AdsController::rewardHandlers;
 
 AdsController::AdsController(vt::AdNetwork* network, UnitIds units) : network_(network), units_(std::move(units)) {}
 
@@ -154,14 +153,11 @@ void AdsController::HandleUserEarnedReward() {
     case SPIN_LUCKY:
     case SKILL_ROBOT:
     case SKILL_MAYBAY:
-    case SKILL_DONGBANG: {
-        const auto it = rewardHandlers.find(purpose);
-        if (it != rewardHandlers.end() && it->second)
-            it->second();
-        else
-            vt::Log::Debug("no handler for reward " + std::to_string(static_cast<int>(purpose)));
+    case SKILL_DONGBANG:
+        // Each purpose pays through the `instance` of its component; an action whose target
+        // no longer exists does nothing.
+        vt::Log::Debug("no payout yet for reward " + std::to_string(static_cast<int>(purpose)));
         break;
-    }
     case NONE:
     default: break;
     }

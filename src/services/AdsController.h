@@ -58,10 +58,6 @@ class AdsController : public vt::Component {
     // Kept for the second form of ShowRewardedAd; the reward dispatch does not read it.
     EntityPosPlayer mEntity{0, 0};
 
-    // Payouts whose components live elsewhere (lucky wheel, skills) register here by
-    // purpose. GET_* and CLAMP_MUL are paid by the controller itself.
-    static std::map<TYPEREWARDVIDEO, std::function<void()>> rewardHandlers;
-
     void Awake() override;
 
     void RequestBanner();

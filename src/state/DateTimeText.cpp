@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/TextPieces.h"
 
@@ -99,7 +100,7 @@ LocalDateTime DateTimeText::ToLocal(std::chrono::system_clock::time_point when) 
             parts.tm_sec > 59 ? 59 : parts.tm_sec};
 }
 
-LocalDateTime DateTimeText::LocalNow() { return ToLocal(std::chrono::system_clock::now()); }
+LocalDateTime DateTimeText::LocalNow() { return ToLocal(vt::WallNow()); }
 
 std::string DateTimeText::Now() { return Render(LocalNow(), Style::Primary); }
 

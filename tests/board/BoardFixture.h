@@ -1,6 +1,7 @@
 #pragma once
 // An engine with a hand-made board (BoardWorld); the controller starts on the first frame.
 #include "board/BoardWorld.h"
+#include "scenes/GameState.h"
 #include "state/ConstanceGame.h"
 #include "support/EngineFixture.h"
 
@@ -8,11 +9,7 @@
 
 class BoardFixture : public EngineFixture {
   protected:
-    ~BoardFixture() override {
-        ConstanceGame::IS_MODE_PVP = false;
-        ConstanceGame::NAME_PLAYER_1.reset();
-        CreateGridPlayer::internetReachable = [] { return true; };
-    }
+    ~BoardFixture() override { ResetGameState(); }
 
     // A board that has been through its first-run set-up at stored `level`: two heroes.
     CreateGridPlayer& StartAt(int level, int heroLevels = 10, int spawnCount = 11) {

@@ -1,4 +1,6 @@
 #include "board/BoardFixture.h"
+#include "platform/services/LocalReachability.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -232,13 +234,17 @@ TEST_F(BoardController, PanelButtonsOpenTheirPanels) {
 
 TEST_F(BoardController, PressPvpNeedsTheInternet) {
     CreateGridPlayer& board = StartAt(9);
-    CreateGridPlayer::internetReachable = [] { return false; };
+    vt::PlatformServices services;
+    auto reach = std::make_unique<vt::LocalReachability>(/*offline=*/true);
+    vt::LocalReachability& reachability = *reach;
+    services.reachability = std::move(reach);
+    vt::InstallServices(&services);
     board.PressPVP();
     EXPECT_TRUE(BoardWorld::Shown(board.CheckInternet_Panel));
     EXPECT_FALSE(BoardWorld::Shown(board.FindUserPVPPanel));
 
     board.CheckInternet_Panel->SetActive(false);
-    CreateGridPlayer::internetReachable = [] { return true; };
+    reachability.Force(vt::InternetReachability::ViaLocalAreaNetwork);
     board.PressPVP();
     EXPECT_TRUE(BoardWorld::Shown(board.FindUserPVPPanel));
     EXPECT_FALSE(BoardWorld::Shown(board.CheckInternet_Panel));

@@ -178,9 +178,12 @@ TEST_F(Battle, ActivationRewritesTheSceneHeroesTablesOnce) {
 }
 
 TEST_F(Battle, PvpShowsTheOpponentAndSettlesWithoutTouchingTheLevel) {
+    StartAt(12);
+    // As the PVP search leaves it: the flags set, then the battle scene loaded again.
     ConstanceGame::IS_MODE_PVP = true;
     ConstanceGame::NAME_PLAYER_1 = "Rival";
-    StartAt(12);
+    engine().LoadScene("GamePlay");
+    Frames(2);
     EXPECT_TRUE(Shown("listObjectPVP[0]"));
     EXPECT_EQ(Text("listObjectPVP[1]/Name_Txt"), "Rival");
     EXPECT_FALSE(Shown("Level_Txt"));

@@ -8,6 +8,9 @@
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
 #include "support/EngineFixture.h"
+#include "support/RecordingSdk.h"
+#include "platform/services/PlatformServices.h"
+#include "scenes/GameState.h"
 
 #include <cmath>
 #include <string>
@@ -22,15 +25,13 @@ using vt::Vec2;
 class WinLose : public EngineFixture {
 protected:
     WinLose() {
-        ConstanceGame::IS_MODE_PVP = false;
-        WinLoseControl::analyticsLog = [this](std::string_view e) { events.emplace_back(e); };
+        ResetGameState();
+        services.sdk = std::make_unique<RecordingSdk>(events);
+        vt::InstallServices(&services);
         engine.RegisterScene("Battle", [this](vt::Scene& s) { Build(s); });
         engine.LoadSceneNow("Battle");
     }
-    ~WinLose() override {
-        WinLoseControl::analyticsLog = nullptr;
-        ConstanceGame::IS_MODE_PVP = false;
-    }
+    ~WinLose() override { ResetGameState(); }
 
     void Build(vt::Scene& s) {
         ++builds;
@@ -87,6 +88,7 @@ protected:
 
     int builds = 0;
     std::vector<std::string> events;
+    vt::PlatformServices services;
     CreateGridPlayer* board = nullptr;
     vt::Label* coinLabel = nullptr;
     vt::GameObject* panel = nullptr;

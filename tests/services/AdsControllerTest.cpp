@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/GameState.h"
 #include "scenes/PersistentObjects.h"
 #include "screens/KimSpinControl.h"
 #include "screens/WinLoseControl.h"
@@ -157,10 +158,7 @@ const char* Name(AdHandle h) {
 
 class Ads : public EngineFixture {
   protected:
-    ~Ads() override {
-        AdsController::rewardHandlers.clear();
-        ConstanceGame::IS_MODE_PVP = false;
-    }
+    ~Ads() override { ResetGameState(); }
 
     // The persistent objects over a watched network; nothing has run a frame yet.
     AdsController& Create(vt::LocalAdOptions options = Instant()) {
@@ -397,21 +395,16 @@ TEST_F(Ads, TheResultScreenAsksForAnInterstitialAndItsMultiplierVideoPaysOnThatS
     EXPECT_NE(CreateGridPlayer::instance, nullptr);
 }
 
-TEST_F(Ads, RewardsWithoutABuiltTargetGoToTheirHookOrAreLogged) {
+TEST_F(Ads, RewardsWithoutATargetDoNothing) {
     AdsController& ads = Create();
     Pump(1);
-    std::vector<TYPEREWARDVIDEO> paid;
-    AdsController::rewardHandlers[SKILL_ROBOT] = [&] { paid.push_back(SKILL_ROBOT); };
-    vt::LogCapture log;
-    WatchVideo(ads, SKILL_ROBOT);
-    WatchVideo(ads, SPIN_LUCKY);
-    EXPECT_EQ(paid, std::vector<TYPEREWARDVIDEO>{SKILL_ROBOT});
-    EXPECT_TRUE(log.Contains("no handler for reward 5"));
-    EXPECT_FALSE(log.Contains("no handler for reward 6"));
-    // No board and no result screen: those purposes find no target and do nothing.
-    WatchVideo(ads, GET_NEAR);
-    WatchVideo(ads, CLAMP_MUL);
-    EXPECT_EQ(network->Shows(AdFormat::Rewarded), 4);
+    // No board and no result screen: each purpose finds no target and does nothing.
+    const TYPEREWARDVIDEO purposes[] = {GET_NEAR, GET_FAR, GET_PHEP, CLAMP_MUL, SPIN_LUCKY, SKILL_ROBOT, SKILL_MAYBAY,
+                                        SKILL_DONGBANG};
+    for (TYPEREWARDVIDEO p : purposes) WatchVideo(ads, p);
+    EXPECT_EQ(network->Shows(AdFormat::Rewarded), 8);
+    EXPECT_FALSE(CreateGridPlayer::instance);
+    EXPECT_FALSE(WinLoseControl::instance);
 }
 
 TEST_F(Ads, NotificationsArriveOffTheMainThreadAndOnlyQueueWork) {

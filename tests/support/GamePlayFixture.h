@@ -24,11 +24,7 @@
 class GamePlayFixture : public ::testing::Test {
 protected:
     GamePlayFixture() { Reopen(); }
-    ~GamePlayFixture() override {
-        app.reset();
-        ConstanceGame::IS_MODE_PVP = false;
-        ConstanceGame::NAME_PLAYER_1.reset();
-    }
+    ~GamePlayFixture() override { app.reset(); }
 
     // A new run of the game over the same data directory (a restart), or the first one.
     void Reopen(const std::string& ads = "fill") {

@@ -1,5 +1,6 @@
 #include "platform/services/LocalNotificationScheduler.h"
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ fs::path FreeBadPath(const fs::path& file) {
 
 LocalNotificationScheduler::LocalNotificationScheduler(fs::path dataDir, Clock clock)
     : dataDir_(std::move(dataDir)), file_(dataDir_ / kFileName), clock_(std::move(clock)) {
-    if (!clock_) clock_ = [] { return system_clock::now(); };
+    if (!clock_) clock_ = [] { return WallNow(); };
     Load();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/services/LocalServicesSdk.h"
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ json ToJson(const AnalyticsValue& v) {
 
 double UnixSeconds() {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(WallNow().time_since_epoch()).count();
 }
 
 } // namespace
@@ -190,7 +191,7 @@ FetchOutcome LocalServicesSdk::ReadRemoteFile() {
         info_.status = LastFetchStatus::Success;
         info_.failureReason = FetchFailureReason::None;
     }
-    info_.fetchTime = std::chrono::system_clock::now();
+    info_.fetchTime = WallNow();
     return FetchOutcome::Completed;
 }
 

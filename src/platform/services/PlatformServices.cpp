@@ -17,6 +17,26 @@ void PlatformServices::Tick() {
 }
 
 namespace {
+PlatformServices* installed = nullptr;
+} // namespace
+
+PlatformServices& Services() {
+    static PlatformServices none;
+    return installed ? *installed : none;
+}
+
+void InstallServices(PlatformServices* services) { installed = services; }
+
+bool InternetReachable() {
+    const Reachability* r = Services().reachability.get();
+    return !r || r->internetReachability() != InternetReachability::NotReachable;
+}
+
+void LogAnalyticsEvent(std::string_view name) {
+    if (ServicesSdk* sdk = Services().sdk.get()) sdk->LogEvent(name);
+}
+
+namespace {
 PlatformServices Make(const std::filesystem::path& dataDir, LocalAdOptions ads, double sdkLatency, bool offline) {
     PlatformServices s;
     auto network = std::make_unique<LocalAdNetwork>(ads);

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace vt {
 
@@ -32,6 +33,16 @@ struct PlatformServices {
 
     void Tick();
 };
+
+// The running game's services, for game code (main thread): the set the program installed,
+// else an empty set whose members are all null. Game code checks a member before use.
+[[nodiscard]] PlatformServices& Services();
+// The program installs its set at start and null at teardown; fixtures install their own.
+void InstallServices(PlatformServices* services);
+// With no reachability service the internet counts as reachable.
+[[nodiscard]] bool InternetReachable();
+// An analytics event; dropped with no services SDK.
+void LogAnalyticsEvent(std::string_view name);
 
 // Local stand-ins with their usual delays. `adsCloseByThemselves` for headless runs; in the
 // window the player closes a shown ad.
