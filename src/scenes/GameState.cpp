@@ -4,6 +4,8 @@
 #include "board/DragPlayer.h"
 #include "platform/services/PlatformServices.h"
 #include "scenes/GameData.h"
+#include "screens/CheckNotice.h"
+#include "screens/FortuneWheelManager.h"
 #include "screens/WinLoseControl.h"
 #include "services/AdsController.h"
 #include "state/ConstanceGame.h"
@@ -15,6 +17,8 @@ void ResetGameState() {
     CreateGridPlayer::instance.reset();
     DragPlayer::instance.reset();
     WinLoseControl::instance.reset();
+    FortuneWheelManager::instance.reset();
+    CheckNotice::instance.reset();
     AdsController::instance.reset();
     SoundManager::instance.reset();
     GameData::ResetActive();

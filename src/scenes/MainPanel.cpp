@@ -1,5 +1,6 @@
 // The main panel's header (coins, level, PVP names) and its side buttons and Fight.
 #include "board/CreateGridPlayer.h"
+#include "scenes/GiftArt.h"
 #include "scenes/Portraits.h"
 #include "scenes/Screen.h"
 
@@ -32,6 +33,14 @@ void Header(const Screen& s) {
     }
 }
 
+// A notice on a side button's corner, hidden until the start check shows it.
+void NoticeBadge(Ui& ui, vt::Button& button, const std::string& name) {
+    GameObject& dot = ui.Rect(&button.gameObject(), name, Vec2{40.0f, 32.0f}, Vec2{30.0f, 30.0f});
+    dot.AddComponent<vt::Image>(GiftArt::kNotice);
+    ui.Text(dot, "Text", Vec2{0.0f, 1.0f}, Vec2{30.0f, 30.0f}, "!", 22.0f, kWhite, true);
+    dot.SetActive(false);
+}
+
 } // namespace
 
 void BuildMainPanel(const Screen& s) {
@@ -48,6 +57,9 @@ void BuildMainPanel(const Screen& s) {
                                   Call(s.boardRef, &CreateGridPlayer::PressDailyGift));
     vt::Button& spin = ui.Button(main, "PressSpinLucky", Vec2{-215.0f, 40.0f}, small, "SPIN", kButtonColor,
                                  Call(s.boardRef, &CreateGridPlayer::PressSpinLucky));
+    GiftArt::RegisterAll();
+    NoticeBadge(ui, daily, "_imageNoticeDaily");
+    NoticeBadge(ui, spin, "_imageNoticeLuckySpin");
     vt::Button& pvpBtn = ui.Button(main, "PressPVP", Vec2{215.0f, 230.0f}, small, "PVP", Vec4{0.8f, 0.2f, 0.25f, 1.0f},
                                    Call(s.boardRef, &CreateGridPlayer::PressPVP));
     board.PVP_Btn = pvpBtn.refAs<vt::Button>();

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/services/AdNetwork.h"
+#include "screens/FortuneWheelManager.h"
 #include "screens/WinLoseControl.h"
 
 #include <string>
@@ -151,6 +152,8 @@ void AdsController::HandleUserEarnedReward() {
         if (WinLoseControl* screen = WinLoseControl::instance.get()) screen->RewardClampMul_VideoAds();
         break;
     case SPIN_LUCKY:
+        if (FortuneWheelManager* wheel = FortuneWheelManager::instance.get()) wheel->RewardSpinLuck_VideoAds();
+        break;
     case SKILL_ROBOT:
     case SKILL_MAYBAY:
     case SKILL_DONGBANG:
