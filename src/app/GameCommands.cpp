@@ -1,5 +1,6 @@
 #include "app/GameCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <ostream>
@@ -13,7 +14,9 @@
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "screens/FortuneWheelManager.h"
 #include "state/BoardText.h"
+#include "state/PrefKeys.h"
 #include "state/StoredInt.h"
 #include "units/PlayerController.h"
 
@@ -186,6 +189,14 @@ json GameCommands::State(vt::Engine& engine) {
             shown.push_back(o.name());
     });
     s["shown"] = std::move(shown);
+    // The wheel's own stock once it has run in this scene, else the stored one; countdown is
+    // the seconds left before a free spin (0 when none runs).
+    const auto* wheel = FortuneWheelManager::instance.get();
+    s["wheel"] = {{"stock", wheel ? wheel->NumberTurnSpin
+                                  : engine.prefs().GetInt(PrefKeys::NumberTurnSpin, PrefKeys::NumberTurnSpinDefault)},
+                  {"countdown", Num(wheel ? std::max(0.0f, wheel->TimeSecondsTotal) : 0.0f)}};
+    s["daily"] = {{"index", engine.prefs().GetInt(PrefKeys::IndexDayGift, PrefKeys::IndexDayGiftDefault)},
+                  {"taken", engine.prefs().GetInt(PrefKeys::CheckDaNhanGiftDay, PrefKeys::CheckDaNhanGiftDayDefault)}};
     return s;
 }
 

@@ -42,7 +42,7 @@ public:
     static std::string Drag(vt::Engine& engine, const std::function<void()>& frame, int c, int r, int c2, int r2);
 
     // {scene, level, coins, battleCoins, isStartFight, isWinGame, isLoseGame, frozen,
-    //  heroes, enemies, shown}.
+    //  heroes, enemies, shown, wheel: {stock, countdown}, daily: {index, taken}}.
     [[nodiscard]] static nlohmann::json State(vt::Engine& engine);
 
     // {name, shown, text?, interactable?, fill?} of one object.
