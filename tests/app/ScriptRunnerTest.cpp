@@ -123,9 +123,14 @@ TEST_F(Script, StateWithoutABoard) {
     engine.CreateObject("MyCardPanel").SetActive(false);
     engine.CreateObject("Panel Frame");
     engine.prefs().SetInt("level", 2'000'000);
+    // With no wheel running, the stock is the stored one.
+    engine.prefs().SetInt("NumberTurnSpin", 3);
+    engine.prefs().SetInt("IndexDayGift", 2);
+    engine.prefs().SetInt("CheckDaNhanGiftDay", 1);
     json expected = json::parse(R"({"level":1000000,"coins":0,"battleCoins":0,
         "isStartFight":false,"isWinGame":false,"isLoseGame":false,"frozen":false,
-        "heroes":[],"enemies":[],"shown":["SettingPanel"]})");
+        "heroes":[],"enemies":[],"shown":["SettingPanel"],
+        "wheel":{"stock":3,"countdown":0.0},"daily":{"index":2,"taken":1}})");
     expected["scene"] = engine.activeScene().name();
     EXPECT_EQ(Json("state"), expected);
 }
