@@ -13,6 +13,9 @@ using namespace scene_ui;
 
 namespace {
 
+// Darker than the other panels: these cover the whole board with a busy picture.
+const Vec4 kBackdrop{0.06f, 0.08f, 0.13f, 0.97f};
+
 const Vec4 kBoard{0.16f, 0.2f, 0.34f, 1.0f};
 const Vec4 kCard{0.93f, 0.9f, 0.82f, 1.0f};
 const Vec4 kCardTitle{0.55f, 0.25f, 0.1f, 1.0f};
@@ -64,7 +67,7 @@ void BuildDailyPanel(const Screen& s) {
     notice._imageNoticeDaily = Badge(s, "PressDailyGift/_imageNoticeDaily");
 
     GameObject& panel = ui.Panel(s.canvas, "DailyPanel", Vec2{0.0f},
-                                 Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight}, kPanelColor, true);
+                                 Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight}, kBackdrop, true);
     s.board.DailyPanel = panel.ref();
     GameObject& content = ui.Rect(&panel, "DailyControl", Vec2{0.0f}, Vec2{500.0f, 740.0f});
     content.AddComponent<vt::Image>("card", kBoard);

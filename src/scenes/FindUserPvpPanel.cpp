@@ -10,6 +10,9 @@ using namespace scene_ui;
 
 namespace {
 
+// Darker than the other panels: these cover the whole board with a busy picture.
+const Vec4 kBackdrop{0.06f, 0.08f, 0.13f, 0.97f};
+
 const Vec4 kBlue{0.2f, 0.5f, 0.9f, 1.0f};
 const Vec4 kRed{0.85f, 0.25f, 0.2f, 1.0f};
 
@@ -34,7 +37,7 @@ vt::Label& Fighter(Ui& ui, GameObject& parent, const std::string& name, float x,
 void BuildFindUserPvpPanel(const Screen& s) {
     Ui& ui = s.ui;
     GameObject& panel = ui.Panel(s.canvas, "FindUserPVPPanel", Vec2{0.0f},
-                                 Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight}, kPanelColor, true);
+                                 Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight}, kBackdrop, true);
     s.board.FindUserPVPPanel = panel.ref();
     auto& search = panel.AddComponent<FindUserPVPControl>();
 

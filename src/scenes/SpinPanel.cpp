@@ -13,6 +13,9 @@ using namespace scene_ui;
 
 namespace {
 
+// Darker than the other panels: these cover the whole board with a busy picture.
+const Vec4 kBackdrop{0.06f, 0.08f, 0.13f, 0.97f};
+
 constexpr float kWheelY = 40.0f;
 const Vec4 kPopup{0.18f, 0.22f, 0.38f, 1.0f};
 
@@ -82,7 +85,7 @@ void BuildSpinPanel(const Screen& s) {
     Ui& ui = s.ui;
     GiftArt::RegisterAll();
     GameObject& panel = ui.Panel(s.canvas, "SpinPanel", Vec2{0.0f},
-                                 Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight}, kPanelColor, true);
+                                 Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight}, kBackdrop, true);
     s.board.SpinPanel = panel.ref();
     auto& wheel = panel.AddComponent<FortuneWheelManager>();
     const auto ref = panel.GetComponentRef<FortuneWheelManager>();

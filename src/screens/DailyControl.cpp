@@ -12,7 +12,8 @@ void DailyControl::Start() {
     auto& prefs = vt::Prefs();
     const int index = prefs.GetInt(PrefKeys::IndexDayGift, PrefKeys::IndexDayGiftDefault);
     const int taken = prefs.GetInt(PrefKeys::CheckDaNhanGiftDay, PrefKeys::CheckDaNhanGiftDayDefault);
-    ShowGiftByDay(index == taken + 1 ? index : 5);
+    // In 64 bits: a wild stored day must not overflow.
+    ShowGiftByDay(std::int64_t{index} == std::int64_t{taken} + 1 ? index : 5);
     PanelCoins::Show(CoinTxt);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "state/DateTimeText.h"
 #include "state/PrefKeys.h"
+#include "state/StoredInt.h"
 
 void NoticeBadges::Apply(const vt::Ref<vt::GameObject>* wheelBadge, const vt::Ref<vt::GameObject>& dailyBadge) {
     auto& prefs = vt::Prefs();
@@ -22,7 +23,7 @@ void NoticeBadges::Apply(const vt::Ref<vt::GameObject>* wheelBadge, const vt::Re
     const auto elapsed = DateTimeText::ElapsedSince(date);
     if (!elapsed) return;
     if (elapsed->TotalHours() >= 24.0) {
-        prefs.SetInt(PrefKeys::IndexDayGift, taken + 1);
+        prefs.SetInt(PrefKeys::IndexDayGift, StoredInt::ClampToInt32(std::int64_t{taken} + 1));
         vt::SetShown(dailyBadge, true);
     }
 }

@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "screens/CheckNotice.h"
@@ -119,6 +121,15 @@ TEST_F(DailyGift, AnUnreadableStampEndsTheStartCheckBeforeTheBadges) {
     Reload();
     EXPECT_EQ(PrefInt("IndexDayGift"), 2);
     EXPECT_TRUE(DailyBadge());
+}
+
+TEST_F(DailyGift, WildStoredDaysOfferNothingAndStayInRange) {
+    engine().prefs().SetInt("IndexDayGift", 2);
+    engine().prefs().SetInt("CheckDaNhanGiftDay", std::numeric_limits<std::int32_t>::max());
+    engine().prefs().SetString("DateDaily", "2024-06-01 09:30:00 AM");
+    Reload();
+    EXPECT_EQ(PrefInt("IndexDayGift"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(OfferedDay(), 0);
 }
 
 TEST_F(DailyGift, ASecondStartCheckLeavesTheFirstInPlace) {
