@@ -2,6 +2,8 @@
 #include <string>
 
 #include "platform/Math.h"
+#include "platform/UiRect.h"
+#include "state/NumberFormat.h"
 #include "platform/Random.h"
 #include "screens/FortuneWheelManager.h"
 #include "screens/GiftFixture.h"
@@ -38,6 +40,21 @@ protected:
         const float d = std::fmod(std::fabs(a - b), 360.0f);
         return std::min(d, 360.0f - d);
     }
+    // The prize figure painted nearest the pointer (the top of the wheel).
+    std::string UnderPointer() {
+        std::string best;
+        float top = -1e9f;
+        for (int k = 0; k < 12; ++k) {
+            vt::GameObject* o = Find("SpinPanel/Circle/Sector" + std::to_string(k) + "/Prize");
+            if (!o) continue;
+            const float y = o->GetComponent<vt::UiRect>()->CanvasCenter().y;
+            if (y > top) {
+                top = y;
+                best = o->GetComponent<vt::Label>()->text;
+            }
+        }
+        return best;
+    }
     void SpinToRest() { Seconds(FortuneWheelManager::kSpinSeconds + 0.1); }
 };
 
@@ -69,6 +86,7 @@ TEST_F(LuckyWheel, TheSectorWhereTheWheelRestsPaysItsPrizeBeforeTheClaim) {
         EXPECT_FALSE(wheel.spinning());
         EXPECT_FLOAT_EQ(wheel.restingAngle(), c.rest);
         EXPECT_LT(Turns(WheelZ(), c.rest), 0.01f);
+        EXPECT_EQ(UnderPointer(), FormatNumber(c.coins));
         EXPECT_TRUE(Shown("PanelLucky"));
         EXPECT_FALSE(Shown("PanelSpin"));
         EXPECT_EQ(Text("quantity"), "Congratulation! You've received " + std::to_string(c.coins) + " Coin");
