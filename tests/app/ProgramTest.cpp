@@ -163,3 +163,20 @@ TEST_F(Program, AScriptedPurchaseAndMergeIsSavedForTheNextRun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Program, WithoutASceneTheGameOpensOnTheSplashAndReachesTheBoard) {
+    const Result r = Script("state\nwait 7\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(nlohmann::json::parse(first)["scene"], "Splash");
+    const auto board = nlohmann::json::parse(second);
+    EXPECT_EQ(board["scene"], "GamePlay");
+    EXPECT_EQ(board["heroes"].size(), 2u) << "a new player's board";
+}
+
+} // namespace
