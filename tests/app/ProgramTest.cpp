@@ -147,7 +147,7 @@ namespace {
 
 TEST_F(Program, AScriptedPurchaseAndMergeIsSavedForTheNextRun) {
     Result r = Run({"--headless", "--scene", "GamePlay", "--script", "-"},
-                   "click PressCreatePlayerNear\nclick TutorialPanel/PressClose\ndrag 3,0 2,0\nstate\n");
+                   "click PressCreatePlayerNear\nclick PressCloseTuTorial\ndrag 3,0 2,0\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto state = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
     ASSERT_EQ(state["heroes"].size(), 2u) << r.out;
