@@ -2,6 +2,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "scenes/PersistentObjects.h"
 #include "scenes/Portraits.h"
 #include "scenes/SceneUi.h"
 #include "scenes/StartUpArt.h"
@@ -66,4 +67,5 @@ void SplashScene::Build(vt::Scene& scene) {
 
     auto& splash = scene.CreateObject("SplashControl").AddComponent<SplashControl>();
     splash.Loading_Img = fill.gameObject().GetComponentRef<vt::Image>();
+    AddLaunchReminder(scene);
 }
