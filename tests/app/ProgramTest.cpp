@@ -180,3 +180,23 @@ TEST_F(Program, WithoutASceneTheGameOpensOnTheSplashAndReachesTheBoard) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Program, TheBotFromTheDefaultStartSitsOutTheSplashAndItsAdThenPlays) {
+    ASSERT_EQ(Script("wait 7\n").status, 0); // the first launch
+    const Result r = Run({"--headless", "--seed", "2", "--autoplay", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int battles = 0;
+    while (std::getline(lines, line))
+        if (nlohmann::json::parse(line).contains("battle")) ++battles;
+    EXPECT_EQ(battles, 2) << r.out;
+    EXPECT_NE(r.err.find("closing PressCloseTuTorial"), std::string::npos) << "closed the way a player would";
+    const Result dump = Run({"--dump-prefs"});
+    EXPECT_NE(dump.out.find("CountOpenAds\tint\t2\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("Tutorial\tint\t1\n"), std::string::npos) << dump.out;
+}
+
+} // namespace

@@ -85,7 +85,6 @@ int main(int argc, char** argv) {
         // No window: show the game working headless instead.
         std::cerr << "vantorel: " << noWindow << "; the bot plays three battles headless instead" << std::endl;
         run.headless = true;
-        if (run.scene.empty()) run.scene = "GamePlay";
         if (run.autoplay == 0 && run.script.empty()) run.autoplay = 3;
         vt::Log::SetQuiet(!run.verbose);
     }
