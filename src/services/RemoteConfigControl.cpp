@@ -116,7 +116,7 @@ void RemoteConfigControl::DisplayData() {
     vt::Log::Debug("config_test_string: " + sdk->GetString("config_test_string"));
     vt::Log::Debug("config_test_int: " + std::to_string(sdk->GetLong("config_test_int")));
     vt::Log::Debug("config_test_float: " + std::string(d, printed.ptr));
-    vt::Log::Debug(std::string("config_test_bool: ") + (sdk->GetBool("config_test_bool") ? "True" : "False"));
+    vt::Log::Debug(std::string("config_test_bool: ") + (sdk->GetBool("config_test_bool") ? "true" : "false"));
 }
 
 void RemoteConfigControl::OnTokenReceived(const std::string& /*token*/) {

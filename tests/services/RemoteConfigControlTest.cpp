@@ -11,6 +11,9 @@
 #include "services/RemoteConfigControl.h"
 #include "support/EngineFixture.h"
 #include "support/ScriptedSdk.h"
+#include "support/TempDir.h"
+
+#include <fstream>
 
 namespace {
 
@@ -181,6 +184,33 @@ TEST_F(RemoteConfig, ItSurvivesSceneLoadsSoItsHandlersAreAddedOncePerRun) {
     engine.input().QueueBackKey();
     Frames(1);
     EXPECT_TRUE(engine.quitRequested()) << "the back key quits in the battle scene too";
+}
+
+// Over the local services: a remote file as the server, the fetch and the store for real.
+class RemoteConfigLocal : public EngineFixture {
+  protected:
+    ~RemoteConfigLocal() override { ResetGameState(); }
+    ScopedTempDir dir{"remote"};
+};
+
+TEST_F(RemoteConfigLocal, ARemoteFileValueOfTwoToThe32PlusOneIsStoredAsOneAndTheDefaultsShow) {
+    std::ofstream(dir.Path() / "remote_config.json") << R"({"TimeShowAdsGameOver": 4294967297})";
+    vt::PlatformServices services = vt::MakeInstantServices(dir.Path());
+    vt::InstallServices(&services);
+    vt::LogCapture log;
+    auto& control = engine.CreateObject("RemoteConfigControl").AddComponent<RemoteConfigControl>();
+    for (int i = 0; i < 30 && engine.prefs().GetInt("TimeShowAdsGameOver", -7) == -7; ++i) {
+        Frames(1);
+        services.simulatedSdk->WaitForCallbacks(std::chrono::seconds(5));
+        services.Tick();
+    }
+    EXPECT_EQ(engine.prefs().GetInt("TimeShowAdsGameOver", -7), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("Fetch completed successfully!"));
+    log.Clear();
+    control.DisplayData();
+    EXPECT_EQ(log.Text(), "Current Data:\nconfig_test_string: default local string\nconfig_test_int: 1\n"
+                          "config_test_float: 1\nconfig_test_bool: false\n");
+    vt::InstallServices(nullptr);
 }
 
 } // namespace
