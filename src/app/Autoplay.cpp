@@ -261,8 +261,9 @@ int Autoplay::Run(long battles) {
     int status = 0;
     // From the default start this sits out the splash, and an app-open ad if one came up.
     CreateGridPlayer* board = WaitForBoard(0);
-    if (board) WaitForAdToClose();
-    if (!board) {
+    if (board) {
+        WaitForAdToClose();
+    } else {
         notes_ << "autoplay: no ready board in \"" << kBattleScene << "\"" << std::endl;
         status = 2;
     }
