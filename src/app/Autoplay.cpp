@@ -259,8 +259,11 @@ bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, Cr
 int Autoplay::Run(long battles) {
     Tally tally;
     int status = 0;
+    // From the default start this sits out the splash, and an app-open ad if one came up.
     CreateGridPlayer* board = WaitForBoard(0);
-    if (!board) {
+    if (board) {
+        WaitForAdToClose();
+    } else {
         notes_ << "autoplay: no ready board in \"" << kBattleScene << "\"" << std::endl;
         status = 2;
     }

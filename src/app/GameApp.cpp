@@ -72,6 +72,8 @@ bool GameApp::Start(const std::string& scene, std::string& error) {
     }
     CreatePersistentObjects(*engine_, services_.ads.get());
     engine_->LoadSceneNow(name);
+    // A run that skips the splash still schedules the splash's one reminder of the launch.
+    if (name != kFirstScene) AddLaunchReminder(engine_->activeScene());
     HeadlessFrame();
     return true;
 }

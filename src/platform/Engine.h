@@ -68,6 +68,9 @@ public:
     [[nodiscard]] bool paused() const { return paused_; }
     // A paused engine runs frames without advancing any clock (minimised window).
     void SetPaused(bool p) { paused_ = p; }
+    // Application quit: whoever drives the frames stops after the current one.
+    void Quit() { quitRequested_ = true; }
+    [[nodiscard]] bool quitRequested() const { return quitRequested_; }
 
     // Scenes.
     using SceneBuilder = std::function<void(Scene&)>;
@@ -178,6 +181,7 @@ private:
     float timeScale_ = 1.0f;
     std::uint64_t frameCount_ = 0;
     bool paused_ = false;
+    bool quitRequested_ = false;
     bool inFrame_ = false;
 };
 

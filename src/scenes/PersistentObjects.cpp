@@ -4,6 +4,8 @@
 #include "scenes/GameData.h"
 #include "scenes/SoundClips.h"
 #include "services/AdsController.h"
+#include "services/NotificationManager.h"
+#include "services/RemoteConfigControl.h"
 #include "state/SoundManager.h"
 
 namespace {
@@ -52,4 +54,11 @@ void CreateAdsController(vt::Engine& engine, vt::AdNetwork* ads) {
 void CreatePersistentObjects(vt::Engine& engine, vt::AdNetwork* ads) {
     if (!SoundManager::instance) CreateSoundManager(engine);
     if (!AdsController::instance) CreateAdsController(engine, ads);
+    if (!engine.FindComponent<RemoteConfigControl>(/*includeInactive=*/true)) {
+        vt::GameObject& services = engine.CreateObject("RemoteConfigControl");
+        services.AddComponent<RemoteConfigControl>();
+        engine.DontDestroyOnLoad(services);
+    }
 }
+
+void AddLaunchReminder(vt::Scene& scene) { scene.CreateObject("NotificationManager").AddComponent<NotificationManager>(); }

@@ -1,19 +1,11 @@
 #include "scenes/Scenes.h"
 
-#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "scenes/GamePlayScene.h"
-
-namespace {
-void AddCamera(vt::Scene& scene) {
-    auto& cam = scene.CreateObject("Main Camera");
-    cam.SetTag("MainCamera");
-    cam.AddComponent<vt::Camera>();
-}
-} // namespace
+#include "scenes/SplashScene.h"
 
 void RegisterScenes(vt::Engine& engine) {
-    engine.RegisterScene("Splash", [](vt::Scene& s) { AddCamera(s); });
+    engine.RegisterScene("Splash", [](vt::Scene& s) { SplashScene::Build(s); });
     engine.RegisterScene("GamePlay", [](vt::Scene& s) { GamePlayScene::Build(s); });
 }
 

@@ -147,7 +147,7 @@ namespace {
 
 TEST_F(Program, AScriptedPurchaseAndMergeIsSavedForTheNextRun) {
     Result r = Run({"--headless", "--scene", "GamePlay", "--script", "-"},
-                   "click PressCreatePlayerNear\nclick TutorialPanel/PressClose\ndrag 3,0 2,0\nstate\n");
+                   "click PressCreatePlayerNear\nclick PressCloseTuTorial\ndrag 3,0 2,0\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto state = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
     ASSERT_EQ(state["heroes"].size(), 2u) << r.out;
@@ -160,6 +160,43 @@ TEST_F(Program, AScriptedPurchaseAndMergeIsSavedForTheNextRun) {
     EXPECT_NE(r.out.find("ListContainerPlayer\ttext\t1,0,far,0_2,0,near,1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ListUnlockedPlayerNear\ttext\t0,1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("mCoin\ttext\t0\n"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Program, WithoutASceneTheGameOpensOnTheSplashAndReachesTheBoard) {
+    const Result r = Script("state\nwait 7\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(nlohmann::json::parse(first)["scene"], "Splash");
+    const auto board = nlohmann::json::parse(second);
+    EXPECT_EQ(board["scene"], "GamePlay");
+    EXPECT_EQ(board["heroes"].size(), 2u) << "a new player's board";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Program, TheBotFromTheDefaultStartSitsOutTheSplashAndItsAdThenPlays) {
+    ASSERT_EQ(Script("wait 7\n").status, 0); // the first launch
+    const Result r = Run({"--headless", "--seed", "2", "--autoplay", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int battles = 0;
+    while (std::getline(lines, line))
+        if (nlohmann::json::parse(line).contains("battle")) ++battles;
+    EXPECT_EQ(battles, 2) << r.out;
+    EXPECT_NE(r.err.find("closing PressCloseTuTorial"), std::string::npos) << "closed the way a player would";
+    const Result dump = Run({"--dump-prefs"});
+    EXPECT_NE(dump.out.find("CountOpenAds\tint\t2\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("Tutorial\tint\t1\n"), std::string::npos) << dump.out;
 }
 
 } // namespace

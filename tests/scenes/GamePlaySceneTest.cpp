@@ -150,7 +150,7 @@ TEST_F(GamePlayScene_, NamedObjectsExistAndPanelsStartHidden) {
         EXPECT_FALSE(Named(panel).activeInHierarchy()) << panel;
     EXPECT_TRUE(Named("MainPanel").activeInHierarchy());
 
-    // A plain panel's close button hides it.
+    // The settings panel's close button hides it.
     board->PressSetting();
     ASSERT_TRUE(Named("SettingPanel").activeInHierarchy());
     EXPECT_TRUE(Named("SettingPanel/PressClose").GetComponent<vt::Button>()->Click());
@@ -158,7 +158,7 @@ TEST_F(GamePlayScene_, NamedObjectsExistAndPanelsStartHidden) {
     // The tutorial panel brings the main panel back when closed.
     board->TutorialPanel->SetActive(true);
     board->MainPanel->SetActive(false);
-    EXPECT_TRUE(Named("TutorialPanel/PressClose").GetComponent<vt::Button>()->Click());
+    EXPECT_TRUE(Named("TutorialPanel/PressCloseTuTorial").GetComponent<vt::Button>()->Click());
     EXPECT_TRUE(board->MainPanel->activeSelf());
 }
 

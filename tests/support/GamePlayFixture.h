@@ -34,6 +34,7 @@ protected:
         options.seed = 1;
         options.dataDir = dir.Path().string();
         options.adsMode = ads;
+        options.offline = offline;
         std::string error;
         app = GameApp::Create(options, error);
         if (!app) throw std::runtime_error(error);
@@ -108,5 +109,6 @@ protected:
     }
 
     ScopedTempDir dir{"play"};
+    bool offline = false; // the next Reopen reports no internet
     std::unique_ptr<GameApp> app;
 };

@@ -85,7 +85,6 @@ int main(int argc, char** argv) {
         // No window: show the game working headless instead.
         std::cerr << "vantorel: " << noWindow << "; the bot plays three battles headless instead" << std::endl;
         run.headless = true;
-        if (run.scene.empty()) run.scene = "GamePlay";
         if (run.autoplay == 0 && run.script.empty()) run.autoplay = 3;
         vt::Log::SetQuiet(!run.verbose);
     }
@@ -127,11 +126,11 @@ int main(int argc, char** argv) {
                 *app, options->script,
                 [&](ScriptRunner& runner) {
                     frame();
-                    if (!open) runner.RequestStop();
+                    if (!open || engine.quitRequested()) runner.RequestStop();
                 },
                 [&](const std::string& path) { return window->Screenshot(engine, ads, path); });
         } else {
-            while (open) frame();
+            while (open && !engine.quitRequested()) frame();
         }
         app.reset(); // the engine owns the audio device; close it before the window
         return status;
@@ -152,8 +151,14 @@ int main(int argc, char** argv) {
     };
 #endif
     if (!options->script.empty()) {
-        const int status = RunScript(*app, options->script, [&app](ScriptRunner&) { app->HeadlessFrame(); }, screenshot);
-        if (status != 0) return status;
+        const int status = RunScript(
+            *app, options->script,
+            [&app](ScriptRunner& runner) {
+                app->HeadlessFrame();
+                if (app->engine().quitRequested()) runner.RequestStop();
+            },
+            screenshot);
+        if (status != 0 || engine.quitRequested()) return status;
     }
     if (options->autoplay > 0) {
         Autoplay bot(engine, [&app] { app->HeadlessFrame(); }, std::cout, std::cerr);

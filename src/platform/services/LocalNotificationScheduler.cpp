@@ -72,6 +72,15 @@ std::string UtcText(system_clock::time_point t) {
     return std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm) ? buf : "";
 }
 
+// The phone shows the fire time on its own clock: the machine's local time.
+std::string LocalText(system_clock::time_point t) {
+    const std::time_t secs = system_clock::to_time_t(t);
+    std::tm tm{};
+    if (!localtime_r(&secs, &tm)) return "";
+    char buf[32];
+    return std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm) ? buf : "";
+}
+
 fs::path FreeBadPath(const fs::path& file) {
     fs::path bad = file;
     bad += ".bad";
@@ -191,7 +200,8 @@ void LocalNotificationScheduler::Save() const {
                                  {"smallIcon", s.notification.smallIcon},
                                  {"largeIcon", s.notification.largeIcon},
                                  {"fireTimeMs", ToMillis(s.notification.fireTime)},
-                                 {"fireTimeUtc", UtcText(s.notification.fireTime)}});
+                                 {"fireTimeUtc", UtcText(s.notification.fireTime)},
+                                 {"fireTimeLocal", LocalText(s.notification.fireTime)}});
     const json doc = {
         {"version", kFormatVersion}, {"nextId", nextId_}, {"channels", channels}, {"notifications", notifications}};
     const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';

@@ -1,5 +1,8 @@
 #pragma once
-// Local notifications recorded in <data-dir>/notifications.json instead of shown.
+// Local notifications recorded in <data-dir>/notifications.json instead of shown. Each
+// carries its fire time as milliseconds (what is read back), as UTC text and as the
+// machine's local time ("fireTimeLocal", "YYYY-MM-DD HH:MM:SS"), which is the clock a
+// phone would fire it by.
 //
 // The file is rewritten after every change, through a temporary file and a rename, so a
 // crash leaves either the old list or the new one. A file that cannot be read as a list on

@@ -1,0 +1,5 @@
+#include "screens/CheckInternetControl.h"
+
+#include "platform/GameObject.h"
+
+void CheckInternetControl::PressCloseAlert() { gameObject().SetActive(false); }
