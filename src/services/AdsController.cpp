@@ -151,12 +151,18 @@ void AdsController::HandleUserEarnedReward() {
         if (WinLoseControl* screen = WinLoseControl::instance.get()) screen->RewardClampMul_VideoAds();
         break;
     case SPIN_LUCKY:
-    case SKILL_ROBOT:
-    case SKILL_MAYBAY:
-    case SKILL_DONGBANG:
         // Each purpose pays through the `instance` of its component; an action whose target
         // no longer exists does nothing.
         vt::Log::Debug("no payout yet for reward " + std::to_string(static_cast<int>(purpose)));
+        break;
+    case SKILL_ROBOT:
+        if (CreateGridPlayer* board = CreateGridPlayer::instance.get()) board->RewardSkillRobot_VideoAds();
+        break;
+    case SKILL_MAYBAY:
+        if (CreateGridPlayer* board = CreateGridPlayer::instance.get()) board->RewardSkillMayBay_VideoAds();
+        break;
+    case SKILL_DONGBANG:
+        if (CreateGridPlayer* board = CreateGridPlayer::instance.get()) board->RewardSkillDongBang_VideoAds();
         break;
     case NONE:
     default: break;
