@@ -20,7 +20,10 @@ void BulletMayBay::Update() {
 void BulletMayBay::OnTriggerStay(vt::Collider& other) {
     vt::GameObject& hit = other.gameObject();
     // The ground: one explosion per physics step of the contact; the bomb goes on.
-    if (hit.CompareTag("MeshGrid")) BulletRobot::Explode(transform().position());
+    if (hit.CompareTag("MeshGrid")) {
+        BulletRobot::Explode(transform().position());
+        vt::SetShown(model, false);
+    }
     if (!hit.CompareTag("Enemy")) return;
     PlayerController* unit = hit.GetComponent<PlayerController>();
     if (!unit || unit->isDie || isTrigger) return;

@@ -9,6 +9,10 @@
 
 class BulletMayBay : public vt::Component {
 public:
+    // The bomb's looks, hidden once it has burst on the ground: it falls on below the
+    // ground, where the painter's order would still draw it.
+    vt::Ref<vt::GameObject> model;
+
     void Start() override;
     void Update() override;
     void OnTriggerStay(vt::Collider& other) override;
