@@ -192,6 +192,57 @@ bool Autoplay::PressFight(CreateGridPlayer& board) {
     return false;
 }
 
+namespace {
+struct SkillButton {
+    const char* button;
+    const char* name;
+    std::string_view stockKey;
+};
+constexpr SkillButton kSkillButtons[3] = {{"RobotSkill_Btn", "robot", PrefKeys::SkillRobot},
+                                          {"MayBaySkill_Btn", "airplane", PrefKeys::SkillMayBay},
+                                          {"BtnSkillDongBang", "freeze", PrefKeys::SkillDongBang}};
+
+bool Interactable(const vt::Ref<vt::Button>& b) { return b && b->interactable; }
+
+const vt::Ref<vt::Button>& SkillButtonOf(const CreateGridPlayer& board, int i) {
+    return i == 0 ? board.BtnSkillRobot : i == 1 ? board.BtnSkillMayBay : board.BtnSkillDongBang;
+}
+} // namespace
+
+void Autoplay::UseSkills(CreateGridPlayer& board, SkillUse& use) {
+    if (!useSkills || board.isWinGame || board.isLoseGame) return;
+    // A video's skill counts once it fires: its button is then taken.
+    if (use.pending >= 0 && !Interactable(SkillButtonOf(board, use.pending))) {
+        use.fired.emplace_back(kSkillButtons[use.pending].name);
+        use.pending = -1;
+    }
+    const bool goingBadly = board.listAllPlayer.size() * 2 <= use.heroesAtFight && !board.listAllEnemy.empty();
+    if (!goingBadly || use.next >= 3 || engine_.time() - use.lastPress < kSkillGap) return;
+
+    const int i = use.next;
+    const SkillButton& skill = kSkillButtons[i];
+    const bool inStock = engine_.prefs().GetInt(skill.stockKey, PrefKeys::SkillDefault) == 1;
+    if (!inStock) {
+        // One video at a time: wait for the next to load (the battle goes on meanwhile).
+        if (use.pending >= 0) return;
+        const AdsController* ads = AdsController::instance.get();
+        const vt::AdNetwork* network = ads ? ads->network() : nullptr;
+        if (!network || network->IsFullScreenAdShowing() || !network->IsRewardedLoaded()) return;
+    }
+    ++use.next;
+    if (!Interactable(SkillButtonOf(board, i))) return;
+    bool pressed = false;
+    GameCommands::Click(engine_, skill.button, notes_, &pressed);
+    if (!pressed) return;
+    use.lastPress = engine_.time();
+    if (inStock) {
+        use.fired.emplace_back(skill.name);
+    } else {
+        notes_ << "autoplay: watching a video for the " << skill.name << " skill" << std::endl;
+        use.pending = i;
+    }
+}
+
 bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, CreateGridPlayer*& next) {
     Prepare(board);
     ClosePanels(board);
@@ -203,8 +254,11 @@ bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, Cr
     const double t0 = engine_.time();
     if (!PressFight(board)) return false;
 
+    SkillUse skills;
+    skills.heroesAtFight = board.listAllPlayer.size();
     vt::GameObject* panel = nullptr;
     for (long i = 0, cap = FrameCap(kBattleTimeout); i < cap && engine_.time() - t0 < kBattleTimeout; ++i) {
+        UseSkills(board, skills);
         frame_();
         panel = engine_.Find("WinGamePanel");
         if (!panel) panel = engine_.Find("LoseGamePanel");
@@ -231,6 +285,7 @@ bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, Cr
     line["battleCoins"] = live ? live->CoinGetInLevel : 0;
     line["balance"] = CoinText::Read(engine_.prefs());
     line["squad"] = squad;
+    if (!skills.fired.empty()) line["skills"] = skills.fired;
     out_ << GameCommands::Line(line) << std::endl;
 
     ++tally.battles;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace vt {
 class Engine;
@@ -18,6 +19,12 @@ public:
     static constexpr const char* kBattleScene = "GamePlay";
     static constexpr int kVideosPerBattle = 2;
     static constexpr double kVideoWait = 6.0; // game seconds for a video to load, play and pay
+    // Skills: the bot reaches for one when no more than half the heroes it sent in stand,
+    // and for the next one this many game seconds after the last press.
+    static constexpr double kSkillGap = 1.0;
+
+    // Whether the bot reaches for the skill buttons when a battle goes badly.
+    bool useSkills = true;
 
     // `frame` advances the game by one frame; battle lines go to `out`, notes to `notes`.
     Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes);
@@ -27,6 +34,15 @@ public:
     int Run(long battles);
 
 private:
+    // The skills of one battle: which were pressed, and which of them fired.
+    struct SkillUse {
+        std::size_t heroesAtFight = 0;
+        int next = 0;             // the next skill to try, in button order
+        double lastPress = -1e9;  // game time of the last press
+        int pending = -1;         // a skill waiting for its video to pay
+        std::vector<std::string> fired;
+    };
+
     struct Tally {
         long battles = 0, wins = 0, losses = 0, timeouts = 0;
         std::int64_t maxHeader = 0;
@@ -50,6 +66,9 @@ private:
     // One battle from the ready board to the next ready board; false when stuck.
     bool PlayBattle(long number, CreateGridPlayer& board, Tally& tally, CreateGridPlayer*& next);
     void Frames(long n);
+    // One frame's look at the battle: presses the next skill when it is going badly, from
+    // stock, or for a video when its stock is spent and a video is ready.
+    void UseSkills(CreateGridPlayer& board, SkillUse& use);
 
     vt::Engine& engine_;
     std::function<void()> frame_;

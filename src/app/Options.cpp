@@ -17,6 +17,7 @@ std::string UsageText() {
            "  --script FILE|-        run a script (FILE, or - for standard input), then exit\n"
            "  --autoplay N           let the bot play N battles (1-100000; needs --headless;\n"
            "                         after the script when both are given), then exit\n"
+           "  --autoplay-skills on|off  whether the bot uses the skill buttons (default on)\n"
            "  --dump-prefs           print the saved preferences (key, type, value) and exit\n"
            "  --ads fill|nofill|off  whether simulated ad loads succeed (default fill)\n"
            "  --offline              report no internet connection\n"
@@ -96,6 +97,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.autoplay = n;
+        } else if (a == "--autoplay-skills") {
+            const auto* v = value("--autoplay-skills");
+            if (!v) return std::nullopt;
+            if (*v != "on" && *v != "off") {
+                error = "--autoplay-skills takes on or off, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.autoplaySkills = *v == "on";
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;

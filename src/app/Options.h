@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::string clock; // "YYYY-MM-DD HH:MM:SS" local time a headless run starts at; empty: now
     long autoplay = 0; // battles for the bot; 0: no bot
+    bool autoplaySkills = true; // the bot may press the skill buttons
 };
 
 // Parses argv; on failure returns nullopt and sets `error` to a one-line reason.

@@ -135,7 +135,8 @@ void CreateGridPlayer::Start() {
 
     // 15.
     UpdateStatusBuyPlayer();
-    // 16. Skill labels and badges: UpdateStatusSkill comes with the skills.
+    // 16.
+    UpdateStatusSkill();
 
     // 17.
     if (ConstanceGame::IS_MODE_PVP) SetText(NameLevel_Txt, "");
@@ -190,15 +191,8 @@ void CreateGridPlayer::Update() {
             vt::SetShown(Confetti_WinGame, true);
             StartRoutine(waitShowWinGame());
         }
-        // The freeze lasts timerDongBangMax; it stops counting once the battle has a result.
-        if (!isLoseGame && !isWinGame && IsDongBangAllEnemy) {
-            timerDongBang += vt::GetEngine().deltaTime();
-            if (timerDongBang >= timerDongBangMax) {
-                IsDongBangAllEnemy = false;
-                timerDongBang = 0;
-                if (auto* b = BtnSkillDongBang.get()) b->interactable = true;
-            }
-        }
+        // Also in the frame the result fires; from the next one on the freeze stops counting.
+        StepFreezeTimer();
     }
 }
 

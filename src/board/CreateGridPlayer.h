@@ -5,7 +5,8 @@
 //
 // Its operations are spread over several sources of this folder, one per concern:
 // CreateGridPlayer.cpp (start-up, grid, per-frame check, panel buttons),
-// LevelMaps.cpp (waves), BoardSave.cpp (save and lookups), HeroShop.cpp (buy buttons).
+// LevelMaps.cpp (waves), BoardSave.cpp (save and lookups), HeroShop.cpp (buy buttons),
+// Skills.cpp (skill buttons and the freeze).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -138,6 +139,18 @@ public:
 
     [[nodiscard]] const std::vector<std::string>& mapLevels() const { return listMapLv; }
 
+    // Skills (Skills.cpp). A press fires from stock (one free use, key read as 1) or asks
+    // for a video of the skill's purpose; the fire operations are also the video payouts.
+    void PressRobotSkill();
+    void PressMayBaySkill();
+    void PressDongBangSkill();
+    void RewardSkillRobot_VideoAds();
+    void RewardSkillMayBay_VideoAds();
+    void RewardSkillDongBang_VideoAds();
+    // Shows the video badge of each skill whose stock is spent.
+    void UpdateStatusSkill();
+    [[nodiscard]] float freezeTime() const { return timerDongBang; }
+
 private:
     void BuyHero(int classIndex);
     void CreateSuccessPlayer(TYPE_PLAYER type, const EntityPosPlayer* entity);
@@ -150,6 +163,9 @@ private:
     void PlaceHeroEnemy(TYPE_PLAYER type, int level, int spawn, const std::string& name);
     [[nodiscard]] const vt::Template* HeroTemplate(TYPE_PLAYER type, int level) const;
     [[nodiscard]] vt::Vec3 SpawnPoint(int index) const;
+    void PressSkill(int index); // 0 robot, 1 airplane, 2 freeze
+    // The freeze's 5 s, counted by the per-frame check.
+    void StepFreezeTimer();
 
     std::vector<std::string> listMapLv;
     int numberRow = 3;

@@ -88,6 +88,7 @@ void Engine::Frame(double dt) {
     physicsAccumulator_ += deltaTime_;
     int steps = 0;
     while (physicsAccumulator_ >= kFixedStep - kClockSlack && steps < kMaxPhysicsStepsPerFrame) {
+        physics_->Integrate(static_cast<float>(kFixedStep));
         physics_->Step();
         ui_->StepTriggers2D();
         physicsAccumulator_ -= kFixedStep;

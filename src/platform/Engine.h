@@ -4,8 +4,9 @@
 // One frame, Frame(dt), in this fixed order:
 //  1. main-thread queue: actions posted (from any thread) before this frame, in order;
 //  2. input snapshot (Input::BeginFrame);
-//  3. fixed physics steps of 1/50 s from an accumulator of scaled time, each with its
-//     contact reports (PhysicsWorld::Step), then the UI rects' 2D trigger begins;
+//  3. fixed physics steps of 1/50 s from an accumulator of scaled time, each moving the
+//     non-kinematic bodies (PhysicsWorld::Integrate), then reporting contacts
+//     (PhysicsWorld::Step), then the UI rects' 2D trigger begins;
 //  4. Start of every component that is shown and has not started;
 //  5. UI pointer events (button clicks), then Update of every started, shown component;
 //  6. animators advance (their clip events fire here);

@@ -134,6 +134,23 @@ void PhysicsWorld::Register(Collider& c) {
     entries_.push_back({c.refAs<Collider>().weak(), c.serial_});
 }
 
+void PhysicsWorld::Register(Rigidbody& body) {
+    bodies_.push_back(body.refAs<Rigidbody>().weak());
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    std::erase_if(bodies_, [](const std::weak_ptr<Rigidbody>& b) { return b.expired(); });
+    for (const auto& weak : bodies_) {
+        const std::shared_ptr<Rigidbody> body = weak.lock();
+        if (!body || body->isKinematic || !body->isActiveAndEnabled() || !body->gameObject().scene()) continue;
+        if (PendingDestroy(body->gameObject())) continue;
+        if (body->useGravity) body->velocity += kGravity * dt;
+        if (body->velocity == Vec3{0.0f}) continue;
+        Transform& t = body->transform();
+        t.SetPosition(t.position() + body->velocity * dt);
+    }
+}
+
 bool PhysicsWorld::Overlap(const Collider& a, const Collider& b) { return Overlap(a.WorldShape(), b.WorldShape()); }
 
 bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {

@@ -21,6 +21,9 @@
 // checked before each callback, so a callback may destroy objects (itself included): the
 // destroyed side's remaining callbacks of the step are skipped and no end is reported.
 // Colliders created during callbacks join in the next step.
+//
+// Integrate moves the non-kinematic bodies (see Rigidbody); the engine calls it before
+// each Step, so contacts are found where the bodies now are.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +45,8 @@ struct RaycastHit {
 
 class PhysicsWorld {
 public:
+    static constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
+
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -49,6 +54,11 @@ public:
 
     // Called by Collider::Awake; registering twice does nothing.
     void Register(Collider& c);
+    // Called once by Rigidbody::Awake.
+    void Register(Rigidbody& body);
+    // Moves every non-kinematic body of a shown object by `dt` seconds: gravity (when the
+    // body uses it) into its velocity, then its velocity into its world position.
+    void Integrate(float dt);
     // One fixed step: find contacts and report them.
     void Step();
     // The nearest solid (non-trigger), shown, enabled collider along the ray within
@@ -89,6 +99,7 @@ private:
     bool Tell(const Contact& c, Collider& self, Collider& other, Hook hook);
 
     std::vector<Entry> entries_; // registration order
+    std::vector<std::weak_ptr<Rigidbody>> bodies_; // registration order
     std::uint64_t nextSerial_ = 1;
     bool stepping_ = false;
     // Reused every step.

@@ -1,6 +1,11 @@
 #include "platform/Rigidbody.h"
 
+#include "platform/Engine.h"
+#include "platform/PhysicsWorld.h"
+
 namespace vt {
+
+void Rigidbody::Awake() { Engine::Current().physics().Register(*this); }
 
 void Rigidbody::WakeUp() { sleeping_ = false; }
 void Rigidbody::Sleep() { sleeping_ = true; }

@@ -144,6 +144,8 @@ void AdsController::HandleUserEarnedReward() {
     // field the game writes, and reading it on the network's thread raced with the next
     // caller recording a new purpose.
     const TYPEREWARDVIDEO purpose = currentTYPEREWARDVIDEO;
+    // Each purpose pays through the `instance` of its component; an action whose target no
+    // longer exists does nothing.
     switch (purpose) {
     case GET_NEAR: GiveTwoHeroes(&CreateGridPlayer::CreateSuccessPlayerNear); break;
     case GET_FAR: GiveTwoHeroes(&CreateGridPlayer::CreateSuccessPlayerFar); break;
@@ -155,11 +157,13 @@ void AdsController::HandleUserEarnedReward() {
         if (FortuneWheelManager* wheel = FortuneWheelManager::instance.get()) wheel->RewardSpinLuck_VideoAds();
         break;
     case SKILL_ROBOT:
+        if (CreateGridPlayer* board = CreateGridPlayer::instance.get()) board->RewardSkillRobot_VideoAds();
+        break;
     case SKILL_MAYBAY:
+        if (CreateGridPlayer* board = CreateGridPlayer::instance.get()) board->RewardSkillMayBay_VideoAds();
+        break;
     case SKILL_DONGBANG:
-        // Each purpose pays through the `instance` of its component; an action whose target
-        // no longer exists does nothing.
-        vt::Log::Debug("no payout yet for reward " + std::to_string(static_cast<int>(purpose)));
+        if (CreateGridPlayer* board = CreateGridPlayer::instance.get()) board->RewardSkillDongBang_VideoAds();
         break;
     case NONE:
     default: break;

@@ -239,9 +239,12 @@ void PlayerController::MeleeApproach() {
 }
 
 PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
+    return ClosestLiving(enemies, transform().position());
+}
+
+PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRef>& enemies, const vt::Vec3& pos) {
     vt::GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    const vt::Vec3 pos = transform().position();
     for (const auto& e : enemies) {
         vt::GameObject* o = e.get();
         if (!o) continue;

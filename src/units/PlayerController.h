@@ -71,6 +71,9 @@ public:
     }
 
     [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
+    // The target search itself, measured from `from`: the nearest living unit, the earlier
+    // entry on a tie; the robot searches with it too.
+    [[nodiscard]] static ObjRef ClosestLiving(const std::vector<ObjRef>& units, const vt::Vec3& from);
     void ArcherShooter();
     void ArcherIdle();
     vt::Routine waitHideGiftCoin();

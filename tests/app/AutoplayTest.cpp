@@ -179,4 +179,33 @@ TEST_F(BotInTheGame, BuysAndMergesBeforeEachFightAndClimbs) {
     EXPECT_EQ(lines[lines.size() - 2]["balance"].get<std::int64_t>(), CoinText::Read(engine().prefs()));
 }
 
+TEST_F(BotInTheGame, ReachesForTheSkillsWhenABattleGoesBadlyAndSaysWhichItUsed) {
+    for (const bool skills : {true, false}) {
+        SCOPED_TRACE(skills ? "with skills" : "without");
+        for (const char* key : {"SkillRobot", "SkillMayBay", "SkillDongBang"}) engine().prefs().SetInt(key, 1);
+        StartAt(14, "4,2,near,0_3,2,near,0"); // LEVEL 15 against recruits: a rout
+        std::ostringstream out, notes;
+        Autoplay bot(engine(), [this] { app->HeadlessFrame(); }, out, notes);
+        bot.useSkills = skills;
+        ASSERT_EQ(bot.Run(1), 0) << notes.str();
+        std::istringstream in(out.str());
+        std::string first;
+        std::getline(in, first);
+        const json line = json::parse(first);
+        EXPECT_EQ(line["result"], "lose");
+        if (!skills) {
+            EXPECT_FALSE(line.contains("skills"));
+            EXPECT_EQ(engine().prefs().GetInt("SkillRobot", -1), 1);
+            continue;
+        }
+        // From stock, one a second in button order while the rout goes on.
+        ASSERT_TRUE(line.contains("skills")) << first;
+        const std::vector<std::string> used = line["skills"];
+        ASSERT_FALSE(used.empty());
+        const std::vector<std::string> order = {"robot", "airplane", "freeze"};
+        for (std::size_t i = 0; i < used.size(); ++i) EXPECT_EQ(used[i], order[i]);
+        EXPECT_EQ(engine().prefs().GetInt("SkillRobot", -1), 0);
+    }
+}
+
 } // namespace

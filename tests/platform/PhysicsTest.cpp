@@ -56,12 +56,12 @@ protected:
         return o;
     }
 
-    // A unit: a body on the root and its solid collider on a child "<name>Body". The
-    // child records too, so a report that misses the root shows up.
+    // A unit: a kinematic body on the root (the test moves it) and its solid collider on
+    // a child "<name>Body". The child records too, so a report that misses the root shows up.
     GameObject& Unit(const std::string& name, Vec3 pos, Vec3 bodySize = {0.5f, 1.0f, 0.5f}) {
         auto& root = engine.CreateObject(name);
         root.transform().SetPosition(pos);
-        root.AddComponent<vt::Rigidbody>();
+        root.AddComponent<vt::Rigidbody>().isKinematic = true;
         Record(root);
         auto& body = engine.CreateObject(name + "Body", &root.transform());
         body.AddComponent<BoxCollider>(bodySize);
@@ -388,6 +388,52 @@ TEST_F(Physics, RaycastMeetsATurnedBoxOnItsSlantedFaces) {
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 5.0f - (0.70711f - 0.6f), 1e-4f);
     EXPECT_FALSE(engine.physics().Raycast({{0, 0, 0.75f}, {1, 0, 0}}, 10.0f));
+}
+
+TEST_F(Physics, OnlyNonKinematicBodiesMoveAndGravityPullsOnlyThoseThatUseIt) {
+    auto body = [&](const std::string& name, bool kinematic, bool gravity, Vec3 velocity) -> GameObject& {
+        auto& o = engine.CreateObject(name);
+        o.transform().SetPosition({0, 10, 0});
+        auto& rb = o.AddComponent<vt::Rigidbody>();
+        rb.isKinematic = kinematic;
+        rb.useGravity = gravity;
+        rb.velocity = velocity;
+        return o;
+    };
+    GameObject& held = body("Kinematic", true, true, {1, 0, 0});
+    GameObject& falling = body("Falling", false, true, {0, 0, 0});
+    GameObject& gliding = body("Gliding", false, false, {1, 0, 0});
+    GameObject& hidden = body("Hidden", false, true, {0, 0, 0});
+    hidden.SetActive(false);
+
+    for (int i = 0; i < 10; ++i) Step();
+
+    const float dt = static_cast<float>(vt::Engine::kFixedStep);
+    EXPECT_EQ(held.transform().position(), (Vec3{0, 10, 0}));
+    EXPECT_EQ(hidden.transform().position(), (Vec3{0, 10, 0}));
+    // Velocity first, then position: after n steps the drop is g dt^2 n(n+1)/2.
+    EXPECT_NEAR(falling.GetComponent<vt::Rigidbody>()->velocity.y, -9.81f * dt * 10, 1e-4f);
+    EXPECT_NEAR(falling.transform().position().y, 10.0f - 9.81f * dt * dt * 55.0f, 1e-4f);
+    EXPECT_NEAR(gliding.transform().position().x, 10 * dt, 1e-5f);
+    EXPECT_EQ(gliding.transform().position().y, 10.0f);
+}
+
+TEST_F(Physics, AFallingBodyMeetsTheGroundInTheStepThatBringsItThere) {
+    auto& ground = engine.CreateObject("Ground");
+    ground.AddComponent<BoxCollider>(Vec3{4.0f, 0.2f, 4.0f});
+    Record(ground);
+    auto& bomb = engine.CreateObject("Bomb");
+    bomb.transform().SetPosition({0, 1, 0});
+    bomb.AddComponent<vt::Rigidbody>();
+    bomb.AddComponent<vt::SphereCollider>(0.1f).isTrigger = true;
+    Record(bomb);
+
+    // Its centre must come below 0.2 (the top at 0.1 plus its radius): 1 - g dt^2 n(n+1)/2
+    // < 0.2 first at n = 20.
+    for (int i = 0; i < 30 && log.empty(); ++i) Step();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "20 TriggerEnter Bomb Ground");
+    EXPECT_LT(bomb.transform().position().y, 0.2f);
 }
 
 } // namespace

@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     }
     if (options->autoplay > 0) {
         Autoplay bot(engine, [&app] { app->HeadlessFrame(); }, std::cout, std::cerr);
+        bot.useSkills = options->autoplaySkills;
         return bot.Run(options->autoplay);
     }
     return 0;
