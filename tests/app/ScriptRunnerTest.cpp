@@ -175,7 +175,6 @@ TEST_F(Script, StateListsTheBoardsUnits) {
         "position":[1.0,0.77,-1.6],"hp":12.5,"maxHp":40.0,"dead":false,"boss":false,"box":false}])"));
     EXPECT_EQ(s["enemies"], json::parse(R"([{"name":"Boss","class":"phep","level":0,"cell":null,
         "position":[0.0,0.82,2.62],"hp":0.0,"maxHp":1.0,"dead":true,"boss":true,"box":false}])"));
-    CreateGridPlayer::instance.reset();
 }
 
 } // namespace
