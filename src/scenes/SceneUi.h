@@ -89,7 +89,7 @@ std::function<void()> Call(const vt::Ref<C>& target, void (C::*handler)()) {
     };
 }
 
-inline std::function<void()> HideOnClick(const vt::Ref<GameObject>& panel, vt::Ref<GameObject> alsoShow = {}) {
+inline std::function<void()> HideOnClick(const vt::Ref<GameObject>& panel, const vt::Ref<GameObject>& alsoShow = {}) {
     return [panel, alsoShow] {
         if (auto* p = panel.get()) p->SetActive(false);
         if (auto* o = alsoShow.get()) o->SetActive(true);

@@ -210,7 +210,7 @@ UnitAnimations::WeaponPose HeroParts(GameObject& root, PlayerController& pc, Gam
     // Level at a glance, 1 to 10, beside the health bar of either side; it goes with the
     // bar when the unit dies.
     for (const vt::Ref<GameObject>& bar : {pc.HP_Player, pc.HP_Enemy}) {
-        GameObject& badge = Child(*bar.get(), "LevelBadge", Vec3{-0.42f, 0.0f, 0.0f});
+        GameObject& badge = Child(*bar, "LevelBadge", Vec3{-0.42f, 0.0f, 0.0f});
         auto& text = badge.AddComponent<vt::Label>(std::to_string(s.level + 1), 22.0f);
         text.bold = true;
         text.color = s.level >= 5 ? kGold : Vec4{1.0f};
