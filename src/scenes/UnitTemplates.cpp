@@ -40,6 +40,16 @@ using palette::Shade;
 const Vec4 kGold{1.0f, 0.8f, 0.15f, 1.0f};
 const Vec4 kSkin{0.96f, 0.8f, 0.66f, 1.0f};
 
+// A hidden bold gold coin label over the unit.
+vt::Ref<vt::Label> CoinLabel(GameObject& root, const std::string& name, float height, float fontSize) {
+    GameObject& o = Child(root, name, Vec3{0.0f, height, 0.0f});
+    auto& label = o.AddComponent<vt::Label>("", fontSize);
+    label.color = kGold;
+    label.bold = true;
+    o.SetActive(false);
+    return o.GetComponentRef<vt::Label>();
+}
+
 // The bars and labels every unit carries.
 void AddBarsAndLabels(GameObject& root, PlayerController& pc, float barHeight) {
     for (const char* name : {"HP_Player", "HP_Enemy"}) {
@@ -54,12 +64,7 @@ void AddBarsAndLabels(GameObject& root, PlayerController& pc, float barHeight) {
         Mesh(fill, MeshShape::Box, Vec3{0.58f, 0.06f, 0.025f}, color);
         (player ? pc.HP_Player : pc.HP_Enemy) = bar.ref();
     }
-    GameObject& gift = Child(root, "GiftCoin_Txt", Vec3{0.0f, barHeight + 0.25f, 0.0f});
-    auto& label = gift.AddComponent<vt::Label>("", 28.0f);
-    label.color = kGold;
-    label.bold = true;
-    pc.GiftCoin_Txt = gift.GetComponentRef<vt::Label>();
-    gift.SetActive(false);
+    pc.GiftCoin_Txt = CoinLabel(root, "GiftCoin_Txt", barHeight + 0.25f, 28.0f);
 
     GameObject& merge = Child(root, "EffectMerge", Vec3{0.0f, 0.6f, 0.0f});
     Mesh(merge, MeshShape::Sphere, Vec3{1.1f}, Vec4{1.0f, 0.95f, 0.5f, 0.35f});
@@ -141,12 +146,7 @@ UnitAnimations::WeaponPose BoxParts(GameObject& root, PlayerController& pc, Game
     UnitAnimations::WeaponPose pose;
     pose.rest = weapon.transform().localPosition();
     auto& box = root.AddComponent<BoxCoinControl>();
-    GameObject& boxLabel = Child(root, "GiftCoinBox_Txt", Vec3{0.0f, 1.25f, 0.0f});
-    auto& l = boxLabel.AddComponent<vt::Label>("", 30.0f);
-    l.color = kGold;
-    l.bold = true;
-    box.GiftCoin_Txt = boxLabel.GetComponentRef<vt::Label>();
-    boxLabel.SetActive(false);
+    box.GiftCoin_Txt = CoinLabel(root, "GiftCoinBox_Txt", 1.25f, 30.0f);
     AddBarsAndLabels(root, pc, 1.0f);
     return pose;
 }
