@@ -84,7 +84,7 @@ std::optional<std::pair<int, int>> ParseCell(std::string_view text) {
     return std::pair{c, r};
 }
 
-constexpr float kHeroHeight = 0.77f;
+constexpr float kHeroHeight = CreateGridPlayer::kUnitHeight;
 // The hero's body holds this point above its feet at every level.
 constexpr float kBodyAim = 0.7f;
 

@@ -152,7 +152,7 @@ void CreateGridPlayer::CreateGrid() {
     for (int c = 0; c < numberColumn; ++c) {
         for (int r = 0; r < numberRow; ++r) {
             // The offsets are in the board's own space; its turn and scale place the cells.
-            const vt::Vec3 local{0.2f * static_cast<float>(c), 0.0f, 0.33333334f * static_cast<float>(r)};
+            const vt::Vec3 local{kCellStepX * static_cast<float>(c), 0.0f, kCellStepZ * static_cast<float>(r)};
             vt::GameObject& cell = engine.Instantiate(ObjectGroundGrid, local, vt::kIdentityRotation);
             cell.transform().SetParent(&transform(), false);
             cell.SetName("Ground (" + std::to_string(c) + "," + std::to_string(r) + ")");
@@ -160,7 +160,7 @@ void CreateGridPlayer::CreateGrid() {
 
             if (EntityInfoPlayerPtr info = GetInfoPlayerFromList(c, r)) {
                 const vt::Vec3 at = cell.transform().position();
-                CreateHero(info->typePlayer, info->indexLevel, c, r, vt::Vec3{at.x, 0.77f, at.z});
+                CreateHero(info->typePlayer, info->indexLevel, c, r, vt::Vec3{at.x, kUnitHeight, at.z});
             }
 
             if (auto* item = cell.GetComponent<ItemGridControl>()) {
@@ -241,8 +241,14 @@ std::string CreateGridPlayer::FormatNumber(std::int64_t num) { return ::FormatNu
 
 void CreateGridPlayer::PayCoins(float value) {
     const std::int64_t coins = CoinMath::Whole(value);
-    coinGame = CoinMath::Add(coinGame, coins);
     CoinGetInLevel = CoinMath::Add(CoinGetInLevel, coins);
-    SetText(Coin_Txt, FormatNumber(coinGame));
-    CoinText::Write(vt::Prefs(), coinGame);
+    WriteBalance(CoinMath::Add(coinGame, coins));
+}
+
+void CreateGridPlayer::WriteBalance(std::int64_t coins) {
+    CoinText::Write(vt::Prefs(), coins);
+    if (CreateGridPlayer* board = instance.get()) {
+        board->coinGame = coins;
+        SetText(board->Coin_Txt, FormatNumber(coins));
+    }
 }

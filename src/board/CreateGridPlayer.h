@@ -24,6 +24,13 @@ class CreateGridPlayer : public vt::Component {
 public:
     using ObjRef = vt::Ref<vt::GameObject>;
 
+    // Local spacing of the cells on the board (the board's scale makes it 1 world unit);
+    // the cell template's footprint is a share of it.
+    static constexpr float kCellStepX = 0.2f;
+    static constexpr float kCellStepZ = 0.33333334f;
+    // The height units stand at on the board and on the enemies' side.
+    static constexpr float kUnitHeight = 0.77f;
+
     vt::Template ObjectGroundGrid;
     std::vector<std::vector<ObjRef>> GameGrid; // [column][row]
     std::vector<EntityPosPlayer> listPosContainerPlayer;
@@ -136,6 +143,9 @@ public:
     // The hit payment shared by blows, projectiles and skills: adds `value` truncated to
     // whole coins to the balance and the battle coins, updates the label and "mCoin".
     void PayCoins(float value);
+    // The one write of the coin balance: "mCoin" in the store and, while a board exists, its
+    // copy and label, so that the board's next write cannot put an old balance back.
+    static void WriteBalance(std::int64_t coins);
 
     [[nodiscard]] const std::vector<std::string>& mapLevels() const { return listMapLv; }
 

@@ -144,7 +144,7 @@ void DragPlayer::Drop(PlayerController& held) {
 }
 
 void DragPlayer::Merge(PlayerController& held, PlayerController& resident, vt::GameObject& cellObj) {
-    CreateGridPlayer& board = *CreateGridPlayer::instance.get();
+    CreateGridPlayer& board = *CreateGridPlayer::instance;
     ItemGridControl& cell = *cellObj.GetComponent<ItemGridControl>();
     vt::GameObject& hero = held.gameObject();
     vt::GameObject& consumed = resident.gameObject();

@@ -70,9 +70,7 @@ void CreateGridPlayer::BuyHero(int index) {
             vt::Log::Debug("shop: no ads controller for a video purchase");
         }
     } else {
-        coinGame -= price;
-        CoinText::Write(prefs, coinGame);
-        if (auto* l = Coin_Txt.get()) l->text = FormatNumber(coinGame);
+        WriteBalance(CoinMath::Add(coinGame, -price));
 
         const EntityPosPlayer at = *cell;
         if (shop.type == ATK_NEAR)
@@ -124,7 +122,7 @@ void CreateGridPlayer::CreateSuccessPlayer(TYPE_PLAYER type, const EntityPosPlay
 
     vt::GameObject* cell = GameGrid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)].get();
     const vt::Vec3 at = cell ? cell->transform().position() : vt::Vec3{0.0f};
-    CreateHero(type, 0, c, r, vt::Vec3{at.x, 0.77f, at.z});
+    CreateHero(type, 0, c, r, vt::Vec3{at.x, kUnitHeight, at.z});
 
     if (type != ATK_NEAR) UnlockLevel(type, 0);
 }

@@ -50,7 +50,6 @@ constexpr std::array<std::string_view, 30> kMaps{
     "3,6,f|3,6,p|2,5,n|1,6,n|1,7,n",
 };
 
-constexpr float kEnemyHeight = 0.77f;
 constexpr float kBoxHeight = 1.24f;
 const vt::Vec3 kBossPosition{0.0f, 0.82f, 2.62f};
 
@@ -118,9 +117,9 @@ const vt::Template* CreateGridPlayer::HeroTemplate(TYPE_PLAYER type, int level) 
 }
 
 vt::Vec3 CreateGridPlayer::SpawnPoint(int index) const {
-    if (!HasSpawnPoint(*this, index)) return {0.0f, kEnemyHeight, 0.0f};
+    if (!HasSpawnPoint(*this, index)) return {0.0f, kUnitHeight, 0.0f};
     const vt::Vec3 p = listPosShowEnemy[static_cast<std::size_t>(index)]->transform().position();
-    return {p.x, kEnemyHeight, p.z};
+    return {p.x, kUnitHeight, p.z};
 }
 
 vt::GameObject& CreateGridPlayer::SpawnEnemy(const vt::Template& t, const vt::Vec3& position, const std::string& name,

@@ -151,11 +151,10 @@ void Animator::ChooseState() {
     if (!chosen) target = StateOrReport(default_);
     if (target < 0) return;
     const Hold hold = chosen && chosen->playThrough ? Hold::Pass : Hold::None;
-    if (target != current_) {
+    // A new state, or a play-through pass of the same one that has ended and starts again.
+    if (target != current_ ||
+        (hold == Hold::Pass && hold_ == Hold::Pass && !states_[target].clip.loop() && PassDone()))
         Enter(target, hold);
-    } else if (hold == Hold::Pass && hold_ == Hold::Pass && !states_[target].clip.loop() && PassDone()) {
-        Enter(target, hold);
-    }
 }
 
 void Animator::ApplyPose(State& state) {

@@ -72,8 +72,8 @@ GameObject* GameObject::FindPath(std::string_view path) const {
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
-    components_.push_back(c);
-    if (scene_) Engine::Current().OnComponentJoined(c);
+    components_.push_back(std::move(c));
+    if (scene_) Engine::Current().OnComponentJoined(components_.back());
 }
 
 void GameObject::JoinScene(Scene* scene) {

@@ -1,6 +1,8 @@
 #pragma once
 // Weak references to engine objects. The scene owns every object; everyone else holds
 // a Ref, which reads as none once its object has been destroyed, so nothing dangles.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace vt {
@@ -18,8 +20,14 @@ public:
     // The object, or nullptr once destroyed. Objects are only freed at the end of a
     // frame, so a pointer got during a callback stays good for that callback.
     [[nodiscard]] T* get() const { return ptr_.lock().get(); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // The object, which must exist: an empty or expired reference stops the program with
+    // a message, in every build (where get() would have been the right call).
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* p = get();
+        if (!p) Expired();
+        return *p;
+    }
     explicit operator bool() const { return !ptr_.expired(); }
 
     [[nodiscard]] const std::weak_ptr<T>& weak() const { return ptr_; }
@@ -30,6 +38,11 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
 
 private:
+    [[noreturn]] static void Expired() {
+        std::fputs("vt::Ref: dereferenced an empty or expired reference\n", stderr);
+        std::abort();
+    }
+
     std::weak_ptr<T> ptr_;
 };
 

@@ -17,7 +17,7 @@ constexpr int kSchemaVersion = 1;
 // Pages (4 KiB) in the WAL before SQLite checkpoints on its own, inside a write. Large
 // enough that the game's own Checkpoint() calls at quiet moments normally come first.
 constexpr int kAutoCheckpointPages = 4096;
-constexpr std::int64_t kJournalSizeLimit = 4 * 1024 * 1024;
+constexpr std::int64_t kJournalSizeLimit = std::int64_t{4} * 1024 * 1024;
 constexpr int kDefaultBusyTimeoutMs = 1000;
 
 constexpr const char* kCreateTable =

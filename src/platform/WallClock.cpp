@@ -7,7 +7,6 @@ namespace vt {
 
 namespace {
 using std::chrono::duration;
-using std::chrono::duration_cast;
 using std::chrono::system_clock;
 
 // Anything beyond about ten thousand years would overflow the clock's representation.
@@ -40,7 +39,9 @@ WallClock WallClock::Simulated(TimePoint start) {
 
 WallClock::TimePoint WallClock::Now() const {
     const TimePoint base = simulated_ ? start_ : system_clock::now();
-    return base + duration_cast<system_clock::duration>(duration<double>(elapsed_));
+    // To the nearest tick: sixty frames of 1/60 s sum to a hair under a second in binary,
+    // and a cut would stamp them a second short.
+    return base + std::chrono::round<system_clock::duration>(duration<double>(elapsed_));
 }
 
 void WallClock::Advance(double seconds) {

@@ -40,8 +40,8 @@ GameObject& Marker(vt::Scene& scene, const std::string& name, const Vec3& pos) {
 
 vt::Template GamePlayScene::GroundCell(const GameData&) {
     return vt::Template("Ground", [](GameObject& root) {
-        const float w = kCellStepX * kCellFill;
-        const float d = kCellStepZ * kCellFill;
+        const float w = CreateGridPlayer::kCellStepX * kCellFill;
+        const float d = CreateGridPlayer::kCellStepZ * kCellFill;
         root.SetTag("Grid");
         auto& cell = root.AddComponent<ItemGridControl>();
         auto& volume = root.AddComponent<vt::BoxCollider>(Vec3{w, kCellHeight, d}, Vec3{0.0f, kCellHeight * 0.5f, 0.0f});
@@ -55,7 +55,7 @@ vt::Template GamePlayScene::GroundCell(const GameData&) {
         auto floor = GameObject::Create("GroundMaterial");
         floor->transform().SetLocalPosition(Vec3{0.0f, 0.005f, 0.0f});
         Mesh(*floor, vt::MeshShape::Box, Vec3{w * 0.98f, 0.01f, d * 0.98f}, cell.listGroundMaterial[0].color,
-             cell.listGroundMaterial[0].name);
+             Vec3{0.0f}, cell.listGroundMaterial[0].name);
         cell.GroundMaterial = floor->ref();
         floor->Reparent(&root);
 
@@ -71,7 +71,8 @@ vt::Template GamePlayScene::GroundCell(const GameData&) {
         for (int i = 0; i < 4; ++i) {
             auto line = GameObject::Create("Line" + std::to_string(i));
             line->transform().SetLocalPosition(edges[i].pos);
-            Mesh(*line, vt::MeshShape::Box, edges[i].size, cell.listMatLine[0].color, cell.listMatLine[0].name);
+            Mesh(*line, vt::MeshShape::Box, edges[i].size, cell.listMatLine[0].color, Vec3{0.0f},
+                 cell.listMatLine[0].name);
             cell.listLines.push_back(line->ref());
             line->Reparent(&root);
         }
@@ -95,7 +96,7 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     ground.SetTag("MeshGrid");
     ground.transform().SetPosition(Vec3{0.0f, data.boardPosition.y - 0.05f, 0.6f});
     ground.AddComponent<vt::BoxCollider>(Vec3{9.0f, 0.1f, 10.0f});
-    Mesh(ground, vt::MeshShape::Box, Vec3{9.0f, 0.1f, 10.0f}, Vec4{0.82f, 0.83f, 0.85f, 1.0f}, "Ground");
+    Mesh(ground, vt::MeshShape::Box, Vec3{9.0f, 0.1f, 10.0f}, Vec4{0.82f, 0.83f, 0.85f, 1.0f}, Vec3{0.0f}, "Ground");
 
     GameObject& parentList = scene.CreateObject("ParentListPlayer");
 

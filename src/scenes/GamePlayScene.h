@@ -22,12 +22,10 @@ public:
     // The board's cell template "Ground", in the board's local space.
     static vt::Template GroundCell(const GameData& data);
 
-    // The cell footprint as a share of the spacing between cells: volumes of neighbours
-    // keep a gap, so a hero is only ever over one cell.
+    // The cell footprint as a share of the spacing between cells (CreateGridPlayer's
+    // kCellStepX, kCellStepZ): volumes of neighbours keep a gap, so a hero is only ever
+    // over one cell.
     static constexpr float kCellFill = 0.96f;
     static constexpr float kCellHeight = 0.8f;
-    // Local spacing of the cells on the board (the board's scale makes it 1 world unit).
-    static constexpr float kCellStepX = 0.2f;
-    static constexpr float kCellStepZ = 0.33333334f;
     static constexpr float kWheelRadius = 105.0f;
 };

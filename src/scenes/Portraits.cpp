@@ -1,6 +1,7 @@
 #include "scenes/Portraits.h"
 
 #include "platform/Math.h"
+#include "scenes/Palette.h"
 #include "state/ConstanceGame.h"
 
 #include <algorithm>
@@ -67,7 +68,8 @@ struct Bounds {
 Bounds Around(Vec2 c, Vec2 half) { return {c.x - half.x - 2, c.y - half.y - 2, c.x + half.x + 2, c.y + half.y + 2}; }
 
 Vec4 Mix(const Vec4& a, const Vec4& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-Vec4 Shade(const Vec4& c, float k) { return Vec4{Vec3{c} * k, c.w}; }
+using palette::ClassColor;
+using palette::Shade;
 
 // Rows top to bottom, y down, premultiplied colour while painting.
 class Canvas {
@@ -138,14 +140,6 @@ const Vec4 kSkin{0.97f, 0.8f, 0.65f, 1.0f};
 const Vec4 kInk{0.12f, 0.1f, 0.14f, 1.0f};
 const Vec4 kWood{0.55f, 0.34f, 0.16f, 1.0f};
 
-Vec4 ClassColour(TYPE_PLAYER type) {
-    switch (type) {
-    case ATK_FAR: return {0.2f, 0.72f, 0.3f, 1.0f};
-    case ATK_PHEP: return {0.58f, 0.3f, 0.85f, 1.0f};
-    default: return {0.85f, 0.2f, 0.18f, 1.0f};
-    }
-}
-
 const char* ClassKey(TYPE_PLAYER type) {
     switch (type) {
     case ATK_FAR: return "far";
@@ -211,7 +205,7 @@ const std::vector<float>& RayMask(float s) {
 }
 
 void Background(Canvas& c, TYPE_PLAYER type, int level, float s) {
-    const Vec4 base = ClassColour(type);
+    const Vec4 base = ClassColor(type);
     const float glow = 0.25f + 0.05f * static_cast<float>(level);
     const Vec4 inner = Shade(base, 0.55f + glow), outer = Shade(base, 0.22f);
     const Backdrop& b = BackdropFor(s);
@@ -245,7 +239,7 @@ void Frame(Canvas& c, int level, float s) {
 }
 
 void Body(Canvas& c, TYPE_PLAYER type, int level, float s) {
-    const Vec4 base = ClassColour(type);
+    const Vec4 base = ClassColor(type);
     const Vec2 centre{s * 0.5f, s * 1.02f};
     const Vec2 radii{s * 0.36f, s * 0.32f};
     c.Fill(
@@ -383,7 +377,7 @@ void Helmet(Canvas& c, int level, float s) {
 }
 
 void HoodBack(Canvas& c, TYPE_PLAYER type, float s) {
-    const Vec4 cloth = Shade(ClassColour(type), 0.6f);
+    const Vec4 cloth = Shade(ClassColor(type), 0.6f);
     const std::array<Vec2, 3> peak{{{s * 0.3f, s * 0.4f}, {s * 0.7f, s * 0.4f}, {s * 0.56f, s * 0.12f}}};
     c.Fill(
         {s * 0.24f, s * 0.1f, s * 0.76f, s * 0.77f},
@@ -394,7 +388,7 @@ void HoodBack(Canvas& c, TYPE_PLAYER type, float s) {
 }
 
 void HoodFront(Canvas& c, TYPE_PLAYER type, int level, float s) {
-    const Vec4 cloth = Shade(ClassColour(type), 0.6f);
+    const Vec4 cloth = Shade(ClassColor(type), 0.6f);
     c.Fill(
         {s * 0.24f, s * 0.23f, s * 0.76f, s * 0.41f},
         [&](Vec2 p) {
@@ -445,7 +439,7 @@ void Quiver(Canvas& c, float s) {
 }
 
 void WizardHat(Canvas& c, TYPE_PLAYER type, int level, float s) {
-    const Vec4 felt = Shade(ClassColour(type), 0.55f);
+    const Vec4 felt = Shade(ClassColor(type), 0.55f);
     const float tipX = s * (0.62f + 0.01f * static_cast<float>(level));
     const std::array<Vec2, 3> cone{{{s * 0.31f, s * 0.38f}, {s * 0.69f, s * 0.38f}, {tipX, s * 0.04f}}};
     c.Fill(
@@ -487,6 +481,95 @@ void Crown(Canvas& c, float s) {
         });
 }
 
+const Vec4 kSteel{0.85f, 0.88f, 0.94f, 1.0f};
+
+// The weapon icons, one function a class, on a canvas of side s.
+void Sword(Canvas& c, float s) {
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return Segment(p, {s * 0.33f, s * 0.67f}, {s * 0.84f, s * 0.16f}, s * 0.06f);
+        },
+        [&](Vec2 p) { return Mix(Vec4{1.0f}, Shade(kSteel, 0.8f), (p.x + p.y - s) / (s * 0.12f) + 0.5f); });
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return Segment(p, {s * 0.2f, s * 0.54f}, {s * 0.46f, s * 0.8f}, s * 0.045f);
+        },
+        kGold);
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return Segment(p, {s * 0.3f, s * 0.7f}, {s * 0.16f, s * 0.84f}, s * 0.04f);
+        },
+        kWood);
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return Circle(p, {s * 0.14f, s * 0.86f}, s * 0.06f);
+        },
+        kGold);
+}
+
+void Bow(Canvas& c, float s) {
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return std::max(std::abs(Circle(p, {s * 0.85f, s * 0.5f}, s * 0.42f)) - s * 0.045f,
+                            p.x - s * 0.62f);
+        },
+        [&](Vec2 p) { return Mix(Shade(kWood, 1.3f), kWood, std::abs(p.y - s * 0.5f) / (s * 0.4f)); });
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return Segment(p, {s * 0.62f, s * 0.13f}, {s * 0.62f, s * 0.87f}, 0.9f);
+        },
+        Vec4{0.95f, 0.95f, 0.9f, 1.0f});
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return Segment(p, {s * 0.14f, s * 0.5f}, {s * 0.86f, s * 0.5f}, s * 0.025f);
+        },
+        Shade(kWood, 1.2f));
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return Polygon(p, std::array<Vec2, 3>{
+                                  {{s * 0.98f, s * 0.5f}, {s * 0.84f, s * 0.42f}, {s * 0.84f, s * 0.58f}}});
+        },
+        kSteel);
+    for (const float dy : {-0.06f, 0.06f})
+        c.Fill(
+            c.all(),
+            [&](Vec2 p) {
+                return Segment(p, {s * 0.06f, s * (0.5f + dy)}, {s * 0.2f, s * 0.5f}, s * 0.025f);
+            },
+            Vec4{0.9f, 0.2f, 0.2f, 1.0f});
+}
+
+void Staff(Canvas& c, float s) {
+    const Vec2 orb{s * 0.66f, s * 0.28f};
+    c.Fill(
+        c.all(), [&](Vec2 p) { return Circle(p, orb, s * 0.26f); },
+        [&](Vec2 p) {
+            return Vec4{0.6f, 0.4f, 1.0f, 0.45f * (1.0f - glm::length(p - orb) / (s * 0.26f))};
+        });
+    c.Fill(
+        c.all(),
+        [&](Vec2 p) {
+            return Segment(p, {s * 0.22f, s * 0.92f}, {s * 0.6f, s * 0.36f}, s * 0.045f);
+        },
+        kWood);
+    c.Fill(
+        c.all(), [&](Vec2 p) { return std::abs(Circle(p, orb, s * 0.14f)) - s * 0.03f; }, kGold);
+    c.Fill(
+        c.all(), [&](Vec2 p) { return Circle(p, orb, s * 0.11f); },
+        [&](Vec2 p) {
+            return Mix(Vec4{1.0f}, Vec4{0.45f, 0.85f, 1.0f, 1.0f},
+                       glm::length(p - orb + Vec2{s * 0.04f}) / (s * 0.12f));
+        });
+}
+
 vt::SpriteImage Painted(int w, int h, const auto& paint) {
     Canvas c(w, h);
     paint(c);
@@ -524,92 +607,10 @@ vt::SpriteImage Portraits::PaintPortrait(TYPE_PLAYER type, int level) {
 vt::SpriteImage Portraits::PaintWeapon(TYPE_PLAYER type) {
     const auto s = static_cast<float>(kIconSize);
     return Painted(kIconSize, kIconSize, [&](Canvas& c) {
-        const Vec4 steel{0.85f, 0.88f, 0.94f, 1.0f};
         switch (type) {
-        case ATK_NEAR:
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return Segment(p, {s * 0.33f, s * 0.67f}, {s * 0.84f, s * 0.16f}, s * 0.06f);
-                },
-                [&](Vec2 p) { return Mix(Vec4{1.0f}, Shade(steel, 0.8f), (p.x + p.y - s) / (s * 0.12f) + 0.5f); });
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return Segment(p, {s * 0.2f, s * 0.54f}, {s * 0.46f, s * 0.8f}, s * 0.045f);
-                },
-                kGold);
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return Segment(p, {s * 0.3f, s * 0.7f}, {s * 0.16f, s * 0.84f}, s * 0.04f);
-                },
-                kWood);
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return Circle(p, {s * 0.14f, s * 0.86f}, s * 0.06f);
-                },
-                kGold);
-            break;
-        case ATK_FAR:
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return std::max(std::abs(Circle(p, {s * 0.85f, s * 0.5f}, s * 0.42f)) - s * 0.045f,
-                                    p.x - s * 0.62f);
-                },
-                [&](Vec2 p) { return Mix(Shade(kWood, 1.3f), kWood, std::abs(p.y - s * 0.5f) / (s * 0.4f)); });
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return Segment(p, {s * 0.62f, s * 0.13f}, {s * 0.62f, s * 0.87f}, 0.9f);
-                },
-                Vec4{0.95f, 0.95f, 0.9f, 1.0f});
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return Segment(p, {s * 0.14f, s * 0.5f}, {s * 0.86f, s * 0.5f}, s * 0.025f);
-                },
-                Shade(kWood, 1.2f));
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return Polygon(p, std::array<Vec2, 3>{
-                                          {{s * 0.98f, s * 0.5f}, {s * 0.84f, s * 0.42f}, {s * 0.84f, s * 0.58f}}});
-                },
-                steel);
-            for (const float dy : {-0.06f, 0.06f})
-                c.Fill(
-                    c.all(),
-                    [&](Vec2 p) {
-                        return Segment(p, {s * 0.06f, s * (0.5f + dy)}, {s * 0.2f, s * 0.5f}, s * 0.025f);
-                    },
-                    Vec4{0.9f, 0.2f, 0.2f, 1.0f});
-            break;
-        case ATK_PHEP: {
-            const Vec2 orb{s * 0.66f, s * 0.28f};
-            c.Fill(
-                c.all(), [&](Vec2 p) { return Circle(p, orb, s * 0.26f); },
-                [&](Vec2 p) {
-                    return Vec4{0.6f, 0.4f, 1.0f, 0.45f * (1.0f - glm::length(p - orb) / (s * 0.26f))};
-                });
-            c.Fill(
-                c.all(),
-                [&](Vec2 p) {
-                    return Segment(p, {s * 0.22f, s * 0.92f}, {s * 0.6f, s * 0.36f}, s * 0.045f);
-                },
-                kWood);
-            c.Fill(
-                c.all(), [&](Vec2 p) { return std::abs(Circle(p, orb, s * 0.14f)) - s * 0.03f; }, kGold);
-            c.Fill(
-                c.all(), [&](Vec2 p) { return Circle(p, orb, s * 0.11f); },
-                [&](Vec2 p) {
-                    return Mix(Vec4{1.0f}, Vec4{0.45f, 0.85f, 1.0f, 1.0f},
-                               glm::length(p - orb + Vec2{s * 0.04f}) / (s * 0.12f));
-                });
-            break;
-        }
+        case ATK_NEAR: Sword(c, s); break;
+        case ATK_FAR: Bow(c, s); break;
+        case ATK_PHEP: Staff(c, s); break;
         }
     });
 }

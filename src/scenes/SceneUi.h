@@ -11,6 +11,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/UiRect.h"
+#include "scenes/Palette.h"
 
 namespace scene_ui {
 
@@ -18,6 +19,7 @@ using vt::GameObject;
 using vt::Vec2;
 using vt::Vec3;
 using vt::Vec4;
+using palette::Mesh;
 
 inline const Vec4 kPanelColor{0.08f, 0.1f, 0.16f, 0.92f};
 inline const Vec4 kButtonColor{0.2f, 0.45f, 0.85f, 1.0f};
@@ -87,17 +89,11 @@ std::function<void()> Call(const vt::Ref<C>& target, void (C::*handler)()) {
     };
 }
 
-inline std::function<void()> HideOnClick(const vt::Ref<GameObject>& panel, vt::Ref<GameObject> alsoShow = {}) {
+inline std::function<void()> HideOnClick(const vt::Ref<GameObject>& panel, const vt::Ref<GameObject>& alsoShow = {}) {
     return [panel, alsoShow] {
         if (auto* p = panel.get()) p->SetActive(false);
         if (auto* o = alsoShow.get()) o->SetActive(true);
     };
-}
-
-inline void Mesh(GameObject& obj, vt::MeshShape shape, const Vec3& size, const Vec4& color, const std::string& material = {},
-          const Vec3& offset = Vec3{0.0f}) {
-    auto& m = obj.AddComponent<vt::MeshRenderer>(shape, size, vt::Material{material, color});
-    m.offset = offset;
 }
 
 // A screen of later work: full-screen, blocking what lies under it, with a title and a

@@ -1,7 +1,6 @@
 // The shop row: a buy button per class, with its price label and its video badge.
 #include "board/CreateGridPlayer.h"
 #include "scenes/Screen.h"
-#include "scenes/UnitTemplates.h"
 
 using namespace scene_ui;
 
@@ -18,7 +17,7 @@ void BuildShopRow(const Screen& s) {
     for (int i = 0; i < 3; ++i) {
         const auto type = static_cast<TYPE_PLAYER>(i);
         vt::Button& buy = s.ui.Button(s.mainPanel, buys[i].name, Vec2{-175.0f + 175.0f * static_cast<float>(i), -310.0f},
-                                      Vec2{160.0f, 100.0f}, buys[i].caption, UnitTemplates::ClassColor(type),
+                                      Vec2{160.0f, 100.0f}, buys[i].caption, palette::ClassColor(type),
                                       Call(s.boardRef, buys[i].handler));
         const std::string idx = "[" + std::to_string(i) + "]";
         board.listCoinBuyPlayer.push_back(s.ui.Text(buy.gameObject(), "listCoinBuyPlayer" + idx, Vec2{0.0f, -25.0f},

@@ -13,6 +13,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Rigidbody.h"
 #include "platform/SphereCollider.h"
+#include "scenes/Palette.h"
 #include "units/BoxCoinControl.h"
 #include "units/EffectExplosionControl.h"
 #include "units/MuiTenControl.h"
@@ -33,18 +34,21 @@ GameObject& Child(GameObject& parent, const std::string& name, const Vec3& local
     return ref;
 }
 
-void Mesh(GameObject& obj, MeshShape shape, const Vec3& size, const Vec4& color, const Vec3& offset = Vec3{0.0f},
-          const std::string& material = {}) {
-    auto& m = obj.AddComponent<vt::MeshRenderer>(shape, size, vt::Material{material, color});
-    m.offset = offset;
-}
-
-Vec4 Shade(const Vec4& c, float f) {
-    return {std::clamp(c.x * f, 0.0f, 1.0f), std::clamp(c.y * f, 0.0f, 1.0f), std::clamp(c.z * f, 0.0f, 1.0f), c.w};
-}
+using palette::Mesh;
+using palette::Shade;
 
 const Vec4 kGold{1.0f, 0.8f, 0.15f, 1.0f};
 const Vec4 kSkin{0.96f, 0.8f, 0.66f, 1.0f};
+
+// A hidden bold gold coin label over the unit.
+vt::Ref<vt::Label> CoinLabel(GameObject& root, const std::string& name, float height, float fontSize) {
+    GameObject& o = Child(root, name, Vec3{0.0f, height, 0.0f});
+    auto& label = o.AddComponent<vt::Label>("", fontSize);
+    label.color = kGold;
+    label.bold = true;
+    o.SetActive(false);
+    return o.GetComponentRef<vt::Label>();
+}
 
 // The bars and labels every unit carries.
 void AddBarsAndLabels(GameObject& root, PlayerController& pc, float barHeight) {
@@ -60,12 +64,7 @@ void AddBarsAndLabels(GameObject& root, PlayerController& pc, float barHeight) {
         Mesh(fill, MeshShape::Box, Vec3{0.58f, 0.06f, 0.025f}, color);
         (player ? pc.HP_Player : pc.HP_Enemy) = bar.ref();
     }
-    GameObject& gift = Child(root, "GiftCoin_Txt", Vec3{0.0f, barHeight + 0.25f, 0.0f});
-    auto& label = gift.AddComponent<vt::Label>("", 28.0f);
-    label.color = kGold;
-    label.bold = true;
-    pc.GiftCoin_Txt = gift.GetComponentRef<vt::Label>();
-    gift.SetActive(false);
+    pc.GiftCoin_Txt = CoinLabel(root, "GiftCoin_Txt", barHeight + 0.25f, 28.0f);
 
     GameObject& merge = Child(root, "EffectMerge", Vec3{0.0f, 0.6f, 0.0f});
     Mesh(merge, MeshShape::Sphere, Vec3{1.1f}, Vec4{1.0f, 0.95f, 0.5f, 0.35f});
@@ -79,14 +78,12 @@ void CopyTables(PlayerController& pc, const GameData::UnitTables& t, float damag
     pc.listHP_PlayerFarByLevel = t.hpFar;
     pc.listCoinGift_PlayerByLevel = t.coin;
     // Only entry 0 is the template's; the unit derives the rest when it activates. The
-    // other entries hold the same derivation so the tables read sensibly before that.
+    // other entries hold that same derivation (for the unit's class) so the tables read
+    // the same before it.
     const std::size_t n = t.hpNear.size();
     pc.listDamageNear_PlayerByLevel.assign(n, damageNear0);
     pc.listDamageFar_PlayerByLevel.assign(n, damageFar0);
-    for (std::size_t i = 1; i < n; ++i) {
-        pc.listDamageNear_PlayerByLevel[i] = pc.listDamageNear_PlayerByLevel[i - 1] * 2.75f;
-        pc.listDamageFar_PlayerByLevel[i] = pc.listDamageFar_PlayerByLevel[i - 1] * static_cast<float>(2 * i);
-    }
+    PlayerController::DeriveDamage(pc.listDamageNear_PlayerByLevel, pc.listDamageFar_PlayerByLevel, n, pc.typePlayer);
 }
 
 void AddBody(GameObject& root, const Vec3& size, const Vec3& center) {
@@ -131,6 +128,96 @@ struct UnitSpec {
     vt::Template projectile;
 };
 
+// The coin box: a chest with coins on its lid that hears heroes' weapons.
+UnitAnimations::WeaponPose BoxParts(GameObject& root, PlayerController& pc, GameObject& model, GameObject& weapon) {
+    AddBody(root, UnitTemplates::kBoxBodySize, UnitTemplates::kBoxBodyCenter);
+    Mesh(model, MeshShape::Box, Vec3{0.75f, 0.55f, 0.6f}, Vec4{0.62f, 0.4f, 0.15f, 1.0f}, Vec3{0.0f, -0.1f, 0.0f},
+         "Chest");
+    Mesh(model, MeshShape::Box, Vec3{0.78f, 0.12f, 0.63f}, kGold, Vec3{0.0f, 0.2f, 0.0f}, "Lid");
+    Mesh(model, MeshShape::Cylinder, Vec3{0.3f, 0.06f, 0.3f}, kGold, Vec3{0.0f, 0.45f, 0.0f}, "Coin");
+    Mesh(model, MeshShape::Cylinder, Vec3{0.3f, 0.06f, 0.3f}, kGold, Vec3{0.05f, 0.55f, 0.02f}, "Coin");
+    // The box hears heroes' weapons through a volume a little larger than its body.
+    GameObject& listen = Child(root, "BoxTrigger");
+    auto& trig = listen.AddComponent<vt::BoxCollider>(UnitTemplates::kBoxBodySize * UnitTemplates::kBoxTriggerMargin,
+                                                      UnitTemplates::kBoxBodyCenter);
+    trig.isTrigger = true;
+    listen.SetTag("Enemy");
+    weapon.transform().SetLocalPosition(Vec3{0.0f, 0.2f, 0.3f});
+    UnitAnimations::WeaponPose pose;
+    pose.rest = weapon.transform().localPosition();
+    auto& box = root.AddComponent<BoxCoinControl>();
+    box.GiftCoin_Txt = CoinLabel(root, "GiftCoinBox_Txt", 1.25f, 30.0f);
+    AddBarsAndLabels(root, pc, 1.0f);
+    return pose;
+}
+
+// A boss: a horned melee figure at its own scale whose fist waits hidden until it is set up.
+UnitAnimations::WeaponPose BossParts(GameObject& root, PlayerController& pc, GameObject& model, GameObject& weapon,
+                                     const UnitSpec& s) {
+    AddBody(root, UnitTemplates::kBodySize, UnitTemplates::kBodyCenter);
+    root.transform().SetLocalScale(s.bossScale);
+    HeroModel(model, ATK_NEAR, 0, s.color);
+    Mesh(model, MeshShape::Cone, Vec3{0.12f, 0.22f, 0.12f}, Vec4{0.9f, 0.9f, 0.85f, 1.0f}, Vec3{-0.12f, 1.1f, 0.0f},
+         "Horn");
+    Mesh(model, MeshShape::Cone, Vec3{0.12f, 0.22f, 0.12f}, Vec4{0.9f, 0.9f, 0.85f, 1.0f}, Vec3{0.12f, 1.1f, 0.0f},
+         "Horn");
+    const UnitAnimations::WeaponPose pose = UnitTemplates::BossPose(s.bossScale);
+    weapon.transform().SetLocalPosition(pose.rest);
+    auto& c = weapon.AddComponent<vt::BoxCollider>(UnitTemplates::kWeaponSize);
+    c.isTrigger = true;
+    Mesh(weapon, MeshShape::Box, Vec3{0.16f, 0.16f, 0.3f}, Shade(s.color, 0.5f), Vec3{0.0f}, "Fist");
+    // Boss volumes carry their side's tag and wait hidden until the boss is set up.
+    weapon.SetTag("Enemy");
+    pc.listColliderAttackBoss.push_back(weapon.ref());
+    weapon.SetActive(false);
+    AddBarsAndLabels(root, pc, 1.35f);
+    return pose;
+}
+
+// Shown by the wave spawner: a dark horned helmet, so a glance tells the sides apart even
+// where an enemy shares a hero's class colour.
+void EnemyMark(GameObject& model) {
+    GameObject& mark = Child(model, "EnemyMark");
+    const Vec4 iron{0.16f, 0.12f, 0.2f, 1.0f};
+    Mesh(mark, MeshShape::Sphere, Vec3{0.33f, 0.2f, 0.33f}, iron, Vec3{0.0f, 1.02f, 0.0f}, "Helmet");
+    Mesh(mark, MeshShape::Cone, Vec3{0.08f, 0.2f, 0.08f}, iron, Vec3{-0.14f, 1.14f, 0.0f}, "Horn");
+    Mesh(mark, MeshShape::Cone, Vec3{0.08f, 0.2f, 0.08f}, iron, Vec3{0.14f, 1.14f, 0.0f}, "Horn");
+    Mesh(mark, MeshShape::Box, Vec3{0.44f, 0.14f, 0.34f}, iron, Vec3{0.0f, 0.7f, 0.0f}, "Pauldrons");
+    mark.SetActive(false);
+}
+
+// A hero of a class and level (also an enemy of a wave): a blade, a bow's muzzle or an orb.
+UnitAnimations::WeaponPose HeroParts(GameObject& root, PlayerController& pc, GameObject& model, GameObject& weapon,
+                                     const UnitSpec& s) {
+    AddBody(root, UnitTemplates::kBodySize, UnitTemplates::kBodyCenter);
+    HeroModel(model, s.type, s.level, s.color);
+    EnemyMark(model);
+    const float scale = s.tables.scale[static_cast<std::size_t>(s.level)];
+    const UnitAnimations::WeaponPose pose = UnitTemplates::HeroPose(s.type, scale);
+    weapon.transform().SetLocalPosition(pose.rest);
+    if (s.type == ATK_NEAR) {
+        auto& c = weapon.AddComponent<vt::BoxCollider>(UnitTemplates::kWeaponSize);
+        c.isTrigger = true;
+        Mesh(weapon, MeshShape::Box, Vec3{0.05f, 0.05f, 0.3f}, Vec4{0.85f, 0.85f, 0.9f, 1.0f}, Vec3{0.0f}, "Blade");
+    } else {
+        auto& c = weapon.AddComponent<vt::BoxCollider>(UnitTemplates::kMuzzleSize);
+        c.isTrigger = true;
+        if (s.type == ATK_PHEP)
+            Mesh(weapon, MeshShape::Sphere, Vec3{0.1f}, Vec4{0.85f, 0.6f, 1.0f, 1.0f}, Vec3{0.0f}, "Orb");
+        pc.MuiTen = s.projectile;
+    }
+    AddBarsAndLabels(root, pc, 1.35f);
+    // Level at a glance, 1 to 10, beside the health bar of either side; it goes with the
+    // bar when the unit dies.
+    for (const vt::Ref<GameObject>& bar : {pc.HP_Player, pc.HP_Enemy}) {
+        GameObject& badge = Child(*bar, "LevelBadge", Vec3{-0.42f, 0.0f, 0.0f});
+        auto& text = badge.AddComponent<vt::Label>(std::to_string(s.level + 1), 22.0f);
+        text.bold = true;
+        text.color = s.level >= 5 ? kGold : Vec4{1.0f};
+    }
+    return pose;
+}
+
 void BuildUnit(GameObject& root, const UnitSpec& s) {
     auto& pc = root.AddComponent<PlayerController>();
     auto& anim = root.AddComponent<vt::Animator>();
@@ -145,101 +232,17 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
 
     GameObject& model = Child(root, "Model");
     GameObject& weapon = Child(root, "Weapon");
-    UnitAnimations::WeaponPose pose;
-
-    if (s.box) {
-        AddBody(root, UnitTemplates::kBoxBodySize, UnitTemplates::kBoxBodyCenter);
-        Mesh(model, MeshShape::Box, Vec3{0.75f, 0.55f, 0.6f}, Vec4{0.62f, 0.4f, 0.15f, 1.0f}, Vec3{0.0f, -0.1f, 0.0f},
-             "Chest");
-        Mesh(model, MeshShape::Box, Vec3{0.78f, 0.12f, 0.63f}, kGold, Vec3{0.0f, 0.2f, 0.0f}, "Lid");
-        Mesh(model, MeshShape::Cylinder, Vec3{0.3f, 0.06f, 0.3f}, kGold, Vec3{0.0f, 0.45f, 0.0f}, "Coin");
-        Mesh(model, MeshShape::Cylinder, Vec3{0.3f, 0.06f, 0.3f}, kGold, Vec3{0.05f, 0.55f, 0.02f}, "Coin");
-        // The box hears heroes' weapons through a volume a little larger than its body.
-        GameObject& listen = Child(root, "BoxTrigger");
-        auto& trig = listen.AddComponent<vt::BoxCollider>(UnitTemplates::kBoxBodySize * UnitTemplates::kBoxTriggerMargin,
-                                                          UnitTemplates::kBoxBodyCenter);
-        trig.isTrigger = true;
-        listen.SetTag("Enemy");
-        weapon.transform().SetLocalPosition(Vec3{0.0f, 0.2f, 0.3f});
-        pose.rest = weapon.transform().localPosition();
-        auto& box = root.AddComponent<BoxCoinControl>();
-        GameObject& boxLabel = Child(root, "GiftCoinBox_Txt", Vec3{0.0f, 1.25f, 0.0f});
-        auto& l = boxLabel.AddComponent<vt::Label>("", 30.0f);
-        l.color = kGold;
-        l.bold = true;
-        box.GiftCoin_Txt = boxLabel.GetComponentRef<vt::Label>();
-        boxLabel.SetActive(false);
-        AddBarsAndLabels(root, pc, 1.0f);
-    } else if (s.boss) {
-        AddBody(root, UnitTemplates::kBodySize, UnitTemplates::kBodyCenter);
-        root.transform().SetLocalScale(s.bossScale);
-        HeroModel(model, ATK_NEAR, 0, s.color);
-        Mesh(model, MeshShape::Cone, Vec3{0.12f, 0.22f, 0.12f}, Vec4{0.9f, 0.9f, 0.85f, 1.0f}, Vec3{-0.12f, 1.1f, 0.0f},
-             "Horn");
-        Mesh(model, MeshShape::Cone, Vec3{0.12f, 0.22f, 0.12f}, Vec4{0.9f, 0.9f, 0.85f, 1.0f}, Vec3{0.12f, 1.1f, 0.0f},
-             "Horn");
-        pose = UnitTemplates::BossPose(s.bossScale);
-        weapon.transform().SetLocalPosition(pose.rest);
-        auto& c = weapon.AddComponent<vt::BoxCollider>(UnitTemplates::kWeaponSize);
-        c.isTrigger = true;
-        Mesh(weapon, MeshShape::Box, Vec3{0.16f, 0.16f, 0.3f}, Shade(s.color, 0.5f), Vec3{0.0f}, "Fist");
-        // Boss volumes carry their side's tag and wait hidden until the boss is set up.
-        weapon.SetTag("Enemy");
-        pc.listColliderAttackBoss.push_back(weapon.ref());
-        weapon.SetActive(false);
-        AddBarsAndLabels(root, pc, 1.35f);
-    } else {
-        AddBody(root, UnitTemplates::kBodySize, UnitTemplates::kBodyCenter);
-        HeroModel(model, s.type, s.level, s.color);
-        // Shown by the wave spawner: a dark horned helmet, so a glance tells the sides apart
-        // even where an enemy shares a hero's class colour.
-        GameObject& mark = Child(model, "EnemyMark");
-        const Vec4 iron{0.16f, 0.12f, 0.2f, 1.0f};
-        Mesh(mark, MeshShape::Sphere, Vec3{0.33f, 0.2f, 0.33f}, iron, Vec3{0.0f, 1.02f, 0.0f}, "Helmet");
-        Mesh(mark, MeshShape::Cone, Vec3{0.08f, 0.2f, 0.08f}, iron, Vec3{-0.14f, 1.14f, 0.0f}, "Horn");
-        Mesh(mark, MeshShape::Cone, Vec3{0.08f, 0.2f, 0.08f}, iron, Vec3{0.14f, 1.14f, 0.0f}, "Horn");
-        Mesh(mark, MeshShape::Box, Vec3{0.44f, 0.14f, 0.34f}, iron, Vec3{0.0f, 0.7f, 0.0f}, "Pauldrons");
-        mark.SetActive(false);
-        const float scale = s.tables.scale[static_cast<std::size_t>(s.level)];
-        pose = UnitTemplates::HeroPose(s.type, scale);
-        weapon.transform().SetLocalPosition(pose.rest);
-        if (s.type == ATK_NEAR) {
-            auto& c = weapon.AddComponent<vt::BoxCollider>(UnitTemplates::kWeaponSize);
-            c.isTrigger = true;
-            Mesh(weapon, MeshShape::Box, Vec3{0.05f, 0.05f, 0.3f}, Vec4{0.85f, 0.85f, 0.9f, 1.0f}, Vec3{0.0f}, "Blade");
-        } else {
-            auto& c = weapon.AddComponent<vt::BoxCollider>(UnitTemplates::kMuzzleSize);
-            c.isTrigger = true;
-            if (s.type == ATK_PHEP)
-                Mesh(weapon, MeshShape::Sphere, Vec3{0.1f}, Vec4{0.85f, 0.6f, 1.0f, 1.0f}, Vec3{0.0f}, "Orb");
-            pc.MuiTen = s.projectile;
-        }
-        AddBarsAndLabels(root, pc, 1.35f);
-        // Level at a glance, 1 to 10, beside the health bar of either side; it goes with
-        // the bar when the unit dies.
-        for (const vt::Ref<GameObject>& bar : {pc.HP_Player, pc.HP_Enemy}) {
-            GameObject& badge = Child(*bar.get(), "LevelBadge", Vec3{-0.42f, 0.0f, 0.0f});
-            auto& text = badge.AddComponent<vt::Label>(std::to_string(s.level + 1), 22.0f);
-            text.bold = true;
-            text.color = s.level >= 5 ? kGold : Vec4{1.0f};
-        }
-    }
+    const UnitAnimations::WeaponPose pose = s.box    ? BoxParts(root, pc, model, weapon)
+                                            : s.boss ? BossParts(root, pc, model, weapon, s)
+                                                     : HeroParts(root, pc, model, weapon, s);
     pc.currentWeapon = weapon.ref();
     UnitAnimations::Setup(anim, pose);
 }
 
 } // namespace
 
-vt::Vec4 UnitTemplates::ClassColor(TYPE_PLAYER type) {
-    switch (type) {
-    case ATK_FAR: return {0.2f, 0.72f, 0.3f, 1.0f};
-    case ATK_PHEP: return {0.58f, 0.3f, 0.85f, 1.0f};
-    default: return {0.85f, 0.2f, 0.18f, 1.0f};
-    }
-}
-
 UnitAnimations::WeaponPose UnitTemplates::HeroPose(TYPE_PLAYER type, float scale) {
-    if (type == ATK_NEAR) return UnitAnimations::MeleePose(kWeaponRest, kWeaponSize.z * 0.5f, scale, kReach);
+    if (type == ATK_NEAR) return UnitAnimations::MeleePose(kWeaponRest, kWeaponSize.z * 0.5f, scale, PlayerController::kReach);
     UnitAnimations::WeaponPose p;
     p.rest = kMuzzle;
     p.halfDepth = kMuzzleSize.z * 0.5f;
@@ -247,7 +250,7 @@ UnitAnimations::WeaponPose UnitTemplates::HeroPose(TYPE_PLAYER type, float scale
 }
 
 UnitAnimations::WeaponPose UnitTemplates::BossPose(float scale) {
-    return UnitAnimations::MeleePose(kBossWeaponRest, kWeaponSize.z * 0.5f, scale, kBossReach);
+    return UnitAnimations::MeleePose(kBossWeaponRest, kWeaponSize.z * 0.5f, scale, PlayerController::kBossReach);
 }
 
 vt::Template UnitTemplates::Projectile(TYPE_PLAYER type, const GameData& data) {
@@ -279,7 +282,7 @@ vt::Template UnitTemplates::Hero(TYPE_PLAYER type, int level, const GameData& da
     UnitSpec s;
     s.type = type;
     s.level = level;
-    s.color = ClassColor(type);
+    s.color = palette::ClassColor(type);
     s.tables = data.Hero(type);
     const auto i = static_cast<std::size_t>(level);
     s.damageNear0 = s.tables.damageNear0.at(i);

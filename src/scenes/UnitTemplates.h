@@ -40,9 +40,8 @@ public:
     static constexpr vt::Vec3 kBoxBodyCenter{0.0f, 0.2f, 0.0f};
     static constexpr float kBoxTriggerMargin = 1.15f; // its listening volume, a little larger
     static constexpr float kProjectileRadius = 0.12f;
-    // Where the blows land: the reach of the unit controller.
-    static constexpr float kReach = 0.9f;
-    static constexpr float kBossReach = 1.2f;
+    // The blows land at the reach the unit controller stops at (PlayerController::kReach,
+    // kBossReach): HeroPose and BossPose read it there.
 
     // 10 templates of a class, index = level.
     static std::vector<vt::Template> Heroes(TYPE_PLAYER type, const GameData& data);
@@ -59,6 +58,4 @@ public:
     // The weapon motion of a hero template of that class and level.
     static UnitAnimations::WeaponPose HeroPose(TYPE_PLAYER type, float scale);
     static UnitAnimations::WeaponPose BossPose(float scale);
-
-    static vt::Vec4 ClassColor(TYPE_PLAYER type);
 };

@@ -20,16 +20,6 @@
 vt::Ref<WinLoseControl> WinLoseControl::instance;
 
 namespace {
-// The balance lives in three places; the board's copy and label must follow the store, or
-// the board's next coin write would put the old balance back.
-void WriteBalance(std::int64_t coins) {
-    CoinText::Write(vt::Prefs(), coins);
-    if (auto* board = CreateGridPlayer::instance.get()) {
-        board->coinGame = coins;
-        if (auto* label = board->Coin_Txt.get()) label->text = FormatNumber(coins);
-    }
-}
-
 void SetLabel(const vt::Ref<vt::Label>& label, std::string text) {
     if (auto* l = label.get()) l->text = std::move(text);
 }
@@ -51,7 +41,7 @@ void WinLoseControl::Start() {
     std::string event;
     if (isWin) {
         // The battle coins were paid as they were earned; the win makes it ten times.
-        WriteBalance(CoinMath::Add(CoinText::Read(prefs), CoinMath::Mul(9, coinGet)));
+        CreateGridPlayer::WriteBalance(CoinMath::Add(CoinText::Read(prefs), CoinMath::Mul(9, coinGet)));
         coinGet = CoinMath::Mul(10, coinGet);
         if (!ConstanceGame::IS_MODE_PVP) {
             prefs.SetInt(PrefKeys::level, StoredInt::ClampLevel(StoredInt::ReadLevel(prefs) + 1));
@@ -90,7 +80,7 @@ void WinLoseControl::RewardClampMul_VideoAds() {
     const std::int64_t total = m > 0 ? CoinMath::Mul(coinGet, m) : coinGet;
     SetLabel(CoinEarned_Txt, "+" + FormatNumber(total));
     if (auto* zoom = animatorZoom.get()) zoom->SetBool("isZoom", true);
-    if (m > 0) WriteBalance(CoinMath::Add(CoinMath::Add(CoinText::Read(vt::Prefs()), -coinGet), total));
+    if (m > 0) CreateGridPlayer::WriteBalance(CoinMath::Add(CoinMath::Add(CoinText::Read(vt::Prefs()), -coinGet), total));
     StartRoutine(waitCallScene());
 }
 

@@ -123,5 +123,6 @@ std::optional<ElapsedTime> DateTimeText::ElapsedSince(std::string_view stored) {
 }
 
 std::int64_t DateTimeText::ToSeconds(const LocalDateTime& time) {
-    return DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
+    return DaysFromCivil(time.year, time.month, time.day) * 86400 + std::int64_t{time.hour} * 3600 +
+           std::int64_t{time.minute} * 60 + time.second;
 }

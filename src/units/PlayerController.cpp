@@ -86,30 +86,36 @@ void PlayerController::LoadPlayer() {
     if (!isBoss) transform().SetLocalScale(TableAt(listScalePlayerByLevel, indexLevel, "listScalePlayerByLevel"));
 }
 
+bool PlayerController::DeriveDamage(std::vector<float>& near, std::vector<float>& far, std::size_t n,
+                                    TYPE_PLAYER type) {
+    const int k = type == ATK_FAR ? 90 : 100;
+    bool complete = true;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (i < near.size()) {
+            near[i] = near[i - 1] * 2.75f;
+        } else {
+            complete = false;
+        }
+        if (i < far.size()) {
+            // Left to right in float, as the tables were tuned.
+            float v = far[i - 1];
+            v = v * static_cast<float>(2 * i);
+            v = v * static_cast<float>(k);
+            v = v / 100.0f;
+            far[i] = v;
+        } else {
+            complete = false;
+        }
+    }
+    return complete;
+}
+
 void PlayerController::Start() {
     // Only entry 0 of each damage table comes from the template; the levels above are
     // derived here, with the archer's growth damped to 90%.
     const std::size_t n = listHP_PlayerNearByLevel.size();
-    const int k = typePlayer == ATK_FAR ? 90 : 100;
-    bool shortTable = false;
+    bool shortTable = !DeriveDamage(listDamageNear_PlayerByLevel, listDamageFar_PlayerByLevel, n, typePlayer);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i >= 1) {
-            if (i < listDamageNear_PlayerByLevel.size()) {
-                listDamageNear_PlayerByLevel[i] = listDamageNear_PlayerByLevel[i - 1] * 2.75f;
-            } else {
-                shortTable = true;
-            }
-            if (i < listDamageFar_PlayerByLevel.size()) {
-                // Left to right in float, as the tables were tuned.
-                float v = listDamageFar_PlayerByLevel[i - 1];
-                v = v * static_cast<float>(2 * i);
-                v = v * static_cast<float>(k);
-                v = v / 100.0f;
-                listDamageFar_PlayerByLevel[i] = v;
-            } else {
-                shortTable = true;
-            }
-        }
         if (i < listCoinGift_PlayerByLevel.size()) {
             listCoinGift_PlayerByLevel[i] = listCoinGift_PlayerByLevel[i] * 2.0f;
         } else {
@@ -172,8 +178,7 @@ void PlayerController::Update() {
         if (auto* img = bar->child(0).GetComponent<vt::Image>()) img->fillAmount = currentHp / MaxHP;
     }
 
-    const std::vector<ObjRef> opponents = (isEnemy || isBoxCoin) ? board->listAllPlayer : board->listAllEnemy;
-    nearPlayer = GetClosestEnemy(opponents);
+    nearPlayer = GetClosestEnemy((isEnemy || isBoxCoin) ? board->listAllPlayer : board->listAllEnemy);
 
     if (typePlayer == ATK_FAR && nearPlayer) RangedAttackSignal("isArcher");
     if (typePlayer == ATK_PHEP && nearPlayer) RangedAttackSignal("isPhepATK");
@@ -272,31 +277,24 @@ void PlayerController::OnTriggerEnter(vt::Collider& other) {
     PlayerController* victim = hit.GetComponent<PlayerController>();
     if (!victim || victim->isDie) return;
 
-    if (isEnemy) {
-        if (!hit.CompareTag("Player")) return;
-        victim->currentHp -= TableAt(listDamageNear_PlayerByLevel, indexLevel, "listDamageNear_PlayerByLevel");
-        const float value = victim->TableAt(victim->listCoinGift_PlayerByLevel, indexLevel, "listCoinGift_PlayerByLevel");
-        if (vt::Label* label = GiftCoin_Txt.get()) {
-            label->text = FormatCoinLabel(value);
-            label->gameObject().SetActive(true);
-            label->transform().SetRotation(vt::kIdentityRotation);
-        }
-        StartRoutine(waitHideGiftCoin());
-        return;
-    }
+    // An enemy strikes heroes; a hero strikes enemies and coin boxes, but a boss is named
+    // "Boss": melee blows pass it by.
+    const bool struck = isEnemy ? hit.CompareTag("Player")
+                                : hit.CompareTag("Enemy") && (Contains(hit.name(), "Enemy") || Contains(hit.name(), "BoxFarm"));
+    if (struck) Strike(*victim, *board);
+}
 
-    // A boss is named "Boss": melee blows pass it by.
-    const bool struckEnemy = hit.CompareTag("Enemy") && (Contains(hit.name(), "Enemy") || Contains(hit.name(), "BoxFarm"));
-    if (!struckEnemy) return;
-    victim->currentHp -= TableAt(listDamageNear_PlayerByLevel, indexLevel, "listDamageNear_PlayerByLevel");
-    const float value = victim->TableAt(victim->listCoinGift_PlayerByLevel, indexLevel, "listCoinGift_PlayerByLevel");
+void PlayerController::Strike(PlayerController& victim, CreateGridPlayer& board) {
+    victim.currentHp -= TableAt(listDamageNear_PlayerByLevel, indexLevel, "listDamageNear_PlayerByLevel");
+    const float value = victim.TableAt(victim.listCoinGift_PlayerByLevel, indexLevel, "listCoinGift_PlayerByLevel");
     if (vt::Label* label = GiftCoin_Txt.get()) {
         label->text = FormatCoinLabel(value);
-        label->gameObject().SetActive(isBoxCoin);
+        // An enemy shows what its blow is worth; a hero only on the coin box's side.
+        label->gameObject().SetActive(isEnemy || isBoxCoin);
         label->transform().SetRotation(vt::kIdentityRotation);
     }
     StartRoutine(waitHideGiftCoin());
-    board->PayCoins(value);
+    if (!isEnemy) board.PayCoins(value);
 }
 
 void PlayerController::Die() {

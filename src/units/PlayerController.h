@@ -3,6 +3,7 @@
 // coin boxes. Set up by LoadPlayer() from side, class and level; once the fight starts it
 // picks the closest living opponent every frame, walks and strikes or shoots, and dies
 // when its health runs out. Hero blows on enemies pay coins.
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -12,10 +13,14 @@
 #include "platform/Template.h"
 #include "state/TYPE_PLAYER.h"
 
+class CreateGridPlayer;
+
 class PlayerController : public vt::Component {
 public:
     using ObjRef = vt::Ref<vt::GameObject>;
 
+    // The distance a melee unit stops at and strikes from; the weapon poses of the unit
+    // templates swing to it, so the blows land where the unit stops.
     static constexpr float kReach = 0.9f;
     static constexpr float kBossReach = 1.2f;
     static constexpr float kApproachRate = 0.35f;
@@ -78,6 +83,12 @@ public:
     void ArcherIdle();
     vt::Routine waitHideGiftCoin();
 
+    // The damage tables from their entry 0, as activation derives them: melee ×2.75 a
+    // level, ranged ×2·level (archers damped to 90%, left to right in float as the tables
+    // were tuned), up to entry n-1. False when a table is shorter than n (the entries it
+    // has are derived).
+    static bool DeriveDamage(std::vector<float>& near, std::vector<float>& far, std::size_t n, TYPE_PLAYER type);
+
     // Table lookups that tolerate a short table (a template error) by reading the last entry.
     [[nodiscard]] static float At(const std::vector<float>& table, int index);
     // At() on one of this unit's tables, logging the first short read of the unit.
@@ -85,6 +96,9 @@ public:
 
 private:
     void Die();
+    // A blow landed on `victim`: its health, the coin label shown over this unit, and for a
+    // hero's blow the payment.
+    void Strike(PlayerController& victim, CreateGridPlayer& board);
     void RangedAttackSignal(std::string_view parameter);
     void MeleeApproach();
     void FaceBarToWorld();

@@ -3,7 +3,6 @@
 #include "platform/Button.h"
 #include "screens/WinLoseControl.h"
 #include "state/CoinText.h"
-#include "state/ConstanceGame.h"
 #include "support/EngineFixture.h"
 #include "support/GamePlayFixture.h"
 
@@ -46,7 +45,6 @@ private:
 class Bot : public EngineFixture {
 protected:
     Bot() {
-        ConstanceGame::IS_MODE_PVP = false;
         engine.RegisterScene("GamePlay", [this](vt::Scene& s) { Build(s); });
         engine.LoadSceneNow("GamePlay");
         engine.Frame(kFrame);

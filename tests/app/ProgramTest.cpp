@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,12 @@ TEST_F(Program, BadFlagsExitWithAMessage) {
         {"--headless", "--script"},
         {"--headless"},
         {"--headless", "--scene", "Nowhere", "--script", "-"},
+        {"--headless", "--script", "-", "--clock"},
+        {"--headless", "--script", "-", "--clock", "2026-01-05"},
+        {"--headless", "--script", "-", "--clock", "2026-01-05T10:00:00"},
+        {"--headless", "--script", "-", "--clock", "2026-02-30 10:00:00"},
+        {"--headless", "--script", "-", "--clock", "2026-01-05 25:00:00"},
+        {"--headless", "--script", "-", "--clock", "now"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -130,7 +137,48 @@ TEST_F(Program, BadFlagsExitWithAMessage) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.rfind("vantorel: ", 0), 0u) << r.err;
         EXPECT_EQ(r.out, "");
+        if (args.size() > 4 && args[3] == "--clock") {
+            EXPECT_NE(r.err.find("--clock takes a local time \"YYYY-MM-DD HH:MM:SS\", not '" + args[4] + "'"),
+                      std::string::npos)
+                << r.err;
+        }
     }
+}
+
+// A seeded headless run started with --clock stamps what it writes from that time plus the
+// game time it has run, whatever the machine's time and however fast it runs; a script's
+// `clock +SECONDS` moves the stamps after it.
+TEST_F(Program, AHeadlessRunStampsFromItsClockAndGameTime) {
+    const auto run = [this](const std::string& tag, const std::string& script) {
+        const fs::path data = dir / tag;
+        std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--seed", "3",
+                                         "--clock", "2026-01-05 10:00:00", "--scene", "GamePlay", "--autoplay", "1"};
+        if (!script.empty()) args.insert(args.end(), {"--script", "-"});
+        const Result r = Run(args, script, /*withDataDir=*/false);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<nlohmann::json> events;
+        std::istringstream lines(Slurp(data / "analytics.jsonl"));
+        for (std::string line; std::getline(lines, line);) events.push_back(nlohmann::json::parse(line));
+        return events;
+    };
+    const auto first = run("a", "");
+    const auto again = run("b", "");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, again) << "the same stamps in a second run, at another moment of the machine";
+    std::tm tm{};
+    tm.tm_year = 2026 - 1900;
+    tm.tm_mday = 5;
+    tm.tm_hour = 10;
+    tm.tm_isdst = -1;
+    const double start = static_cast<double>(std::mktime(&tm));
+    // The battle's result is logged after a few seconds of game time.
+    const double t = first.back()["t"].get<double>();
+    EXPECT_GT(t, start);
+    EXPECT_LT(t, start + 300.0);
+
+    const auto skipped = run("c", "clock +86400\n");
+    ASSERT_EQ(skipped.size(), first.size());
+    EXPECT_NEAR(skipped.back()["t"].get<double>() - t, 86400.0, 1e-3);
 }
 
 TEST_F(Program, AnUnknownScriptCommandStopsWithItsLine) {

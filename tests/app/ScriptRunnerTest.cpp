@@ -4,6 +4,8 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/WallClock.h"
+#include "state/DateTimeText.h"
 #include "support/EngineFixture.h"
 #include "units/PlayerController.h"
 
@@ -76,6 +78,25 @@ TEST_F(Script, ABadLineStopsTheScriptWithItsNumber) {
         EXPECT_EQ(engine.frameCount(), framesBefore + 1) << "the line after the error ran";
     }
     EXPECT_FALSE(engine.prefs().GetString("k", "").size());
+}
+
+// clock +SECONDS moves the wall clock the game stamps with, for the rest of the run; a
+// line it cannot read stops the script and leaves the clock where it was.
+TEST_F(Script, ClockMovesTheStampsForwardForTheRestOfTheRun) {
+    engine.SetClock(vt::WallClock::Simulated(*vt::WallClock::ParseLocal("2026-01-05 10:00:00")));
+    ASSERT_EQ(Run("wait 1\nclock +3600\n"), 0) << err.str();
+    EXPECT_EQ(DateTimeText::Now(), "2026-01-05 11:00:01 AM");
+    ASSERT_EQ(Run("clock +86400.5\nclock +0\nwait 0.5\n"), 0) << err.str();
+    EXPECT_EQ(DateTimeText::Now(), "2026-01-06 11:00:02 AM");
+
+    for (const char* bad : {"clock", "clock 60", "clock +", "clock -60", "clock +-60", "clock +abc", "clock +60s",
+                            "clock +60 +60", "clock +nan", "clock +inf", "clock +3153600001"}) {
+        SCOPED_TRACE(bad);
+        const auto before = vt::WallNow();
+        EXPECT_EQ(Run(std::string("frames 0\n") + bad + "\n"), 2);
+        EXPECT_EQ(err.str().rfind("t:2: clock takes +SECONDS", 0), 0u) << err.str();
+        EXPECT_EQ(vt::WallNow(), before);
+    }
 }
 
 TEST_F(Script, ClickPressesOnlyAPressableButton) {
@@ -180,7 +201,6 @@ TEST_F(Script, StateListsTheBoardsUnits) {
         "position":[1.0,0.77,-1.6],"hp":12.5,"maxHp":40.0,"dead":false,"boss":false,"box":false}])"));
     EXPECT_EQ(s["enemies"], json::parse(R"([{"name":"Boss","class":"phep","level":0,"cell":null,
         "position":[0.0,0.82,2.62],"hp":0.0,"maxHp":1.0,"dead":true,"boss":true,"box":false}])"));
-    CreateGridPlayer::instance.reset();
 }
 
 } // namespace

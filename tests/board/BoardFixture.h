@@ -1,7 +1,6 @@
 #pragma once
 // An engine with a hand-made board (BoardWorld); the controller starts on the first frame.
 #include "board/BoardWorld.h"
-#include "scenes/GameState.h"
 #include "state/ConstanceGame.h"
 #include "support/EngineFixture.h"
 
@@ -9,8 +8,6 @@
 
 class BoardFixture : public EngineFixture {
   protected:
-    ~BoardFixture() override { ResetGameState(); }
-
     // A board that has been through its first-run set-up at stored `level`: two heroes.
     CreateGridPlayer& StartAt(int level, int heroLevels = 10, int spawnCount = 11) {
         engine.prefs().SetInt("level", level);
@@ -26,11 +23,13 @@ class BoardFixture : public EngineFixture {
         return StartAt(level, heroLevels);
     }
 
-    // Throws the board away (and the kept sound manager) for the next case of a table.
+    // Throws the board away (and the kept sound manager) for the next case of a table,
+    // which starts from a new game's process-wide state.
     void Reset() {
         world.reset();
         engine.activeScene().Clear();
         engine.persistentScene().Clear();
+        ResetGameState();
     }
 
     std::optional<boardtest::BoardWorld> world;

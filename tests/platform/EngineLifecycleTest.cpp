@@ -84,6 +84,22 @@ TEST_F(EngineLifecycle, DestroyTakesEffectAtEndOfFrameAndRefsReadNone) {
     EXPECT_EQ(events.back(), "c:destroy");
 }
 
+// get() reads an expired reference as none; * and -> promise an object, and stop the
+// program with a message where there is none, in the release build as well.
+using EngineLifecycleDeathTest = EngineLifecycle;
+TEST_F(EngineLifecycleDeathTest, DereferencingAnExpiredRefStopsTheProgram) {
+    auto& obj = engine.CreateObject("doomed");
+    vt::Ref<vt::GameObject> ref = obj.ref();
+    EXPECT_EQ(ref->name(), "doomed");
+    EXPECT_EQ(&*ref, &obj);
+    engine.Destroy(obj);
+    Frames(1);
+    ASSERT_EQ(ref.get(), nullptr);
+    EXPECT_DEATH((void)ref->name(), "dereferenced an empty or expired reference");
+    EXPECT_DEATH((void)(*ref).name(), "dereferenced an empty or expired reference");
+    EXPECT_DEATH((void)vt::Ref<vt::GameObject>{}->name(), "dereferenced an empty or expired reference");
+}
+
 TEST_F(EngineLifecycle, DestroyAfterDelayCountsGameTime) {
     auto& obj = engine.CreateObject("later");
     auto ref = obj.ref();

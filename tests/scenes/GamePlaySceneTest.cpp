@@ -310,6 +310,31 @@ TEST_F(GamePlayScene_, EveryTemplateFitsItsCellAtEveryLevel) {
         }
 }
 
+// A template's damage tables already hold what activation derives, for every class (the
+// archers' damping too), so a unit struck or striking before its first Start reads the
+// same damage as after it.
+TEST_F(GamePlayScene_, DamageTablesReadTheSameBeforeAndAfterActivation) {
+    const TYPE_PLAYER types[3] = {ATK_NEAR, ATK_FAR, ATK_PHEP};
+    const std::vector<vt::Template>* lists[3] = {&board->listPlayerNear, &board->listPlayerFar, &board->listPlayerPhep};
+    for (int t = 0; t < 3; ++t)
+        for (int level = 0; level < 10; ++level) {
+            SCOPED_TRACE("class " + std::to_string(t) + " level " + std::to_string(level));
+            const Vec3 pos{-8.0f, 0.77f, -8.0f + 1.5f * static_cast<float>(level + 10 * t)};
+            PlayerController& pc = Spawn((*lists[t])[level], types[t], level, pos);
+            const std::vector<float> near = pc.listDamageNear_PlayerByLevel;
+            const std::vector<float> far = pc.listDamageFar_PlayerByLevel;
+            Frames(1); // activation
+            EXPECT_EQ(pc.listDamageNear_PlayerByLevel, near);
+            EXPECT_EQ(pc.listDamageFar_PlayerByLevel, far);
+            if (types[t] == ATK_FAR) {
+                // 90% of the factor: at level 9 well under the undamped product.
+                float undamped = far[0];
+                for (std::size_t i = 1; i < far.size(); ++i) undamped *= static_cast<float>(2 * i);
+                EXPECT_LT(far.back(), undamped * 0.5f);
+            }
+        }
+}
+
 TEST_F(GamePlayScene_, BossesAndCoinBoxHoldTheirAimPoints) {
     for (std::size_t i = 0; i < board->listBoss.size(); ++i)
         for (int level = 0; level < 10; ++level) {

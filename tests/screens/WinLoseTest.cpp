@@ -10,7 +10,6 @@
 #include "support/EngineFixture.h"
 #include "support/RecordingSdk.h"
 #include "platform/services/PlatformServices.h"
-#include "scenes/GameState.h"
 
 #include <cmath>
 #include <string>
@@ -25,13 +24,11 @@ using vt::Vec2;
 class WinLose : public EngineFixture {
 protected:
     WinLose() {
-        ResetGameState();
         services.sdk = std::make_unique<RecordingSdk>(events);
         vt::InstallServices(&services);
         engine.RegisterScene("Battle", [this](vt::Scene& s) { Build(s); });
         engine.LoadSceneNow("Battle");
     }
-    ~WinLose() override { ResetGameState(); }
 
     void Build(vt::Scene& s) {
         ++builds;

@@ -7,11 +7,9 @@
 #include "platform/Log.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "scenes/GamePlayScene.h"
-#include "scenes/GameState.h"
 #include "scenes/PersistentObjects.h"
 #include "screens/KimSpinControl.h"
 #include "screens/WinLoseControl.h"
-#include "state/ConstanceGame.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "units/PlayerController.h"
@@ -158,8 +156,6 @@ const char* Name(AdHandle h) {
 
 class Ads : public EngineFixture {
   protected:
-    ~Ads() override { ResetGameState(); }
-
     // The persistent objects over a watched network; nothing has run a frame yet.
     AdsController& Create(vt::LocalAdOptions options = Instant()) {
         network = std::make_unique<WatchedNetwork>(options);

@@ -17,14 +17,21 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Label.h"
+#include "scenes/GameState.h"
 #include "state/ConstanceGame.h"
 #include "support/TempDir.h"
 #include "units/PlayerController.h"
 
 class GamePlayFixture : public ::testing::Test {
 protected:
-    GamePlayFixture() { Reopen(); }
-    ~GamePlayFixture() override { app.reset(); }
+    GamePlayFixture() {
+        ResetGameState();
+        Reopen();
+    }
+    ~GamePlayFixture() override {
+        app.reset();
+        ResetGameState();
+    }
 
     // A new run of the game over the same data directory (a restart), or the first one.
     void Reopen(const std::string& ads = "fill") {

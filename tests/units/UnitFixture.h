@@ -23,6 +23,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Rigidbody.h"
 #include "platform/SphereCollider.h"
+#include "scenes/GameState.h"
 #include "state/SoundManager.h"
 #include "units/BoxCoinControl.h"
 #include "units/MuiTenControl.h"
@@ -148,6 +149,7 @@ protected:
 
     UnitFixture()
         : engine(std::make_unique<vt::MemoryPrefStore>(), std::make_unique<vt::SilentAudioBackend>()) {
+        ResetGameState();
         engine.random().Seed(1);
 
         auto clip = std::make_shared<vt::AudioClip>();
@@ -174,6 +176,8 @@ protected:
         board->Coin_Txt = coinObj.GetComponentRef<vt::Label>();
         CreateGridPlayer::instance = board->refAs<CreateGridPlayer>();
     }
+
+    ~UnitFixture() override { ResetGameState(); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);

@@ -177,7 +177,7 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e, Engine& engine, LocalAdNetwork
             input.QueueMouseMove(p);
             input.QueueMouseButton(b, false);
             forwarded_[b] = false;
-        } else if (b == 0 && closePressed_ && SceneRenderer::OnAdCloseButton(ads, p)) {
+        } else if (b == 0 && closePressed_ && ads && SceneRenderer::OnAdCloseButton(ads, p)) {
             ads->CloseCurrentAd();
         }
         if (b == 0) closePressed_ = false;

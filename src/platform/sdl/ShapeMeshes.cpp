@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kSegments = 12; // around round shapes: low-poly on purpose
 constexpr int kRings = 6;     // from pole to pole of a sphere
+constexpr int kHalfRings = kRings / 2; // one hemisphere of a capsule
 
 // A quad a-b-c-d, corners in order around the face, seen clockwise from outside.
 void Quad(std::vector<ShapeTriangle>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
@@ -96,11 +97,11 @@ std::vector<ShapeTriangle> Build(MeshShape shape) {
         // Hemispheres of radius 0.25 on a body 0.5 tall, all within the unit cube.
         std::vector<Vec2> p;
         for (int i = 0; i <= kRings / 2; ++i) {
-            const float a = -std::numbers::pi_v<float> * 0.5f + std::numbers::pi_v<float> * 0.5f * float(i) / float(kRings / 2);
+            const float a = -std::numbers::pi_v<float> * 0.5f + std::numbers::pi_v<float> * 0.5f * float(i) / float(kHalfRings);
             p.push_back({std::cos(a) * 0.5f, -0.25f + std::sin(a) * 0.25f});
         }
         for (int i = 0; i <= kRings / 2; ++i) {
-            const float a = std::numbers::pi_v<float> * 0.5f * float(i) / float(kRings / 2);
+            const float a = std::numbers::pi_v<float> * 0.5f * float(i) / float(kHalfRings);
             p.push_back({std::cos(a) * 0.5f, 0.25f + std::sin(a) * 0.25f});
         }
         return Lathe(p);

@@ -1,0 +1,35 @@
+#pragma once
+// The looks the scene's builders and painters share: the class colours, one shading rule
+// and one way to put a mesh on an object (unit templates, board cells, ground, portraits).
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/MeshRenderer.h"
+#include "state/TYPE_PLAYER.h"
+
+namespace palette {
+
+// A class's colour: the shop button, the hero figure, the portrait backdrop.
+inline vt::Vec4 ClassColor(TYPE_PLAYER type) {
+    switch (type) {
+    case ATK_FAR: return {0.2f, 0.72f, 0.3f, 1.0f};
+    case ATK_PHEP: return {0.58f, 0.3f, 0.85f, 1.0f};
+    default: return {0.85f, 0.2f, 0.18f, 1.0f};
+    }
+}
+
+// Red, green and blue times k, alpha kept. Not clamped: a painter may mix from past white,
+// and the picture clamps once at the end (a factor up to 1 on a colour within 0..1 stays
+// within 0..1).
+inline vt::Vec4 Shade(const vt::Vec4& c, float k) { return vt::Vec4{vt::Vec3{c} * k, c.w}; }
+
+// A mesh renderer of that shape, size and colour, moved by `offset` from the object and
+// named by its material.
+inline void Mesh(vt::GameObject& obj, vt::MeshShape shape, const vt::Vec3& size, const vt::Vec4& color,
+                 const vt::Vec3& offset = vt::Vec3{0.0f}, const std::string& material = {}) {
+    auto& m = obj.AddComponent<vt::MeshRenderer>(shape, size, vt::Material{material, color});
+    m.offset = offset;
+}
+
+} // namespace palette
