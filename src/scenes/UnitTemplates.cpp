@@ -144,7 +144,7 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
     CopyTables(pc, s.tables, s.damageNear0, s.damageFar0);
 
     GameObject& model = Child(root, "Model");
-    GameObject& weapon = Child(root, "Weapon");
+    GameObject& weapon = Child(root, "currentWeapon");
     UnitAnimations::WeaponPose pose;
 
     if (s.box) {
@@ -163,7 +163,7 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
         weapon.transform().SetLocalPosition(Vec3{0.0f, 0.2f, 0.3f});
         pose.rest = weapon.transform().localPosition();
         auto& box = root.AddComponent<BoxCoinControl>();
-        GameObject& boxLabel = Child(root, "GiftCoinBox_Txt", Vec3{0.0f, 1.25f, 0.0f});
+        GameObject& boxLabel = Child(root, "GiftCoin_Txt", Vec3{0.0f, 1.25f, 0.0f});
         auto& l = boxLabel.AddComponent<vt::Label>("", 30.0f);
         l.color = kGold;
         l.bold = true;

@@ -162,4 +162,15 @@ TEST_F(Program, AScriptedPurchaseAndMergeIsSavedForTheNextRun) {
     EXPECT_NE(r.out.find("mCoin\ttext\t0\n"), std::string::npos) << r.out;
 }
 
+// The PVP button goes by its field's name, locked below level 10 as it is on a first run.
+TEST_F(Program, ScriptsReachTheButtonsByTheirFieldsNames) {
+    const Result r = Run({"--headless", "--scene", "GamePlay", "--script", "-"}, "ui PVP_Btn\nclick PVP_Btn\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto ui = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    EXPECT_EQ(ui["name"], "PVP_Btn");
+    EXPECT_EQ(ui["shown"], true);
+    EXPECT_EQ(ui["interactable"], false);
+    EXPECT_NE(r.err.find("click PVP_Btn: not interactable"), std::string::npos) << r.err;
+}
+
 } // namespace

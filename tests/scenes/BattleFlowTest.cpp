@@ -41,7 +41,7 @@ TEST_F(Battle, NewInstallShowsTheStartingBoardAndGetsItBackAfterARestart) {
     EXPECT_EQ(PrefInt("FirstGame"), 1);
     EXPECT_EQ(Text("Level_Txt"), "LEVEL 1");
     EXPECT_EQ(Text("Coin_Txt"), "50");
-    EXPECT_FALSE(Find("PressPVP")->GetComponent<vt::Button>()->interactable);
+    EXPECT_FALSE(Find("PVP_Btn")->GetComponent<vt::Button>()->interactable);
     EXPECT_TRUE(Shown("UnlockPVP_Txt"));
 
     const json s = State();
