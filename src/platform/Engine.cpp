@@ -101,6 +101,7 @@ void Engine::Frame(double dt) {
     UpdateComponents();
     AdvanceAnimators();
     ResumeRoutines();
+    sceneFresh_ = false;
     EndOfFrame();
     inFrame_ = false;
 }
@@ -230,6 +231,7 @@ void Engine::LoadSceneNow(const std::string& name) {
     if (it == sceneBuilders_.end()) throw std::invalid_argument("no scene named '" + name + "'");
     active_->Clear();
     active_ = std::make_unique<Scene>(name);
+    sceneFresh_ = true;
     Compact();
     prefs_->Checkpoint();
     it->second(*active_);

@@ -78,6 +78,9 @@ public:
     // Loads at once (start-up and tests; never from inside a frame).
     void LoadSceneNow(const std::string& name);
     [[nodiscard]] Scene& activeScene() { return *active_; }
+    // False from a scene load until the new scene's first frame has run (its components
+    // have not started, so a picture of it would show its builders' placeholders).
+    [[nodiscard]] bool activeSceneHasRun() const { return !sceneFresh_; }
     [[nodiscard]] Scene& persistentScene() { return *persistent_; }
     // Moves the root of `obj` into the persistent scene.
     void DontDestroyOnLoad(GameObject& obj);
@@ -179,6 +182,7 @@ private:
     std::uint64_t frameCount_ = 0;
     bool paused_ = false;
     bool inFrame_ = false;
+    bool sceneFresh_ = true;
 };
 
 // Shorthands for game code.

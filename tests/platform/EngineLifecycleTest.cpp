@@ -170,6 +170,22 @@ TEST_F(EngineLifecycle, SceneLoadsAtEndOfFrameAndPersistentObjectsSurvive) {
     EXPECT_TRUE(log.Contains("no scene named 'Missing'"));
 }
 
+// The window shows no picture of a scene before its components have started and updated.
+TEST_F(EngineLifecycle, ASceneHasRunOnlyOnceAFrameOfItHasRun) {
+    engine.RegisterScene("GamePlay", [](vt::Scene& s) { s.CreateObject("Board").AddComponent<Recorder>("board"); });
+    engine.LoadSceneNow("GamePlay");
+    EXPECT_FALSE(engine.activeSceneHasRun());
+    Frames(1);
+    EXPECT_TRUE(engine.activeSceneHasRun());
+    engine.LoadScene("GamePlay");
+    Frames(1);
+    EXPECT_FALSE(engine.activeSceneHasRun()) << "loaded at the end of that frame";
+    events.clear();
+    Frames(1);
+    EXPECT_TRUE(engine.activeSceneHasRun());
+    EXPECT_EQ(events, (std::vector<std::string>{"board:start", "board:update"}));
+}
+
 TEST_F(EngineLifecycle, ResourcesLoadTemplatesByPath) {
     engine.RegisterResource("Skills/EffectExplosion", vt::Template("EffectExplosion", {}));
     EXPECT_EQ(engine.LoadResource("Skills/EffectExplosion").name(), "EffectExplosion");
