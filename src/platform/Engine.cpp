@@ -124,7 +124,7 @@ void Engine::StartComponents() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto c = components_[i].lock();
-        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->started_ || c->firstStartFrame_ > frameCount_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
@@ -358,6 +358,7 @@ void Engine::OnComponentJoined(const std::shared_ptr<Component>& c) {
     if (c->awoken_) return;
     components_.push_back(c);
     c->awoken_ = true;
+    c->firstStartFrame_ = frameCount_ + 1;
     c->Awake();
 }
 

@@ -12,7 +12,8 @@
 //  7. routines whose wait is over resume;
 //  8. end of frame: due delayed destructions, requested destructions, then a requested
 //     scene load.
-// Components created during a frame start in the next one. Only one Engine exists at a
+// Components created during a frame, at any step (actions of the main-thread queue and
+// contact callbacks included), start in the next one. Only one Engine exists at a
 // time; Engine::Current() reaches it.
 #include <cstdint>
 #include <functional>
