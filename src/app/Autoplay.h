@@ -19,8 +19,12 @@ public:
     static constexpr int kVideosPerBattle = 2;
     static constexpr double kVideoWait = 6.0; // game seconds for a video to load, play and pay
 
-    // `frame` advances the game by one frame; battle lines go to `out`, notes to `notes`.
+    // `frame` advances the game by one frame; battle lines go to `out`, what went wrong to
+    // `notes`, and the bot's progress (panels closed, videos watched) to `progress`, by
+    // default `notes` too.
     Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes);
+    Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes,
+             std::ostream& progress);
 
     // Plays `battles` battles. 0 when all were played (won, lost or timed out); 2 when the
     // game got stuck outside a battle (no board, Fight never pressable), after the summary.
@@ -55,4 +59,5 @@ private:
     std::function<void()> frame_;
     std::ostream& out_;
     std::ostream& notes_;
+    std::ostream& progress_;
 };

@@ -173,4 +173,19 @@ TEST_F(Program, ScriptsReachTheButtonsByTheirFieldsNames) {
     EXPECT_NE(r.err.find("click PVP_Btn: not interactable"), std::string::npos) << r.err;
 }
 
+// Where no window can open, a player reads one line on stderr, in words of the game's own;
+// the bot's progress and the video system's wording wait for --verbose.
+TEST_F(Program, WithoutADisplayThePlayerReadsOneLineAndTheBotPlays) {
+    ::setenv("SDL_VIDEODRIVER", "nosuchdriver", 1); // a video driver that cannot start
+    Result r = Run({});
+    const Result verbose = Run({"--verbose"});
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("the bot plays three battles"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nosuchdriver"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << "three battles and the summary:\n" << r.out;
+    EXPECT_NE(verbose.err.find("autoplay: closing"), std::string::npos) << verbose.err;
+}
+
 } // namespace
