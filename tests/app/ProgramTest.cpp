@@ -188,4 +188,45 @@ TEST_F(Program, WithoutADisplayThePlayerReadsOneLineAndTheBotPlays) {
     EXPECT_NE(verbose.err.find("autoplay: closing"), std::string::npos) << verbose.err;
 }
 
+// The README's examples, run one after the other in one data directory as a reader would,
+// do what the README says of them: the balance the first one gives is the second one's.
+TEST_F(Program, TheReadmeExamplesDoWhatTheySay) {
+    std::vector<std::string> lines;
+    {
+        std::ifstream readme(fs::path(VANTOREL_SOURCE_DIR) / "README.md");
+        ASSERT_TRUE(readme);
+        bool inBlock = false;
+        for (std::string line; std::getline(readme, line);) {
+            if (line.rfind("```", 0) == 0) {
+                if (inBlock && !lines.empty()) break;
+                inBlock = !inBlock;
+                lines.clear();
+                continue;
+            }
+            if (inBlock && line.find("build/vantorel --headless") != std::string::npos) lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), 3u) << "the examples block moved";
+    const std::string data = (dir / "v").string();
+    std::vector<Result> results;
+    for (std::string line : lines) {
+        for (std::size_t at = 0; (at = line.find("/tmp/v", at)) != std::string::npos; at += data.size())
+            line.replace(at, 6, data);
+        line.replace(line.find("build/vantorel"), 14, Quote(VANTOREL_BINARY));
+        const fs::path out = dir / "out", err = dir / "err";
+        const int raw = std::system(("(" + line + ") >" + Quote(out.string()) + " 2>" + Quote(err.string())).c_str());
+        results.push_back({WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)});
+    }
+    ASSERT_EQ(results[0].status, 0) << results[0].err;
+    EXPECT_NE(results[0].out.find("mCoin\ttext\t3000000000\n"), std::string::npos) << results[0].out;
+    ASSERT_EQ(results[1].status, 0) << results[1].err;
+    const auto first = nlohmann::json::parse(results[1].out.substr(0, results[1].out.find('\n')));
+    EXPECT_GT(first["balanceAtFight"].get<std::int64_t>(), 100000000) << "the big balance was lost: " << first;
+    EXPECT_EQ(std::count(results[1].out.begin(), results[1].out.end(), '\n'), 21);
+#if VANTOREL_HAS_WINDOW
+    EXPECT_EQ(results[2].status, 0) << results[2].err;
+    EXPECT_GT(fs::file_size(dir / "v" / "fight.png"), 0u);
+#endif
+}
+
 } // namespace
