@@ -47,7 +47,11 @@ vt::Button* CloseButton(vt::GameObject& panel) {
 } // namespace
 
 Autoplay::Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes)
-    : engine_(engine), frame_(std::move(frame)), out_(out), notes_(notes) {}
+    : Autoplay(engine, std::move(frame), out, notes, notes) {}
+
+Autoplay::Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes,
+                   std::ostream& progress)
+    : engine_(engine), frame_(std::move(frame)), out_(out), notes_(notes), progress_(progress) {}
 
 void Autoplay::Frames(long n) {
     for (long i = 0; i < n; ++i) frame_();
@@ -78,7 +82,7 @@ void Autoplay::ClosePanels(CreateGridPlayer& board) {
             close = CloseButton(o);
         });
         if (!close) return;
-        notes_ << "autoplay: closing " << close->gameObject().name() << std::endl;
+        progress_ << "autoplay: closing " << close->gameObject().name() << std::endl;
         close->Click();
         frame_();
     }
@@ -120,7 +124,7 @@ bool Autoplay::MergeOnce(CreateGridPlayer& board) {
     GameCommands::Drag(engine_, frame_, from->indexColumn, from->indexRow, onto->indexColumn, onto->indexRow);
     ClosePanels(board);
     if (static_cast<int>(board.listAllPlayer.size()) >= before) {
-        notes_ << "autoplay: a merge drag did not merge" << std::endl;
+        progress_ << "autoplay: a merge drag did not merge" << std::endl;
         return false;
     }
     return true;
@@ -150,17 +154,17 @@ void Autoplay::Prepare(CreateGridPlayer& board) {
             const AdsController* ads = AdsController::instance.get();
             if (videos >= kVideosPerBattle) return;
             if (!ads || !ads->network() || !ads->network()->IsRewardedLoaded()) {
-                notes_ << "autoplay: no video ready for a hero" << std::endl;
+                progress_ << "autoplay: no video ready for a hero" << std::endl;
                 return;
             }
             ++videos;
         }
         const std::size_t before = board.listAllPlayer.size();
         bool pressed = false;
-        GameCommands::Click(engine_, kShop[cheapest].button, notes_, &pressed);
+        GameCommands::Click(engine_, kShop[cheapest].button, progress_, &pressed);
         if (!pressed) return;
         if (!canPay) {
-            notes_ << "autoplay: watching a video for two heroes" << std::endl;
+            progress_ << "autoplay: watching a video for two heroes" << std::endl;
             const double until = engine_.time() + kVideoWait;
             for (long i = 0, cap = FrameCap(kVideoWait); i < cap && engine_.time() < until; ++i) {
                 frame_();
@@ -169,7 +173,7 @@ void Autoplay::Prepare(CreateGridPlayer& board) {
         }
         frame_();
         if (board.listAllPlayer.size() <= before) {
-            notes_ << "autoplay: " << kShop[cheapest].button << " placed no hero" << std::endl;
+            progress_ << "autoplay: " << kShop[cheapest].button << " placed no hero" << std::endl;
             return;
         }
     }
@@ -179,7 +183,7 @@ bool Autoplay::PressFight(CreateGridPlayer& board) {
     const double until = engine_.time() + kFightRetrySeconds;
     std::ostringstream quiet; // a retry's notes are not news
     for (long i = 0, cap = FrameCap(kFightRetrySeconds); i < cap; ++i) {
-        const std::string error = GameCommands::Click(engine_, "PressFight", i == 0 ? notes_ : quiet);
+        const std::string error = GameCommands::Click(engine_, "PressFight", i == 0 ? progress_ : quiet);
         if (!error.empty()) {
             notes_ << "autoplay: " << error << std::endl;
             return false;

@@ -26,8 +26,12 @@ public:
     // Whether the bot reaches for the skill buttons when a battle goes badly.
     bool useSkills = true;
 
-    // `frame` advances the game by one frame; battle lines go to `out`, notes to `notes`.
+    // `frame` advances the game by one frame; battle lines go to `out`, what went wrong to
+    // `notes`, and the bot's progress (panels closed, videos watched) to `progress`, by
+    // default `notes` too.
     Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes);
+    Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream& out, std::ostream& notes,
+             std::ostream& progress);
 
     // Plays `battles` battles. 0 when all were played (won, lost or timed out); 2 when the
     // game got stuck outside a battle (no board, Fight never pressable), after the summary.
@@ -74,4 +78,5 @@ private:
     std::function<void()> frame_;
     std::ostream& out_;
     std::ostream& notes_;
+    std::ostream& progress_;
 };

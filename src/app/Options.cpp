@@ -21,7 +21,7 @@ std::string UsageText() {
            "  --dump-prefs           print the saved preferences (key, type, value) and exit\n"
            "  --ads fill|nofill|off  whether simulated ad loads succeed (default fill)\n"
            "  --offline              report no internet connection\n"
-           "  --verbose              print debug log lines in headless runs\n";
+           "  --verbose              print debug log lines in headless runs, and the bot's progress\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -42,6 +42,15 @@ template <class T> void EraseEntry(std::vector<std::shared_ptr<T>>& list, const 
     std::erase(list, item);
 }
 
+// Another hero of the board stands on cell (c, r). The contact reports alone can miss a
+// hero that arrived there since the last physics step.
+bool TakenByAnother(const CreateGridPlayer& board, const PlayerController& held, int c, int r) {
+    return std::any_of(board.listAllPlayer.begin(), board.listAllPlayer.end(), [&](const vt::Ref<vt::GameObject>& ref) {
+        const PlayerController* pc = PlayerController::Of(ref);
+        return pc && pc != &held && pc->indexColumn == c && pc->indexRow == r;
+    });
+}
+
 } // namespace
 
 void DragPlayer::Awake() { instance = refAs<DragPlayer>(); }
@@ -112,12 +121,17 @@ void DragPlayer::Drop(PlayerController& held) {
         PutBack();
         return;
     }
+    // A move never puts two heroes on one cell.
+    CreateGridPlayer* board = CreateGridPlayer::instance.get();
+    if (board && !playerDel && TakenByAnother(*board, held, cell->indexColumn, cell->indexRow)) {
+        PutBack();
+        return;
+    }
     vt::GameObject& hero = held.gameObject();
     hero.transform().SetPosition(toDrag);
     const vt::Vec3 c = cellObj->transform().position();
     hero.transform().SetPosition(vt::Vec3{c.x, hero.transform().position().y, c.z});
 
-    CreateGridPlayer* board = CreateGridPlayer::instance.get();
     if (!board) return;
     const EntityInfoPlayerPtr entry = board->GetInfoPlayerFromList(held.indexColumn, held.indexRow);
 

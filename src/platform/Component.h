@@ -5,13 +5,16 @@
 //  - Awake: once, when the component's object is in a scene (at AddComponent, or when a
 //    detached tree joins a scene). Sibling components added in the same build exist.
 //  - Start: once, on the first frame the object is shown (active with all ancestors
-//    active) and the component is enabled, before its first Update.
+//    active) and the component is enabled, before its first Update. A component created
+//    during a frame, at any step (the main-thread queue and contact callbacks included),
+//    starts in a later frame.
 //  - Update: every frame while shown and enabled, never before Start.
 //  - Contacts, called from the physics steps (see PhysicsWorld for their order):
 //    OnTriggerEnter/Stay/Exit, OnCollisionStay/Exit, and OnTriggerEnter2D for UI rects.
 //  - OnAnimationEvent: a timed clip event of an Animator on the same object.
 //  - OnDestroy: when the object is destroyed at the end of a frame or with its scene.
 // Any hook may destroy objects (itself included); destruction waits for the frame end.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -53,7 +56,8 @@ public:
 
     // Starts a routine owned by this component: it runs at once up to its first wait,
     // then resumes in the routine phase of later frames. It ends, unfinished, when the
-    // object is deactivated or destroyed, or on StopAllRoutines.
+    // object is hidden (by SetActive(false) on it or an ancestor, or by moving it under a
+    // hidden parent) or destroyed, or on StopAllRoutines.
     void StartRoutine(Routine routine);
     void StopAllRoutines();
     [[nodiscard]] std::size_t runningRoutines() const;
@@ -75,6 +79,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    std::uint64_t firstStartFrame_ = 0; // the first frame whose start step may start it
     std::vector<std::shared_ptr<RoutineSlot>> routines_;
 };
 

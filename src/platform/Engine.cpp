@@ -102,6 +102,7 @@ void Engine::Frame(double dt) {
     UpdateComponents();
     AdvanceAnimators();
     ResumeRoutines();
+    sceneFresh_ = false;
     EndOfFrame();
     inFrame_ = false;
 }
@@ -124,7 +125,7 @@ void Engine::StartComponents() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto c = components_[i].lock();
-        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->started_ || c->firstStartFrame_ > frameCount_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
@@ -231,6 +232,7 @@ void Engine::LoadSceneNow(const std::string& name) {
     if (it == sceneBuilders_.end()) throw std::invalid_argument("no scene named '" + name + "'");
     active_->Clear();
     active_ = std::make_unique<Scene>(name);
+    sceneFresh_ = true;
     Compact();
     prefs_->Checkpoint();
     it->second(*active_);
@@ -357,6 +359,7 @@ void Engine::OnComponentJoined(const std::shared_ptr<Component>& c) {
     if (c->awoken_) return;
     components_.push_back(c);
     c->awoken_ = true;
+    c->firstStartFrame_ = frameCount_ + 1;
     c->Awake();
 }
 

@@ -13,7 +13,8 @@
 //  7. routines whose wait is over resume;
 //  8. end of frame: due delayed destructions, requested destructions, then a requested
 //     scene load.
-// Components created during a frame start in the next one. Only one Engine exists at a
+// Components created during a frame, at any step (actions of the main-thread queue and
+// contact callbacks included), start in the next one. Only one Engine exists at a
 // time; Engine::Current() reaches it.
 #include <cstdint>
 #include <functional>
@@ -82,6 +83,9 @@ public:
     // Loads at once (start-up and tests; never from inside a frame).
     void LoadSceneNow(const std::string& name);
     [[nodiscard]] Scene& activeScene() { return *active_; }
+    // False from a scene load until the new scene's first frame has run (its components
+    // have not started, so a picture of it would show its builders' placeholders).
+    [[nodiscard]] bool activeSceneHasRun() const { return !sceneFresh_; }
     [[nodiscard]] Scene& persistentScene() { return *persistent_; }
     // Moves the root of `obj` into the persistent scene.
     void DontDestroyOnLoad(GameObject& obj);
@@ -184,6 +188,7 @@ private:
     bool paused_ = false;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    bool sceneFresh_ = true;
 };
 
 // Shorthands for game code.

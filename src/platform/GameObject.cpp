@@ -109,6 +109,7 @@ void GameObject::Reparent(GameObject* newParent) {
         self = shared_from_this(); // detached root: its holder keeps owning it
     }
     if (!self) return;
+    const bool wasShown = scene_ && activeInHierarchy();
     if (newParent) {
         newParent->children_.push_back(self);
         parent_ = newParent;
@@ -117,6 +118,8 @@ void GameObject::Reparent(GameObject* newParent) {
         parent_ = nullptr;
         if (scene_) scene_->roots_.push_back(self);
     }
+    // Hidden by its new parent: the same as being hidden with SetActive(false).
+    if (wasShown && !activeInHierarchy()) NotifyDeactivated();
 }
 
 } // namespace vt

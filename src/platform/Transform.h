@@ -56,7 +56,8 @@ public:
 
     [[nodiscard]] Transform* parent() const;
     // Re-parents the object (nullptr: a root of its scene). With worldPositionStays the
-    // object keeps its world pose; otherwise its local numbers are kept.
+    // object keeps its world pose; otherwise its local numbers are kept. Moved under a
+    // hidden parent, a shown object is hidden as by SetActive(false): its routines end.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     [[nodiscard]] std::size_t childCount() const;
     [[nodiscard]] Transform& GetChild(std::size_t index) const;

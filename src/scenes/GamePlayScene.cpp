@@ -69,7 +69,7 @@ vt::Template GamePlayScene::GroundCell(const GameData&) {
                                {{w * 0.5f, 0.015f, 0.0f}, {t, 0.01f, d}},
                                {{-w * 0.5f, 0.015f, 0.0f}, {t, 0.01f, d}}};
         for (int i = 0; i < 4; ++i) {
-            auto line = GameObject::Create("Line" + std::to_string(i));
+            auto line = GameObject::Create("listLines[" + std::to_string(i) + "]");
             line->transform().SetLocalPosition(edges[i].pos);
             Mesh(*line, vt::MeshShape::Box, edges[i].size, cell.listMatLine[0].color, Vec3{0.0f},
                  cell.listMatLine[0].name);
@@ -116,7 +116,7 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     board.ObjectBoxCoinFarm = UnitTemplates::BoxCoin(data);
 
     for (std::size_t i = 0; i < data.spawnPoints.size(); ++i)
-        board.listPosShowEnemy.push_back(Marker(scene, "PosEnemy" + std::to_string(i), data.spawnPoints[i]).ref());
+        board.listPosShowEnemy.push_back(Marker(scene, "listPosShowEnemy[" + std::to_string(i) + "]", data.spawnPoints[i]).ref());
     board.PosStartPlane = Marker(scene, "PosStartPlane", data.posStartPlane).ref();
     Marker(scene, "PosEndPlane", data.posEndPlane);
     Marker(scene, "Ground_13 (4,0)_Enemy", data.enemyMarkers[0]);

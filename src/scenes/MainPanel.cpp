@@ -60,7 +60,7 @@ void BuildMainPanel(const Screen& s) {
     GiftArt::RegisterAll();
     NoticeBadge(ui, daily, "_imageNoticeDaily");
     NoticeBadge(ui, spin, "_imageNoticeLuckySpin");
-    vt::Button& pvpBtn = ui.Button(main, "PressPVP", Vec2{215.0f, 230.0f}, small, "PVP", Vec4{0.8f, 0.2f, 0.25f, 1.0f},
+    vt::Button& pvpBtn = ui.Button(main, "PVP_Btn", Vec2{215.0f, 230.0f}, small, "PVP", Vec4{0.8f, 0.2f, 0.25f, 1.0f},
                                    Call(s.boardRef, &CreateGridPlayer::PressPVP));
     board.PVP_Btn = pvpBtn.refAs<vt::Button>();
     board.UnlockPVP_Txt = ui.Text(pvpBtn.gameObject(), "UnlockPVP_Txt", Vec2{0.0f, -56.0f}, Vec2{110.0f, 30.0f},

@@ -38,7 +38,7 @@ vt::Ref<KimSpinControl> Wheel(Ui& ui, GameObject& panel, const GameData& data) {
         ui.Text(piece, "Text", Vec2{0.0f}, Vec2{width, 60.0f}, "X" + std::to_string(data.multiplierPieces[i]), 28.0f,
                 kWhite, true);
     }
-    GameObject& kim = ui.Panel(wheel, "Kim", Vec2{0.0f}, Vec2{14.0f, 150.0f}, Vec4{0.95f, 0.1f, 0.1f, 1.0f}, false);
+    GameObject& kim = ui.Panel(wheel, "kimSpinControl", Vec2{0.0f}, Vec2{14.0f, 150.0f}, Vec4{0.95f, 0.1f, 0.1f, 1.0f}, false);
     auto* r = kim.GetComponent<vt::UiRect>();
     r->pivot = Vec2{0.5f, 0.0f};
     r->isTrigger2D = true;

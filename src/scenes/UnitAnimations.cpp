@@ -4,7 +4,7 @@ namespace UnitAnimations {
 namespace {
 
 constexpr const char* kModel = "Model";
-constexpr const char* kWeapon = "Weapon";
+constexpr const char* kWeapon = "currentWeapon";
 
 void ModelAtRest(vt::AnimationClip& clip, double t) {
     clip.AddPositionKey(kModel, t, vt::Vec3{0.0f});

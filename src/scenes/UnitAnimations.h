@@ -8,7 +8,7 @@
 // "isArcher"); trigger "TriggerDie" -> "Die" (falls over and stays down, final); trigger
 // "TriggerWin" -> "Win" (hops).
 //
-// Tracks address the children "Model" (the looks) and "Weapon" (the striking volume or
+// Tracks address the children "Model" (the looks) and "currentWeapon" (the striking volume or
 // the muzzle) by name. Every state but the swing keys the weapon at rest, so a swing cut
 // short by a step forward never leaves the volume reaching out.
 #include "platform/AnimationClip.h"

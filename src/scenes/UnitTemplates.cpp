@@ -146,7 +146,7 @@ UnitAnimations::WeaponPose BoxParts(GameObject& root, PlayerController& pc, Game
     UnitAnimations::WeaponPose pose;
     pose.rest = weapon.transform().localPosition();
     auto& box = root.AddComponent<BoxCoinControl>();
-    box.GiftCoin_Txt = CoinLabel(root, "GiftCoinBox_Txt", 1.25f, 30.0f);
+    box.GiftCoin_Txt = CoinLabel(root, "GiftCoin_Txt", 1.25f, 30.0f);
     AddBarsAndLabels(root, pc, 1.0f);
     return pose;
 }
@@ -231,7 +231,7 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
     CopyTables(pc, s.tables, s.damageNear0, s.damageFar0);
 
     GameObject& model = Child(root, "Model");
-    GameObject& weapon = Child(root, "Weapon");
+    GameObject& weapon = Child(root, "currentWeapon");
     const UnitAnimations::WeaponPose pose = s.box    ? BoxParts(root, pc, model, weapon)
                                             : s.boss ? BossParts(root, pc, model, weapon, s)
                                                      : HeroParts(root, pc, model, weapon, s);

@@ -5,7 +5,7 @@
 //
 // A unit's root carries PlayerController, Animator, a kinematic Rigidbody and its solid
 // body (a BoxCollider standing on the unit's position). Its children: "Model" (looks),
-// "Weapon" (currentWeapon: a melee unit's striking trigger volume, a ranged unit's
+// "currentWeapon" (a melee unit's striking trigger volume, a ranged unit's
 // muzzle), "HP_Player" and "HP_Enemy" (bars whose first child holds the fill image),
 // "GiftCoin_Txt" (hidden coin label) and "EffectMerge" (hidden).
 //

@@ -15,6 +15,9 @@ void KimSpinControl::Update() {
 }
 
 void KimSpinControl::OnTriggerEnter2D(vt::UiRect& other) {
+    // The reward stops the needle from the main-thread queue, before that frame's trigger
+    // step: a piece entered after that must not change what was paid.
+    if (isStop) return;
     const vt::GameObject& piece = other.gameObject();
     if (piece.name().find("Piece Holder") == std::string::npos || piece.childCount() == 0) return;
     const auto* label = piece.child(0).GetComponent<vt::Label>();

@@ -2,18 +2,11 @@
 
 #include "state/ConstanceGame.h"
 #include "state/SoundManager.h"
+#include "state/UpperText.h"
 
-#include <cctype>
 #include <cstddef>
 
 namespace {
-
-// ASCII only, so the result does not depend on the machine's locale.
-std::string ToUpper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 const std::string* Entry(const std::vector<std::string>& list, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
@@ -47,7 +40,7 @@ void UnlockedPlayerControl::LoadUnlockedPlayerPanel() {
         if (const std::string* logo = Entry(*logos, indexLevel); logo && LogoPlayer_Img) LogoPlayer_Img->sprite = *logo;
         if (const std::string* w = Entry(listWeaponImg, weapon); w && Weapon_Img) Weapon_Img->sprite = *w;
         if (const std::string* name = Entry(*names, indexLevel); name && NamePlayer_Txt)
-            NamePlayer_Txt->text = ToUpper(*name);
+            NamePlayer_Txt->text = UpperText::Upper(*name);
     }
 
     if (HPCurrentPower)

@@ -210,6 +210,73 @@ TEST_F(Program, AScriptedPurchaseAndMergeIsSavedForTheNextRun) {
     EXPECT_NE(r.out.find("mCoin\ttext\t0\n"), std::string::npos) << r.out;
 }
 
+// The PVP button goes by its field's name, locked below level 10 as it is on a first run.
+TEST_F(Program, ScriptsReachTheButtonsByTheirFieldsNames) {
+    const Result r = Run({"--headless", "--scene", "GamePlay", "--script", "-"}, "ui PVP_Btn\nclick PVP_Btn\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto ui = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    EXPECT_EQ(ui["name"], "PVP_Btn");
+    EXPECT_EQ(ui["shown"], true);
+    EXPECT_EQ(ui["interactable"], false);
+    EXPECT_NE(r.err.find("click PVP_Btn: not interactable"), std::string::npos) << r.err;
+}
+
+// Where no window can open, a player reads one line on stderr, in words of the game's own;
+// the bot's progress and the video system's wording wait for --verbose.
+TEST_F(Program, WithoutADisplayThePlayerReadsOneLineAndTheBotPlays) {
+    ::setenv("SDL_VIDEODRIVER", "nosuchdriver", 1); // a video driver that cannot start
+    Result r = Run({});
+    const Result verbose = Run({"--verbose"});
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("the bot plays three battles"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nosuchdriver"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << "three battles and the summary:\n" << r.out;
+    EXPECT_NE(verbose.err.find("autoplay: closing"), std::string::npos) << verbose.err;
+}
+
+// The README's examples, run one after the other in one data directory as a reader would,
+// do what the README says of them: the balance the first one gives is the second one's.
+TEST_F(Program, TheReadmeExamplesDoWhatTheySay) {
+    std::vector<std::string> lines;
+    {
+        std::ifstream readme(fs::path(VANTOREL_SOURCE_DIR) / "README.md");
+        ASSERT_TRUE(readme);
+        bool inBlock = false;
+        for (std::string line; std::getline(readme, line);) {
+            if (line.rfind("```", 0) == 0) {
+                if (inBlock && !lines.empty()) break;
+                inBlock = !inBlock;
+                lines.clear();
+                continue;
+            }
+            if (inBlock && line.find("build/vantorel --headless") != std::string::npos) lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), 3u) << "the examples block moved";
+    const std::string data = (dir / "v").string();
+    std::vector<Result> results;
+    for (std::string line : lines) {
+        for (std::size_t at = 0; (at = line.find("/tmp/v", at)) != std::string::npos; at += data.size())
+            line.replace(at, 6, data);
+        line.replace(line.find("build/vantorel"), 14, Quote(VANTOREL_BINARY));
+        const fs::path out = dir / "out", err = dir / "err";
+        const int raw = std::system(("(" + line + ") >" + Quote(out.string()) + " 2>" + Quote(err.string())).c_str());
+        results.push_back({WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)});
+    }
+    ASSERT_EQ(results[0].status, 0) << results[0].err;
+    EXPECT_NE(results[0].out.find("mCoin\ttext\t3000000000\n"), std::string::npos) << results[0].out;
+    ASSERT_EQ(results[1].status, 0) << results[1].err;
+    const auto first = nlohmann::json::parse(results[1].out.substr(0, results[1].out.find('\n')));
+    EXPECT_GT(first["balanceAtFight"].get<std::int64_t>(), 100000000) << "the big balance was lost: " << first;
+    EXPECT_EQ(std::count(results[1].out.begin(), results[1].out.end(), '\n'), 21);
+#if VANTOREL_HAS_WINDOW
+    EXPECT_EQ(results[2].status, 0) << results[2].err;
+    EXPECT_GT(fs::file_size(dir / "v" / "fight.png"), 0u);
+#endif
+}
+
 } // namespace
 
 namespace {
@@ -233,7 +300,7 @@ namespace {
 
 TEST_F(Program, TheBotFromTheDefaultStartSitsOutTheSplashAndItsAdThenPlays) {
     ASSERT_EQ(Script("wait 7\n").status, 0); // the first launch
-    const Result r = Run({"--headless", "--seed", "2", "--autoplay", "2"});
+    const Result r = Run({"--headless", "--verbose", "--seed", "2", "--autoplay", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;

@@ -121,6 +121,30 @@ TEST_F(DragMerge, AHeroDroppedOnAFreeCellMovesThereAndGoesLast) {
     EXPECT_EQ(Squad(), "1,0,far,0_2,2,near,0");
 }
 
+// Two heroes from a video land while a hero is held over the cell the first of them takes;
+// the physics steps may not see the newcomer before the release, so the drop must.
+TEST_F(DragMerge, AHeroGivenUnderTheHeldHeroSendsItBack) {
+    // Release times around the reward's arrival, one frame apart: some fall in a frame
+    // without a physics step.
+    for (int wait = 90; wait <= 110; ++wait) {
+        engine().prefs().SetInt("Tutorial", 1);
+        engine().prefs().SetString("mCoin", "0");
+        StartAt(0, "1,0,far,0_2,0,near,0");
+        Frames(5);
+        Seconds(1.0);
+        ASSERT_TRUE(Click("PressCreatePlayerNear")) << "no coins: the button offers a video";
+        Frames(wait);
+        Drag(1, 0, 3, 0);
+        Seconds(4.0); // every reward is in
+        ASSERT_EQ(board().listAllPlayer.size(), 4u) << wait;
+        for (int c = 0; c < 5; ++c)
+            EXPECT_LE(HeroesOn(c, 0), 1) << "cell " << c << ",0 after a release " << wait << " frames on";
+        const std::string squad = Squad();
+        Reopen();
+        EXPECT_EQ(board().listAllPlayer.size(), 4u) << "a restart lost a hero of " << squad;
+    }
+}
+
 TEST_F(DragMerge, AHeroReleasedOffTheBoardFliesBackExactly) {
     const vt::Vec3 from = PositionOn(2, 0);
     for (const auto& [c, r] : {std::pair{2, -2}, std::pair{7, 1}}) {

@@ -1,7 +1,10 @@
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/BoxCollider.h"
 #include "platform/Log.h"
+#include "platform/Rigidbody.h"
 #include "platform/Template.h"
 #include "support/EngineFixture.h"
 
@@ -64,6 +67,31 @@ TEST_F(EngineLifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(events, (std::vector<std::string>{"child:awake"}));
     Frames(1);
     EXPECT_EQ(events, (std::vector<std::string>{"child:awake", "child:start", "child:update"}));
+}
+
+// Whatever creates a component during a frame, the main-thread queue or a contact in the
+// physics steps, it starts in the next frame, before its first update.
+TEST_F(EngineLifecycle, ComponentsCreatedFromTheQueueOrAContactStartNextFrame) {
+    struct SpawnOnContact : vt::Component {
+        void OnTriggerEnter(vt::Collider&) override {
+            if (std::exchange(done, true)) return;
+            vt::GetEngine().CreateObject("fromContact").AddComponent<Recorder>("contact");
+        }
+        bool done = false;
+    };
+    auto& cell = engine.CreateObject("cell");
+    cell.AddComponent<vt::BoxCollider>(vt::Vec3{1.0f}).isTrigger = true;
+    auto& unit = engine.CreateObject("unit");
+    unit.AddComponent<vt::Rigidbody>();
+    unit.AddComponent<vt::BoxCollider>(vt::Vec3{0.5f});
+    unit.AddComponent<SpawnOnContact>();
+    engine.PostToMainThread([] { vt::GetEngine().CreateObject("fromQueue").AddComponent<Recorder>("queued"); });
+
+    engine.Frame(vt::Engine::kFixedStep); // one physics step
+    EXPECT_EQ(events, (std::vector<std::string>{"queued:awake", "contact:awake"}));
+    engine.Frame(vt::Engine::kFixedStep);
+    EXPECT_EQ(events, (std::vector<std::string>{"queued:awake", "contact:awake", "queued:start", "contact:start",
+                                                "queued:update", "contact:update"}));
 }
 
 TEST_F(EngineLifecycle, DestroyTakesEffectAtEndOfFrameAndRefsReadNone) {
@@ -184,6 +212,22 @@ TEST_F(EngineLifecycle, SceneLoadsAtEndOfFrameAndPersistentObjectsSurvive) {
     vt::LogCapture log;
     engine.LoadScene("Missing");
     EXPECT_TRUE(log.Contains("no scene named 'Missing'"));
+}
+
+// The window shows no picture of a scene before its components have started and updated.
+TEST_F(EngineLifecycle, ASceneHasRunOnlyOnceAFrameOfItHasRun) {
+    engine.RegisterScene("GamePlay", [](vt::Scene& s) { s.CreateObject("Board").AddComponent<Recorder>("board"); });
+    engine.LoadSceneNow("GamePlay");
+    EXPECT_FALSE(engine.activeSceneHasRun());
+    Frames(1);
+    EXPECT_TRUE(engine.activeSceneHasRun());
+    engine.LoadScene("GamePlay");
+    Frames(1);
+    EXPECT_FALSE(engine.activeSceneHasRun()) << "loaded at the end of that frame";
+    events.clear();
+    Frames(1);
+    EXPECT_TRUE(engine.activeSceneHasRun());
+    EXPECT_EQ(events, (std::vector<std::string>{"board:start", "board:update"}));
 }
 
 TEST_F(EngineLifecycle, ResourcesLoadTemplatesByPath) {

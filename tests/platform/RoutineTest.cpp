@@ -101,6 +101,21 @@ TEST_F(Routines, EndWhenTheObjectIsHiddenEvenFromInside) {
     EXPECT_EQ(w.runningRoutines(), 0u);
 }
 
+TEST_F(Routines, EndWhenTheObjectMovesUnderAHiddenParent) {
+    auto& hidden = engine.CreateObject("hidden");
+    hidden.SetActive(false);
+    auto& shown = engine.CreateObject("shown");
+    auto& w = MakeWaiter();
+    w.StartRoutine(w.WaitGame(0.5));
+    w.transform().SetParent(&shown.transform());
+    EXPECT_EQ(w.runningRoutines(), 1u) << "a shown parent keeps it running";
+    w.transform().SetParent(&hidden.transform());
+    EXPECT_EQ(w.runningRoutines(), 0u);
+    w.transform().SetParent(nullptr);
+    Frames(60);
+    EXPECT_EQ(w.doneFrame, 0u) << "shown again, the routine does not come back";
+}
+
 TEST_F(Routines, PausedEngineHoldsEveryClock) {
     auto& w = MakeWaiter();
     w.StartRoutine(w.WaitGame(0.1));

@@ -41,7 +41,7 @@ TEST_F(Battle, NewInstallShowsTheStartingBoardAndGetsItBackAfterARestart) {
     EXPECT_EQ(PrefInt("FirstGame"), 1);
     EXPECT_EQ(Text("Level_Txt"), "LEVEL 1");
     EXPECT_EQ(Text("Coin_Txt"), "50");
-    EXPECT_FALSE(Find("PressPVP")->GetComponent<vt::Button>()->interactable);
+    EXPECT_FALSE(Find("PVP_Btn")->GetComponent<vt::Button>()->interactable);
     EXPECT_TRUE(Shown("UnlockPVP_Txt"));
 
     const json s = State();
@@ -219,6 +219,27 @@ TEST_F(Battle, TheMultiplierRewardPaysTheNeedlesPieceThenStartsTheNextBattle) {
 } // namespace
 
 namespace {
+
+// The video's reward stops the needle between two frames; whatever piece it stops on, the
+// preview left on the screen is what the balance received.
+TEST_F(Battle, TheMultiplierLeftOnTheScreenIsTheOnePaid) {
+    for (int delay = 2; delay < 14; ++delay) {
+        StartAt(0);
+        ASSERT_TRUE(FightToResult());
+        Seconds(6.0); // the result screen's interstitial closes by itself
+        Frames(delay);
+        WinLoseControl* win = WinLoseControl::instance.get();
+        ASSERT_NE(win, nullptr);
+        const std::int64_t before = Balance();
+        ASSERT_TRUE(Click("WinGamePanel/PressClampMulCoin_VideoAds"));
+        for (int i = 0; i < 600 && !win->kimSpinControl->isStop; ++i) Frames(1);
+        ASSERT_TRUE(win->kimSpinControl->isStop) << "the video paid no reward";
+        Frames(3);
+        const std::int64_t shown = Balance() - before + win->coinsEarned();
+        EXPECT_EQ(Text("WinGamePanel/ValueMulCoin_Txt"), CreateGridPlayer::FormatNumber(shown)) << delay;
+        EXPECT_EQ(Text("WinGamePanel/CoinEarned_Txt"), "+" + CreateGridPlayer::FormatNumber(shown)) << delay;
+    }
+}
 
 TEST_F(Battle, AFreezeHoldsTheWaveForFiveSecondsThenThaws) {
     StartAt(15); // a wave the starting pair cannot break in five seconds

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/CreateGridPlayer.h"
+#include "board/DragPlayer.h"
 #include "board/ItemGridControl.h"
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"
@@ -88,7 +89,7 @@ TEST_F(GamePlayScene_, BoardControllerFieldsAreAllFilled) {
     ASSERT_GE(board->listPosShowEnemy.size(), 11u);
     for (std::size_t i = 0; i < board->listPosShowEnemy.size(); ++i) {
         ASSERT_TRUE(board->listPosShowEnemy[i]);
-        EXPECT_EQ(board->listPosShowEnemy[i]->name(), "PosEnemy" + std::to_string(i));
+        EXPECT_EQ(board->listPosShowEnemy[i]->name(), "listPosShowEnemy[" + std::to_string(i) + "]");
         EXPECT_GT(board->listPosShowEnemy[i]->transform().position().z, 1.5f) << "in front of the board";
     }
     EXPECT_TRUE(board->ParentListPlayer);
@@ -127,7 +128,7 @@ TEST_F(GamePlayScene_, BoardControllerFieldsAreAllFilled) {
 
     // Fight hides the shop and the panel buttons, with their handlers in place.
     for (const char* name : {"PressCreatePlayerNear", "PressCreatePlayerFar", "PressCreatePhep", "PressFight",
-                             "PressMyCard", "PressSetting", "PressDailyGift", "PressSpinLucky", "PressPVP"}) {
+                             "PressMyCard", "PressSetting", "PressDailyGift", "PressSpinLucky", "PVP_Btn"}) {
         GameObject& o = Named(name);
         EXPECT_NE(std::find(board->listObjectButton.begin(), board->listObjectButton.end(), &o),
                   board->listObjectButton.end())
@@ -135,11 +136,79 @@ TEST_F(GamePlayScene_, BoardControllerFieldsAreAllFilled) {
     }
 }
 
+// Scripts reach objects by name: the field that holds an object names it (the board's
+// field where several components hold it), entries of an array field are "field[i]".
+TEST_F(GamePlayScene_, ObjectsCarryTheNameOfTheFieldThatHoldsThem) {
+    std::vector<std::pair<std::string, const GameObject*>> named = {
+        {"PVP_Btn", &board->PVP_Btn->gameObject()},
+        {"RobotSkill_Btn", &board->BtnSkillRobot->gameObject()},
+        {"MayBaySkill_Btn", &board->BtnSkillMayBay->gameObject()},
+        {"BtnSkillDongBang", &board->BtnSkillDongBang->gameObject()},
+        {"Coin_Txt", &board->Coin_Txt->gameObject()},
+        {"Level_Txt", &board->Level_Txt->gameObject()},
+        {"NameLevel_Txt", &board->NameLevel_Txt->gameObject()},
+        {"UnlockPVP_Txt", &board->UnlockPVP_Txt->gameObject()},
+        {"ParentListPlayer", board->ParentListPlayer.get()},
+        {"PosStartPlane", board->PosStartPlane.get()},
+        {"Confetti_WinGame", board->Confetti_WinGame.get()},
+        {"TutorialHand", board->TutorialHand.get()},
+        {"MainPanel", DragPlayer::instance->MainPanel.get()},
+        {"UnlockedPlayerPanel", DragPlayer::instance->UnlockedPlayerPanel.get()},
+        {"Ground (2,1)/GroundMaterial", board->GameGrid[2][1]->GetComponent<ItemGridControl>()->GroundMaterial.get()},
+    };
+    for (const auto& [name, field] :
+         {std::pair{"MainPanel", &board->MainPanel}, std::pair{"WinGamePanel", &board->WinGamePanel},
+          std::pair{"LoseGamePanel", &board->LoseGamePanel}, std::pair{"MyCardPanel", &board->MyCardPanel},
+          std::pair{"SettingPanel", &board->SettingPanel}, std::pair{"DailyPanel", &board->DailyPanel},
+          std::pair{"SpinPanel", &board->SpinPanel}, std::pair{"FindUserPVPPanel", &board->FindUserPVPPanel},
+          std::pair{"CheckInternet_Panel", &board->CheckInternet_Panel},
+          std::pair{"TutorialPanel", &board->TutorialPanel}})
+        named.emplace_back(name, field->get());
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string idx = "[" + std::to_string(i) + "]";
+        named.emplace_back("listCoinBuyPlayer" + idx, &board->listCoinBuyPlayer[i]->gameObject());
+        named.emplace_back("listObjVideoAdsPlayer" + idx, board->listObjVideoAdsPlayer[i].get());
+        named.emplace_back("listSkillVideoAds" + idx, board->listSkillVideoAds[i].get());
+    }
+    for (std::size_t i = 0; i < board->listObjectPVP.size(); ++i)
+        named.emplace_back("listObjectPVP[" + std::to_string(i) + "]", board->listObjectPVP[i].get());
+    for (std::size_t i = 0; i < board->listPosShowEnemy.size(); ++i)
+        named.emplace_back("listPosShowEnemy[" + std::to_string(i) + "]", board->listPosShowEnemy[i].get());
+    const auto& lines = board->GameGrid[2][1]->GetComponent<ItemGridControl>()->listLines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        named.emplace_back("Ground (2,1)/listLines[" + std::to_string(i) + "]", lines[i].get());
+    for (const char* panel : {"WinGamePanel", "LoseGamePanel"}) {
+        const auto* c = engine.FindAny(panel)->GetComponent<WinLoseControl>();
+        const std::string at = std::string(panel) + "/";
+        named.emplace_back(at + "kimSpinControl", &c->kimSpinControl->gameObject());
+        named.emplace_back(at + "ValueMulCoin_Txt", &c->ValueMulCoin_Txt->gameObject());
+        named.emplace_back(at + "CoinEarned_Txt", &c->CoinEarned_Txt->gameObject());
+        named.emplace_back(at + "animatorZoom", &c->animatorZoom->gameObject());
+    }
+    for (const auto& [path, object] : named) {
+        ASSERT_NE(object, nullptr) << path;
+        EXPECT_EQ(engine.FindPath(path), object) << path;
+    }
+
+    // The parts of a unit, a coin box's label included.
+    PlayerController& hero = Spawn(board->listPlayerNear[0], ATK_NEAR, 0, Vec3{0, 0, 30});
+    PlayerController& box = Spawn(board->ObjectBoxCoinFarm, ATK_NEAR, 0, Vec3{3, 0, 30});
+    Frames(1);
+    for (PlayerController* pc : {&hero, &box}) {
+        EXPECT_EQ(pc->currentWeapon->name(), "currentWeapon");
+        EXPECT_EQ(pc->GiftCoin_Txt->gameObject().name(), "GiftCoin_Txt");
+        EXPECT_EQ(pc->EffectMerge->name(), "EffectMerge");
+        EXPECT_EQ(pc->HP_Player->name(), "HP_Player");
+        EXPECT_EQ(pc->HP_Enemy->name(), "HP_Enemy");
+    }
+    EXPECT_EQ(box.gameObject().GetComponent<BoxCoinControl>()->GiftCoin_Txt->gameObject().name(), "GiftCoin_Txt");
+}
+
 TEST_F(GamePlayScene_, NamedObjectsExistAndPanelsStartHidden) {
     for (const char* name :
          {"Main Camera", "MeshGrid", "ParentListPlayer", "PosStartPlane", "PosEndPlane", "Ground_13 (4,0)_Enemy",
           "Ground_3 (4,2)_Enemy", "Ground_4 (0,2)_Enemy", "Coin_Txt", "Level_Txt", "NameLevel_Txt", "UnlockPVP_Txt",
-          "TutorialHand", "Confetti_WinGame", "WinGamePanel/Kim", "LoseGamePanel/PressReplay", "SpinPanel/PressCloseSpin"})
+          "TutorialHand", "Confetti_WinGame", "WinGamePanel/kimSpinControl", "LoseGamePanel/PressReplay", "SpinPanel/PressCloseSpin"})
         EXPECT_NE(engine.FindPath(name), nullptr) << name;
     EXPECT_EQ(engine.FindAny("Main Camera")->tag(), "MainCamera");
     EXPECT_EQ(engine.mainCamera(), engine.FindAny("Main Camera")->GetComponent<vt::Camera>());
@@ -176,7 +245,7 @@ TEST_F(GamePlayScene_, ResultScreensAreWired) {
         ASSERT_NE(c, nullptr) << name;
         EXPECT_EQ(c->isWin, win);
         ASSERT_TRUE(c->kimSpinControl) << name;
-        EXPECT_EQ(c->kimSpinControl->gameObject().name(), "Kim");
+        EXPECT_EQ(c->kimSpinControl->gameObject().name(), "kimSpinControl");
         EXPECT_TRUE(c->ValueMulCoin_Txt);
         EXPECT_TRUE(c->CoinEarned_Txt);
         ASSERT_TRUE(c->animatorZoom);
@@ -197,7 +266,7 @@ TEST_F(GamePlayScene_, MultiplierPiecesCoverTheNeedlesWholeTurn) {
     const GameData& data = GameData::Active();
     GameObject& panel = Named("WinGamePanel");
     panel.SetActive(true);
-    auto* kimObj = panel.FindPath("Wheel/Kim");
+    auto* kimObj = panel.FindPath("Wheel/kimSpinControl");
     ASSERT_NE(kimObj, nullptr);
     auto* kim = kimObj->GetComponent<vt::UiRect>();
     ASSERT_TRUE(kim->isTrigger2D && kim->hasBody2D);
@@ -285,7 +354,7 @@ TEST_F(GamePlayScene_, EveryTemplateFitsItsCellAtEveryLevel) {
             EXPECT_LT(reach.x, cellHalf);
             EXPECT_LT(reach.z, cellHalf);
             ASSERT_TRUE(pc.currentWeapon);
-            EXPECT_EQ(pc.currentWeapon->name(), "Weapon");
+            EXPECT_EQ(pc.currentWeapon->name(), "currentWeapon");
             const auto weapon = pc.currentWeapon->GetComponent<vt::BoxCollider>();
             ASSERT_NE(weapon, nullptr);
             EXPECT_TRUE(weapon->isTrigger);

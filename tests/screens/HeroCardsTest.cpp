@@ -277,11 +277,17 @@ TEST_F(HeroCards, NamesAreShownInUpperCase) {
     GameData data = GameData::Active();
     data.heroNames[ATK_NEAR][0] = "sIr mIxEd-case 2nd";
     data.heroNames[ATK_FAR][0] = "ALREADY UP";
+    data.heroNames[ATK_PHEP][0] = "élan Ωmega ёжик";
     Load(data);
     OpenCards();
     EXPECT_EQ(Face(*Cards()[0]).NamePlayer_Txt->text, "SIR MIXED-CASE 2ND");
     ASSERT_TRUE(Click("MyCardPanel/PressATKFar"));
     EXPECT_EQ(Face(*Cards()[0]).NamePlayer_Txt->text, "ALREADY UP");
+    UnlockedPlayerControl& hero = NewHeroPanel();
+    hero.typePlayer = ATK_PHEP;
+    hero.indexLevel = 0;
+    hero.LoadUnlockedPlayerPanel();
+    EXPECT_EQ(hero.NamePlayer_Txt->text, "ÉLAN ΩMEGA ЁЖИК") << "letters, not bytes";
 }
 
 TEST_F(HeroCards, OutOfRangeLevelOrClassLeavesPicturesAsTheyWere) {

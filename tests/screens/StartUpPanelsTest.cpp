@@ -52,7 +52,7 @@ TEST_F(StartUpPanels, ClosingTheTutorialWithSoundOnClicks) {
 TEST_F(StartUpPanels, OfflineThePvpButtonOpensTheAlertAndAfterClosingItAsksAgain) {
     offline = true;
     StartAt(9); // PVP opens at the tenth level
-    ASSERT_TRUE(Click("PressPVP"));
+    ASSERT_TRUE(Click("PVP_Btn"));
     EXPECT_TRUE(Shown("CheckInternet_Panel"));
     EXPECT_FALSE(Shown("FindUserPVPPanel"));
     const int clicks = Clicks();
@@ -60,7 +60,7 @@ TEST_F(StartUpPanels, OfflineThePvpButtonOpensTheAlertAndAfterClosingItAsksAgain
     EXPECT_EQ(Clicks(), clicks) << "the alert closes silently";
     EXPECT_FALSE(Shown("CheckInternet_Panel"));
     EXPECT_TRUE(Shown("MainPanel"));
-    ASSERT_TRUE(Click("PressPVP"));
+    ASSERT_TRUE(Click("PVP_Btn"));
     EXPECT_TRUE(Shown("CheckInternet_Panel")) << "the button checks again";
 }
 

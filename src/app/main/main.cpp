@@ -82,8 +82,12 @@ int main(int argc, char** argv) {
     const bool windowed = false;
 #endif
     if (!run.headless && !run.dumpPrefs && !windowed) {
-        // No window: show the game working headless instead.
-        std::cerr << "vantorel: " << noWindow << "; the bot plays three battles headless instead" << std::endl;
+        // No window: show the game working headless instead. One line in the player's words;
+        // the video system's own wording in brackets only with --verbose.
+        const std::string plain = noWindow.substr(0, noWindow.find(" ("));
+        std::cerr << "vantorel: cannot open the game's window here (" << plain
+                  << "); the bot plays three battles without it instead" << std::endl;
+        if (run.verbose && plain != noWindow) std::cerr << "vantorel: the window: " << noWindow << std::endl;
         run.headless = true;
         if (run.autoplay == 0 && run.script.empty()) run.autoplay = 3;
         vt::Log::SetQuiet(!run.verbose);
@@ -161,7 +165,9 @@ int main(int argc, char** argv) {
         if (status != 0 || engine.quitRequested()) return status;
     }
     if (options->autoplay > 0) {
-        Autoplay bot(engine, [&app] { app->HeadlessFrame(); }, std::cout, std::cerr);
+        std::ostream quiet(nullptr); // the bot's progress only with --verbose
+        Autoplay bot(engine, [&app] { app->HeadlessFrame(); }, std::cout, std::cerr,
+                     options->verbose ? std::cerr : quiet);
         bot.useSkills = options->autoplaySkills;
         return bot.Run(options->autoplay);
     }

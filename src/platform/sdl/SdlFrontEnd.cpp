@@ -209,13 +209,16 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e, Engine& engine, LocalAdNetwork
     }
 }
 
-void SdlFrontEnd::Present(Engine& engine, const LocalAdNetwork* ads) {
+bool SdlFrontEnd::Present(Engine& engine, const LocalAdNetwork* ads) {
     if (window_ && minimized_) {
         SDL_Delay(30);
-        return;
+        return false;
     }
+    // A scene loaded at the end of this frame keeps the last picture until it has run.
+    if (!engine.activeSceneHasRun()) return false;
     scene_->Draw(engine, ads, PixelScale());
     if (window_) SDL_RenderPresent(renderer_);
+    return true;
 }
 
 bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector<std::uint8_t>& rgb, std::string& error) {

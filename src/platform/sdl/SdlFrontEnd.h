@@ -45,9 +45,11 @@ class SdlFrontEnd {
     // close button, and pauses the engine while minimised. Returns false once the window
     // was asked to close. Does nothing offscreen.
     bool PumpEvents(Engine& engine, LocalAdNetwork* ads);
-    // Draws the current frame and shows it (offscreen: draws only). While minimised it
-    // draws nothing and sleeps a little instead, as vsync no longer paces the loop.
-    void Present(Engine& engine, const LocalAdNetwork* ads);
+    // Draws the current frame and shows it (offscreen: draws only); true when it did. While
+    // minimised it draws nothing and sleeps a little instead, as vsync no longer paces the
+    // loop. A scene that has not run its first frame yet is not drawn: the window keeps the
+    // previous picture.
+    bool Present(Engine& engine, const LocalAdNetwork* ads);
     // Real seconds since the previous call, at most kMaxFrameDelta (a stall, a drag of the
     // window, a breakpoint do not fast-forward the game).
     double FrameDelta();
