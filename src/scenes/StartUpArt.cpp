@@ -64,7 +64,7 @@ class Canvas {
                 if (cover <= 0.0f) continue;
                 const Vec4 c = colour(p);
                 const float a = c.w * cover;
-                Vec4& d = px_[static_cast<std::size_t>(y * w_ + x)];
+                Vec4& d = px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)];
                 d = Vec4{Vec3{c} * a, a} + d * (1.0f - a);
             }
     }
@@ -163,7 +163,7 @@ vt::SpriteImage StartUpArt::PaintCrest() {
     }
     // The star as five convex kites around its centre.
     for (int k = 0; k < 5; ++k) {
-        const std::size_t o = static_cast<std::size_t>(2 * k);
+        const std::size_t o = 2 * static_cast<std::size_t>(k);
         const std::array<Vec2, 4> kite{{Vec2{80, 70}, star[(o + 9) % 10], star[o], star[o + 1]}};
         c.Fill([&](Vec2 p) { return Convex(p, kite) - 0.3f; }, kGold);
     }

@@ -10,7 +10,7 @@
 vt::Ref<CheckNotice> CheckNotice::instance;
 
 void CheckNotice::Awake() {
-    if (!instance.get()) instance = refAs<CheckNotice>();
+    if (!instance) instance = refAs<CheckNotice>();
 }
 
 void CheckNotice::Start() {

@@ -26,7 +26,7 @@ public:
     vt::Ref<vt::Button> TurnButton;
     vt::Ref<vt::GameObject> Circle;
     vt::Ref<vt::GameObject> PanelSpin;
-    vt::Ref<vt::Label> _NumberTurnSpinText;
+    vt::Ref<vt::Label> _NumberTurnSpinText; // NOLINT(bugprone-reserved-identifier): the name scripts look up
     std::int32_t NumberTurnSpin = 0;
     vt::Ref<vt::Label> timer;
     float TimeSecondsTotal = 0;
