@@ -1,6 +1,7 @@
 #include "scenes/StartUpArt.h"
 
 #include "platform/Math.h"
+#include "scenes/PaintCanvas.h"
 
 #include <algorithm>
 #include <array>
@@ -13,20 +14,11 @@ namespace {
 using vt::Vec2;
 using vt::Vec3;
 using vt::Vec4;
-
-// Signed distances in pixels, negative inside; the distance gives the edge its coverage.
-float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
-
-float RoundBox(Vec2 p, Vec2 c, Vec2 half, float radius) {
-    const Vec2 q = glm::abs(p - c) - half + Vec2{radius};
-    return glm::length(glm::max(q, Vec2{0.0f})) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-
-float Segment(Vec2 p, Vec2 a, Vec2 b, float r) {
-    const Vec2 pa = p - a, ba = b - a;
-    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-    return glm::length(pa - ba * h) - r;
-}
+using paint::Canvas;
+using paint::Circle;
+using paint::Mix;
+using paint::RoundBox;
+using paint::Segment;
 
 // A convex polygon given clockwise on screen (y down): the farthest edge line.
 template <std::size_t N> float Convex(Vec2 p, const std::array<Vec2, N>& v) {
@@ -48,51 +40,6 @@ float Arc(Vec2 p, Vec2 c, float r, float width, float spread) {
     const float side = (angle - spread) * glm::length(q);
     return std::max(ring, side);
 }
-
-Vec4 Mix(const Vec4& a, const Vec4& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-
-// Rows top to bottom, premultiplied colour while painting.
-class Canvas {
-  public:
-    Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), Vec4{0.0f}) {}
-
-    template <class Sdf, class Colour> void Fill(Sdf sdf, Colour colour) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-                const float cover = std::clamp(0.5f - sdf(p), 0.0f, 1.0f);
-                if (cover <= 0.0f) continue;
-                const Vec4 c = colour(p);
-                const float a = c.w * cover;
-                Vec4& d = px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)];
-                d = Vec4{Vec3{c} * a, a} + d * (1.0f - a);
-            }
-    }
-    template <class Sdf> void Fill(Sdf sdf, const Vec4& colour) {
-        Fill(sdf, [colour](Vec2) { return colour; });
-    }
-
-    [[nodiscard]] vt::SpriteImage ToSprite() const {
-        vt::SpriteImage img;
-        img.width = w_;
-        img.height = h_;
-        img.rgba.resize(px_.size() * 4);
-        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-        for (std::size_t i = 0; i < px_.size(); ++i) {
-            const Vec4& p = px_[i];
-            const Vec3 rgb = p.w > 0.0f ? Vec3{p} / p.w : Vec3{0.0f};
-            img.rgba[i * 4 + 0] = byte(rgb.x);
-            img.rgba[i * 4 + 1] = byte(rgb.y);
-            img.rgba[i * 4 + 2] = byte(rgb.z);
-            img.rgba[i * 4 + 3] = byte(p.w);
-        }
-        return img;
-    }
-
-  private:
-    int w_, h_;
-    std::vector<Vec4> px_;
-};
 
 const Vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
 const Vec4 kDeepGold{0.78f, 0.52f, 0.1f, 1.0f};
