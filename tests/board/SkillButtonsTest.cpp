@@ -28,15 +28,6 @@ const SkillCase kSkills[] = {
 
 class Skills : public GamePlayFixture {
 protected:
-    std::vector<std::string> Events() {
-        std::vector<std::string> out;
-        std::ifstream in(dir.Path() / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const json j = json::parse(line, nullptr, false);
-            if (j.is_object() && j.contains("event")) out.push_back(j["event"].get<std::string>());
-        }
-        return out;
-    }
     // The badge's own flag: it sits on its button, hidden until the fight.
     bool BadgeUp(const char* badge) { return Find(badge)->activeSelf(); }
     bool Interactable(const std::string& name) { return Find(name)->GetComponent<vt::Button>()->interactable; }

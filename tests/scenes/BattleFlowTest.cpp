@@ -17,15 +17,6 @@ using nlohmann::json;
 
 class Battle : public GamePlayFixture {
 protected:
-    std::vector<std::string> Events() {
-        std::vector<std::string> out;
-        std::ifstream in(dir.Path() / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const json j = json::parse(line, nullptr, false);
-            if (j.is_object() && j.contains("event")) out.push_back(j["event"].get<std::string>());
-        }
-        return out;
-    }
     std::int64_t Balance() { return CoinText::Read(engine().prefs()); }
 
     static std::vector<std::string> Cells(const json& units) {

@@ -5,10 +5,14 @@
 // name, drags through the pointer, frames or seconds.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
@@ -24,6 +28,17 @@
 
 class GamePlayFixture : public ::testing::Test {
 protected:
+    // The analytics events written so far, in order.
+    std::vector<std::string> Events() {
+        std::vector<std::string> out;
+        std::ifstream in(dir.Path() / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.contains("event")) out.push_back(j["event"].get<std::string>());
+        }
+        return out;
+    }
+
     GamePlayFixture() {
         ResetGameState();
         Reopen();
