@@ -1,0 +1,56 @@
+#include "platform/WalCheckpointer.h"
+
+#include <sqlite3.h>
+
+namespace vt {
+
+std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& openName, std::string& error) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(openName.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        error = std::string("cannot open the checkpoint connection (") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
+                ")";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // The writer's connection closes last and does the final checkpoint itself.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db));
+}
+
+WalCheckpointer::WalCheckpointer(sqlite3* db) : db_(db), thread_([this] { Run(); }) {}
+
+WalCheckpointer::~WalCheckpointer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_close(db_);
+}
+
+void WalCheckpointer::Request() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (requested_) return;
+        requested_ = true;
+    }
+    wake_.notify_one();
+}
+
+void WalCheckpointer::Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return requested_ || stop_; });
+        if (stop_) return;
+        requested_ = false;
+        lock.unlock();
+        // A failure leaves the frames in the WAL, where they are as safe; the next
+        // request tries again.
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
+
+} // namespace vt
