@@ -4,6 +4,7 @@
 #include "board/DragPlayer.h"
 #include "platform/services/PlatformServices.h"
 #include "scenes/GameData.h"
+#include "screens/SaveNoticeControl.h"
 #include "screens/WinLoseControl.h"
 #include "services/AdsController.h"
 #include "state/ConstanceGame.h"
@@ -15,6 +16,8 @@ void ResetGameState() {
     CreateGridPlayer::instance.reset();
     DragPlayer::instance.reset();
     WinLoseControl::instance.reset();
+    SaveNoticeControl::wasFailing = false;
+    SaveNoticeControl::savedAgainLeft = 0.0f;
     AdsController::instance.reset();
     SoundManager::instance.reset();
     GameData::ResetActive();
