@@ -539,10 +539,12 @@ bool SqlitePrefStore::Flush() {
     if (abandoned_ || !db_ || pending_.empty()) return true;
     sinceRetry_ = 0.0;
     std::string why;
-    bool ok = Done(begin_.get());
+    // A single write commits on its own (autocommit), the common case and the cheapest.
+    const bool single = pending_.size() == 1;
+    bool ok = single || Done(begin_.get());
     if (!ok) why = sqlite3_errmsg(db_);
     if (ok) ok = WritePending(why);
-    if (ok) {
+    if (ok && !single) {
         ok = Done(commit_.get());
         if (!ok) why = sqlite3_errmsg(db_);
     }

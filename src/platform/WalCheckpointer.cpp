@@ -3,6 +3,15 @@
 #include <sqlite3.h>
 
 namespace vt {
+namespace {
+// Frames left in the WAL after a passive pass beyond which the next pass makes writers
+// wait for it. Writes that never pause (a headless bot, a benchmark) keep a passive
+// checkpoint from ever catching up, and SQLite only starts the WAL over once one has; at
+// the game's pace a passive pass catches up long before the WAL gets this long.
+constexpr int kRestartFrames = 1024;
+// How long the restarting pass waits for a write in progress to end.
+constexpr int kRestartBusyMs = 100;
+} // namespace
 
 std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& openName, std::string& error) {
     sqlite3* db = nullptr;
@@ -15,6 +24,7 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& openN
     }
     // The writer's connection closes last and does the final checkpoint itself.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kRestartBusyMs);
     return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db));
 }
 
@@ -48,7 +58,11 @@ void WalCheckpointer::Run() {
         lock.unlock();
         // A failure leaves the frames in the WAL, where they are as safe; the next
         // request tries again.
-        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int logFrames = 0;
+        int copiedFrames = 0;
+        if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) == SQLITE_OK &&
+            logFrames > kRestartFrames)
+            sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         lock.lock();
     }
 }

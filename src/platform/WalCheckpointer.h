@@ -1,8 +1,9 @@
 #pragma once
 // Folds a SQLite WAL back into its database file on a thread of its own, through a
 // connection of its own, so that the fsyncs of a checkpoint never stall the thread that
-// writes. Passive checkpoints only: a writer is never waited for, and a checkpoint that
-// cannot finish now is simply tried again on the next request.
+// writes. Passive checkpoints: a writer is never waited for, and a checkpoint that cannot
+// finish now is tried again on the next request; only a WAL grown long under writes that
+// never pause is started over, by a pass that briefly holds writers back.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
