@@ -5,10 +5,10 @@
 namespace vt {
 namespace {
 // Frames left in the WAL after a passive pass beyond which the next pass makes writers
-// wait for it. Writes that never pause (a headless bot, a benchmark) keep a passive
-// checkpoint from ever catching up, and SQLite only starts the WAL over once one has; at
-// the game's pace a passive pass catches up long before the WAL gets this long.
-constexpr int kRestartFrames = 1024;
+// wait for it (64 MiB at 4 KiB pages). Writes that never pause (a benchmark's loop) keep
+// a passive checkpoint from ever catching up, and SQLite only starts the WAL over once
+// one has; even the headless bot leaves it enough gaps to stay under 1 MiB.
+constexpr int kRestartFrames = 16384;
 // How long the restarting pass waits for a write in progress to end.
 constexpr int kRestartBusyMs = 100;
 } // namespace
@@ -25,6 +25,13 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& openN
     // The writer's connection closes last and does the final checkpoint itself.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kRestartBusyMs);
+    // A connection that has read nothing has not opened the WAL yet, and its checkpoints
+    // would do nothing.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = std::string("cannot read through the checkpoint connection (") + sqlite3_errmsg(db) + ")";
+        sqlite3_close(db);
+        return nullptr;
+    }
     return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db));
 }
 
