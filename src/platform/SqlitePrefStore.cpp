@@ -576,7 +576,7 @@ void SqlitePrefStore::ReportFailure(const std::string& why) {
 }
 
 bool SqlitePrefStore::Checkpoint() {
-    if (checkpointer_) checkpointer_->Request();
+    if (checkpointer_) checkpointer_->Request(/*quietMoment=*/true);
     return true;
 }
 

@@ -4,10 +4,11 @@
 
 namespace vt {
 namespace {
-// Frames left in the WAL after a passive pass beyond which the next pass makes writers
-// wait for it (64 MiB at 4 KiB pages). Writes that never pause (a benchmark's loop) keep
-// a passive checkpoint from ever catching up, and SQLite only starts the WAL over once
-// one has; even the headless bot leaves it enough gaps to stay under 1 MiB.
+// Frames left in the WAL after a passive pass beyond which a pass asked for at a quiet
+// moment makes writers wait for it (64 MiB at 4 KiB pages). Writes that never pause (a
+// benchmark's loop) keep a passive checkpoint from ever catching up, and SQLite only
+// starts the WAL over once one has; even the headless bot leaves it gaps enough to stay
+// under 1 MiB.
 constexpr int kRestartFrames = 16384;
 // How long the restarting pass waits for a write in progress to end.
 constexpr int kRestartBusyMs = 100;
@@ -47,9 +48,10 @@ WalCheckpointer::~WalCheckpointer() {
     sqlite3_close(db_);
 }
 
-void WalCheckpointer::Request() {
+void WalCheckpointer::Request(bool quietMoment) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        quiet_ = quiet_ || quietMoment;
         if (requested_) return;
         requested_ = true;
     }
@@ -62,13 +64,15 @@ void WalCheckpointer::Run() {
         wake_.wait(lock, [this] { return requested_ || stop_; });
         if (stop_) return;
         requested_ = false;
+        const bool quiet = quiet_;
+        quiet_ = false;
         lock.unlock();
         // A failure leaves the frames in the WAL, where they are as safe; the next
         // request tries again.
         int logFrames = 0;
         int copiedFrames = 0;
         if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) == SQLITE_OK &&
-            logFrames > kRestartFrames)
+            quiet && logFrames > kRestartFrames)
             sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         lock.lock();
     }

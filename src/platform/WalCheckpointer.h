@@ -23,8 +23,9 @@ public:
     WalCheckpointer(const WalCheckpointer&) = delete;            // owns a thread
     WalCheckpointer& operator=(const WalCheckpointer&) = delete; // owns a thread
 
-    // Returns at once; the thread checkpoints soon after.
-    void Request();
+    // Returns at once; the thread checkpoints soon after. At a quiet moment (a scene
+    // load) a WAL grown very long may be started over, holding writers back meanwhile.
+    void Request(bool quietMoment = false);
 
 private:
     explicit WalCheckpointer(sqlite3* db);
@@ -34,6 +35,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool requested_ = false;
+    bool quiet_ = false;
     bool stop_ = false;
     std::thread thread_;
 };
