@@ -186,6 +186,7 @@ TEST_F(Program, BadFlagsExitWithAMessage) {
         {"--autoplay", "5"}, // the bot needs --headless for now
         {"--seed", "-1"},
         {"--ads", "maybe"},
+        {"--clock", "9999-12-31 23:59:59", "--headless", "--script", "-"}, // past what the clock can hold
         {"--headless", "--script"},
         {"--headless"},
         {"--headless", "--scene", "Nowhere", "--script", "-"},
