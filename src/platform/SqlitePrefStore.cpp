@@ -246,8 +246,45 @@ bool Validate(const std::string& path, bool hasWal, bool& empty, std::string& wh
     switch (InspectSchema(db, reason)) {
     case Schema::Foreign: why = "wrong schema: " + reason; return false;
     case Schema::Unreadable: why = "cannot read the schema (" + reason + ")"; return false;
-    case Schema::Empty: empty = true; break;
+    case Schema::Empty: empty = true; return true;
     case Schema::Ours: empty = false; break;
+    }
+    // The schema is the one this store writes, word for word and nothing beside it: a
+    // read-only connection overlooks a broken constraint that a writer would refuse, and
+    // a trigger added by hand would run on the game's writes.
+    sqlite3_stmt* schema = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &schema, nullptr);
+    int objects = 0;
+    bool same = true;
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(schema)) == SQLITE_ROW) {
+            ++objects;
+            same = same && ColumnText(schema, 0) == "table" && ColumnText(schema, 1) == "prefs" &&
+                   ColumnText(schema, 2) == kCreateTable;
+        }
+    const std::string schemaMessage = sqlite3_errmsg(db);
+    sqlite3_finalize(schema);
+    if (rc != SQLITE_DONE) {
+        why = SqliteReason(rc, schemaMessage);
+        return false;
+    }
+    if (objects != 1 || !same) {
+        why = "wrong schema: the table 'prefs' is not the one this game makes (changed by hand or another program?)";
+        return false;
+    }
+    // Every row read, and the writes compiled: what passes here, the game can use.
+    for (const char* sql : {kSelectAll, kUpsertInt, kUpsertText}) {
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        if (rc == SQLITE_OK && sql == kSelectAll)
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            }
+        const std::string failure = sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            why = SqliteReason(rc, failure);
+            return false;
+        }
     }
     return true;
 }
@@ -300,12 +337,15 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     const bool walExisted = fs::exists(walPath, ec);
     const bool shmExisted = fs::exists(shmPath, ec);
     std::unique_ptr<SqlitePrefStore> store;
+    bool locked = false;
     auto fail = [&](const std::string& why) {
         // A file this open created for nothing goes again; anything else stays as it was.
+        // Without the lock it may be another copy's new file, just made.
         if (store) store->CloseConnection();
-        if (!existed && store && store->lockFd_ >= 0) {
+        if (locked) {
             std::error_code ignored;
-            fs::remove(file, ignored);
+            if (!existed) fs::remove(file, ignored);
+            // A journal or index the refused open made beside the file goes with it.
             if (!walExisted) fs::remove(walPath, ignored);
             if (!shmExisted) fs::remove(shmPath, ignored);
         }
@@ -344,6 +384,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
         if (err == EWOULDBLOCK) return fail("another copy of the game is using it; close that one first");
         return fail("cannot lock (" + std::string(std::strerror(err)) + ")");
     }
+    locked = true;
 
     const bool hasWal = fs::file_size(walPath, ec) > 0 && !ec;
     const std::uintmax_t size = fs::file_size(file, ec);

@@ -328,6 +328,19 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
              RawExec(p, "ALTER TABLE prefs RENAME COLUMN value TO payload;");
          },
          "has columns (key, type, payload)"},
+        {"our file with a constraint broken by hand", "check.db",
+         [&](const fs::path& p) {
+             makeOurs(p);
+             RawExec(p, "PRAGMA writable_schema = ON; "
+                        "UPDATE sqlite_schema SET sql = replace(sql, 'type IN', 'tXpe IN') WHERE name = 'prefs';");
+         },
+         "wrong schema"},
+        {"our file with a trigger added", "trigger.db",
+         [&](const fs::path& p) {
+             makeOurs(p);
+             RawExec(p, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+         },
+         "wrong schema"},
         {"our file from a newer build", "newer.db",
          [&](const fs::path& p) {
              makeOurs(p);
