@@ -77,10 +77,13 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
         if (size > 0 && rng() % 8 == 0) return LLVMFuzzerMutate(data, size, maxSize);
         doc = json::parse(Seed());
     }
-    std::vector<json*> nodes;
-    Leaves(doc, nodes);
     const int changes = 1 + static_cast<int>(rng() % 3);
-    for (int i = 0; i < changes; ++i) MutateNode(*nodes[rng() % nodes.size()], rng);
+    for (int i = 0; i < changes; ++i) {
+        // Collected again each time: a change may replace a list and everything in it.
+        std::vector<json*> nodes;
+        Leaves(doc, nodes);
+        MutateNode(*nodes[rng() % nodes.size()], rng);
+    }
     const std::string text = doc.dump();
     if (text.size() > maxSize) return size;
     std::memcpy(data, text.data(), text.size());

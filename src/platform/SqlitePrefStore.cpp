@@ -43,7 +43,6 @@ constexpr const char* kUpsertInt =
 constexpr const char* kUpsertText =
     "INSERT INTO prefs(key, type, value) VALUES(?1, 'text', ?2) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-constexpr const char* kSelectOne = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
 struct QueryResult {
