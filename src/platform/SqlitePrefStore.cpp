@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -288,6 +289,21 @@ bool Validate(const std::string& path, bool hasWal, bool& empty, std::string& wh
     return true;
 }
 
+// SQLite opens a file whose header asks for a newer write format without complaint, and
+// then refuses every write to it: such a file is refused at once instead.
+bool WritableFormat(const std::string& path, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header)) return true; // too short: SQLite's own check answers
+    const int write = static_cast<unsigned char>(header[18]);
+    const int read = static_cast<unsigned char>(header[19]);
+    if (std::memcmp(header, "SQLite format 3", 16) != 0 || ((write == 1 || write == 2) && (read == 1 || read == 2)))
+        return true;
+    why = "the database asks for a newer file format (write version " + std::to_string(write) + ", read version " +
+          std::to_string(read) + ") or is damaged";
+    return false;
+}
+
 bool Done(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
@@ -389,7 +405,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     const std::uintmax_t size = fs::file_size(file, ec);
     bool empty = !ec && size == 0 && !hasWal;
     std::string why;
-    if (!empty && !Validate(path, hasWal, empty, why)) return fail(why);
+    if (!empty && (!WritableFormat(path, why) || !Validate(path, hasWal, empty, why))) return fail(why);
     if (!store->OpenForWriting(empty, why)) return fail(why);
     return store;
 }

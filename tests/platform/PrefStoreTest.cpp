@@ -341,6 +341,14 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
              RawExec(p, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
          },
          "wrong schema"},
+        {"our file in a newer file format", "format.db",
+         [&](const fs::path& p) {
+             FillOurs(p);
+             std::string bytes = ReadBytes(p);
+             bytes[18] = 't'; // the write version: SQLite would open it and refuse every write
+             WriteBytes(p, bytes);
+         },
+         "newer file format"},
         {"our file from a newer build", "newer.db",
          [&](const fs::path& p) {
              makeOurs(p);
