@@ -8,10 +8,10 @@ using namespace scene_ui;
 void BuildSaveNotice(const Screen& s) {
     GameObject& holder = s.ui.Rect(&s.canvas, "SaveNotice", Vec2{0.0f}, Vec2{0.0f});
     auto& notice = holder.AddComponent<SaveNoticeControl>();
-    GameObject& banner = s.ui.Panel(holder, "SaveNoticeBanner", Vec2{0.0f, 250.0f}, Vec2{520.0f, 56.0f},
+    GameObject& banner = s.ui.Panel(holder, "SaveNoticeBanner", Vec2{0.0f, 300.0f}, Vec2{520.0f, 44.0f},
                                     Vec4{0.75f, 0.1f, 0.1f, 0.95f}, /*raycast=*/false);
     notice.Banner = banner.ref();
-    notice.SaveNotice_Txt = s.ui.Text(banner, "SaveNotice_Txt", Vec2{0.0f}, Vec2{500.0f, 50.0f}, "", 22.0f, kWhite, true)
+    notice.SaveNotice_Txt = s.ui.Text(banner, "SaveNotice_Txt", Vec2{0.0f}, Vec2{500.0f, 40.0f}, "", 20.0f, kWhite, true)
                                 .refAs<vt::Label>();
     banner.SetActive(false);
 }
