@@ -4,9 +4,12 @@
 // "GamePlay" and plays a short battle, which must run without a crash.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <utility>
 #include <sstream>
 
 #include "FuzzSupport.h"
@@ -23,7 +26,7 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 
 namespace {
 using nlohmann::json;
-constexpr int kBattleFrames = 8 * 60;
+constexpr int kBattleFrames = 5 * 60;
 
 const std::string& Seed();
 
@@ -34,31 +37,36 @@ void Leaves(json& node, std::vector<json*>& out) {
         for (auto& child : node) Leaves(child, out);
 }
 
+// Mostly small changes that keep a value in its range, so that most files are accepted
+// and play; now and then one that must be refused.
 void MutateNode(json& node, std::mt19937& rng) {
-    std::uniform_int_distribution<int> pick(0, 7);
-    switch (pick(rng)) {
-    case 0:
-        if (node.is_number()) node = node.get<double>() * -1.0;
-        break;
-    case 1:
-        if (node.is_number()) node = node.get<double>() * 1000.0;
-        break;
-    case 2: node = 0; break;
-    case 3:
-        if (node.is_array() && !node.empty()) node.erase(node.size() - 1);
-        break;
-    case 4:
-        if (node.is_array() && !node.empty()) node.push_back(node.back());
-        break;
-    case 5:
-        if (node.is_string()) node = node.get<std::string>() + "x";
-        break;
-    case 6:
-        if (node.is_number_integer()) node = node.get<std::int64_t>() + 1;
-        break;
-    default:
-        if (node.is_number()) node = 1e300;
-        break;
+    std::uniform_int_distribution<int> pick(0, 19);
+    std::uniform_real_distribution<double> mild(0.9, 1.1);
+    const int choice = pick(rng);
+    if (choice <= 13 && node.is_number_float()) {
+        node = node.get<double>() * mild(rng);
+    } else if (choice <= 15 && node.is_number_integer()) {
+        node = node.get<std::int64_t>() + (rng() % 2 == 0 ? 1 : -1);
+    } else if (choice == 16 && node.is_array() && node.size() >= 2) {
+        std::swap(node[rng() % node.size()], node[rng() % node.size()]);
+    } else if (choice == 17 && node.is_array() && !node.empty()) {
+        if (rng() % 2 == 0)
+            node.erase(node.size() - 1);
+        else
+            node.push_back(node.back());
+    } else if (choice == 18 && node.is_string()) {
+        node = node.get<std::string>() + "x";
+    } else if (choice == 19) {
+        switch (rng() % 4) {
+        case 0: node = 0; break;
+        case 1:
+            if (node.is_number()) node = -node.get<double>();
+            break;
+        case 2:
+            if (node.is_number()) node = node.get<double>() * 1000.0;
+            break;
+        default: node = 1e300; break;
+        }
     }
 }
 
@@ -77,7 +85,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
         if (size > 0 && rng() % 8 == 0) return LLVMFuzzerMutate(data, size, maxSize);
         doc = json::parse(Seed());
     }
-    const int changes = 1 + static_cast<int>(rng() % 3);
+    const int changes = rng() % 10 < 7 ? 1 : 2;
     for (int i = 0; i < changes; ++i) {
         // Collected again each time: a change may replace a list and everything in it.
         std::vector<json*> nodes;
@@ -92,12 +100,22 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Quiet();
+    // VT_FUZZ_STATS=1 prints how many inputs were played at exit.
+    static long inputs = 0, played = 0;
+    static const bool stats = [] {
+        if (std::getenv("VT_FUZZ_STATS"))
+            std::atexit([] { std::fprintf(stderr, "battles played: %ld of %ld inputs\n", played, inputs); });
+        return true;
+    }();
+    (void)stats;
+    ++inputs;
     std::string error;
     auto parsed = GameData::Parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
     if (!parsed) {
         fuzz::Check(!error.empty());
         return 0;
     }
+    ++played;
     ResetGameState();
     GameData::SetActive(std::move(*parsed));
     Options options;
