@@ -38,6 +38,12 @@ void GameApp::Frame(double dt) {
 std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& error,
                                          std::unique_ptr<vt::AudioBackend> audio) {
     Options o = options;
+    // A bad data file stops the start before the data directory or the store is touched.
+    std::optional<GameData> data;
+    if (!o.dataFile.empty()) {
+        data = GameData::Load(o.dataFile, error);
+        if (!data) return nullptr;
+    }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
@@ -51,7 +57,9 @@ std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& er
     const auto fill = vt::ParseAdFill(o.adsMode).value_or(vt::AdFill::Fill);
     auto services = vt::MakeLocalServices(o.dataDir, fill, o.offline, /*adsCloseByThemselves=*/o.headless);
     services.waitForCallbacks = o.headless;
-    return std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store), std::move(services), std::move(audio)));
+    auto app = std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store), std::move(services), std::move(audio)));
+    app->data_ = std::move(data);
+    return app;
 }
 
 std::unique_ptr<GameApp> GameApp::CreateInMemory(const Options& options) {
@@ -59,10 +67,13 @@ std::unique_ptr<GameApp> GameApp::CreateInMemory(const Options& options) {
 }
 
 bool GameApp::Start(const std::string& scene, std::string& error) {
-    if (!options_.dataFile.empty()) {
-        auto data = GameData::Load(options_.dataFile, error);
-        if (!data) return false;
-        GameData::SetActive(std::move(*data));
+    if (!data_ && !options_.dataFile.empty()) {
+        data_ = GameData::Load(options_.dataFile, error);
+        if (!data_) return false;
+    }
+    if (data_) {
+        GameData::SetActive(std::move(*data_));
+        data_.reset();
     }
     RegisterScenes(*engine_);
     const std::string name = scene.empty() ? kFirstScene : scene;

@@ -2,11 +2,13 @@
 // One run of the game: the store in the data directory, the engine, the scenes, and the
 // objects the first scene leaves behind. The window and the headless runner drive it.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Options.h"
 #include "platform/Engine.h"
 #include "platform/services/PlatformServices.h"
+#include "scenes/GameData.h"
 
 class GameApp {
 public:
@@ -40,6 +42,8 @@ private:
     void ConnectGameToServices();
 
     Options options_;
+    // The --data file, read before the store is opened and made active by Start().
+    std::optional<GameData> data_;
     std::unique_ptr<vt::Engine> engine_;
     // Declared after the engine so it goes first: queued callbacks must not outlive it.
     vt::PlatformServices services_;

@@ -89,6 +89,8 @@ void DragPlayer::Update() {
     if (pointer->released) {
         vt::GameObject* t = target.get();
         if (PlayerController* held = t && t->tag() == "Player" ? t->GetComponent<PlayerController>() : nullptr) {
+            // A merge's unlocked list and the board after the drop are saved together.
+            vt::PrefTransaction drop(engine.prefs());
             Drop(*held);
             // After a merge the hero held is the new one.
             if (PlayerController* now = PlayerController::Of(target)) now->isSelected = false;

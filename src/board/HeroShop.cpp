@@ -70,6 +70,8 @@ void CreateGridPlayer::BuyHero(int index) {
             vt::Log::Debug("shop: no ads controller for a video purchase");
         }
     } else {
+        // The price paid, the new balance, the board and the next price are one purchase.
+        vt::PrefTransaction purchase(prefs);
         WriteBalance(CoinMath::Add(coinGame, -price));
 
         const EntityPosPlayer at = *cell;
@@ -117,6 +119,8 @@ void CreateGridPlayer::CreateSuccessPlayer(TYPE_PLAYER type, const EntityPosPlay
         return;
     }
 
+    // The board and the unlocked list are saved together (a video's hero comes here alone).
+    vt::PrefTransaction newHero(vt::Prefs());
     listInfoPlayer.push_back(std::make_shared<EntityInfoPlayer>(c, r, type, 0));
     SaveInfoPlayer();
 

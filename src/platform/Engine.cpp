@@ -83,6 +83,8 @@ void Engine::Frame(double dt) {
     ++frameCount_;
 
     RunMainThreadQueue();
+    // Writes the store could not commit are retried from here, about once a second.
+    prefs_->Tick(unscaledDelta_);
     input_.BeginFrame();
 
     physicsAccumulator_ += deltaTime_;

@@ -1,10 +1,18 @@
 #include "platform/SqlitePrefStore.h"
 
 #include "platform/Log.h"
+#include "platform/WalCheckpointer.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -14,10 +22,14 @@ namespace {
 // Marks the file as ours, so another program's database is refused instead of written.
 constexpr std::int32_t kApplicationId = 0x56545046; // "VTPF"
 constexpr int kSchemaVersion = 1;
-// Pages (4 KiB) in the WAL before SQLite checkpoints on its own, inside a write. Large
-// enough that the game's own Checkpoint() calls at quiet moments normally come first.
-constexpr int kAutoCheckpointPages = 4096;
+// Commits between two background checkpoints: the WAL stays a few hundred KiB, well
+// under the size limit, so a commit never has to truncate it either.
+constexpr int kCommitsPerCheckpoint = 64;
 constexpr std::int64_t kJournalSizeLimit = std::int64_t{4} * 1024 * 1024;
+// Seconds between two attempts to commit writes that failed.
+constexpr double kRetrySeconds = 1.0;
+// Unreadable rows named one by one in the log before the rest are only counted.
+constexpr int kRowsNamedInLog = 10;
 constexpr int kDefaultBusyTimeoutMs = 1000;
 
 constexpr const char* kCreateTable =
@@ -32,7 +44,6 @@ constexpr const char* kUpsertInt =
 constexpr const char* kUpsertText =
     "INSERT INTO prefs(key, type, value) VALUES(?1, 'text', ?2) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-constexpr const char* kSelectOne = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
 struct QueryResult {
@@ -161,6 +172,144 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
                                SQLITE_UTF8);
 }
 
+// A URI for the read-only look: every byte outside a safe set escaped, so no part of
+// the path is read as a URI parameter.
+std::string FileUri(const std::string& path, bool immutable) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : std::filesystem::absolute(path).string()) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[b >> 4];
+            uri += hex[b & 15];
+        }
+    }
+    uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    return uri;
+}
+
+std::string SqliteReason(int rc, const std::string& message) {
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB: return "not a SQLite database (" + message + ")";
+    case SQLITE_CORRUPT: return "the database is damaged (" + message + ")";
+    case SQLITE_READONLY: return "the file or its directory is read-only (" + message + ")";
+    default: return "cannot read (" + message + ")";
+    }
+}
+
+// The whole check of an existing file, through a connection that cannot write. With no
+// WAL beside it the file is opened immutable, so not even a journal or an index is
+// created next to it; a WAL left by a crash is read with it. Sets empty for a database
+// with nothing in it yet.
+bool Validate(const std::string& path, bool hasWal, bool& empty, std::string& why) {
+    sqlite3* db = nullptr;
+    const int openRc = sqlite3_open_v2(FileUri(path, !hasWal).c_str(), &db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close(db); }
+    } closer{db};
+    if (openRc != SQLITE_OK) {
+        why = "cannot open (" + std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(openRc)) + ")";
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    const QueryResult header = Query(db, "PRAGMA schema_version");
+    if (header.rc != SQLITE_OK) {
+        why = SqliteReason(header.rc, header.message);
+        return false;
+    }
+    // Reads every page: a truncated file or a broken tree is caught here, not halfway
+    // through a game.
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(20)", -1, &check, nullptr);
+    std::string problems;
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(check)) {
+        const std::string line = ColumnText(check, 0);
+        if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
+    }
+    const std::string message = sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+        why = SqliteReason(rc, message);
+        return false;
+    }
+    if (!problems.empty()) {
+        why = "the database is damaged (" + problems + ")";
+        return false;
+    }
+    std::string reason;
+    switch (InspectSchema(db, reason)) {
+    case Schema::Foreign: why = "wrong schema: " + reason; return false;
+    case Schema::Unreadable: why = "cannot read the schema (" + reason + ")"; return false;
+    case Schema::Empty: empty = true; return true;
+    case Schema::Ours: empty = false; break;
+    }
+    // The schema is the one this store writes, word for word and nothing beside it: a
+    // read-only connection overlooks a broken constraint that a writer would refuse, and
+    // a trigger added by hand would run on the game's writes.
+    sqlite3_stmt* schema = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &schema, nullptr);
+    int objects = 0;
+    bool same = true;
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(schema)) == SQLITE_ROW) {
+            ++objects;
+            same = same && ColumnText(schema, 0) == "table" && ColumnText(schema, 1) == "prefs" &&
+                   ColumnText(schema, 2) == kCreateTable;
+        }
+    const std::string schemaMessage = sqlite3_errmsg(db);
+    sqlite3_finalize(schema);
+    if (rc != SQLITE_DONE) {
+        why = SqliteReason(rc, schemaMessage);
+        return false;
+    }
+    if (objects != 1 || !same) {
+        why = "wrong schema: the table 'prefs' is not the one this game makes (changed by hand or another program?)";
+        return false;
+    }
+    // Every row read, and the writes compiled: what passes here, the game can use.
+    for (const char* sql : {kSelectAll, kUpsertInt, kUpsertText}) {
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        if (rc == SQLITE_OK && sql == kSelectAll)
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            }
+        const std::string failure = sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            why = SqliteReason(rc, failure);
+            return false;
+        }
+    }
+    return true;
+}
+
+// SQLite opens a file whose header asks for a newer write format without complaint, and
+// then refuses every write to it: such a file is refused at once instead.
+bool WritableFormat(const std::string& path, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header)) return true; // too short: SQLite's own check answers
+    const int write = static_cast<unsigned char>(header[18]);
+    const int read = static_cast<unsigned char>(header[19]);
+    if (std::memcmp(header, "SQLite format 3", 16) != 0 || ((write == 1 || write == 2) && (read == 1 || read == 2)))
+        return true;
+    why = "the database asks for a newer file format (write version " + std::to_string(write) + ", read version " +
+          std::to_string(read) + ") or is damaged";
+    return false;
+}
+
+bool Done(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
 } // namespace
 
 void SqlitePrefStore::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -168,29 +317,60 @@ void SqlitePrefStore::StatementDeleter::operator()(sqlite3_stmt* statement) cons
 SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)) {}
 
 SqlitePrefStore::~SqlitePrefStore() {
+    checkpointer_.reset();
+    if (db_ && !abandoned_) {
+        depth_ = 0;
+        if (!Flush())
+            Log::Error("preference store: " + std::to_string(pending_.size()) + " change(s) could not be saved to " +
+                       path_);
+        // Closing the last connection checkpoints the rest and removes the WAL.
+        CheckpointNow();
+    }
+    CloseConnection();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void SqlitePrefStore::CloseConnection() {
     setInt_.reset();
     setText_.reset();
-    selectOne_.reset();
-    if (!db_) return;
-    // Only a store that opened fully touches the file; a refused file is left as it was.
-    // Closing the last connection checkpoints the rest and removes the WAL.
-    if (opened_) Checkpoint();
-    if (sqlite3_close(db_) != SQLITE_OK)
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
+    if (db_ && sqlite3_close(db_) != SQLITE_OK)
         Log::Error("preference store: cannot close " + path_ + ": " + sqlite3_errmsg(db_));
+    db_ = nullptr;
 }
 
 std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, std::string& error) {
     error.clear();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(path);
+    const std::string walPath = path + "-wal";
+    const std::string shmPath = path + "-shm";
+    const bool existed = fs::exists(file, ec);
+    const bool walExisted = fs::exists(walPath, ec);
+    const bool shmExisted = fs::exists(shmPath, ec);
+    std::unique_ptr<SqlitePrefStore> store;
+    bool locked = false;
     auto fail = [&](const std::string& why) {
+        // A file this open created for nothing goes again; anything else stays as it was.
+        // Without the lock it may be another copy's new file, just made.
+        if (store) store->CloseConnection();
+        if (locked) {
+            std::error_code ignored;
+            if (!existed) fs::remove(file, ignored);
+            // A journal or index the refused open made beside the file goes with it.
+            if (!walExisted) fs::remove(walPath, ignored);
+            if (!shmExisted) fs::remove(shmPath, ignored);
+        }
+        store.reset();
         error = "preference file '" + path + "': " + why;
         return nullptr;
     };
     if (path.empty()) return fail("no path given");
 
     // SQLite's own messages for these are only "unable to open database file".
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path file(path);
     const fs::path dir = file.parent_path();
     if (!dir.empty()) {
         const fs::file_status dirStatus = fs::status(dir, ec);
@@ -202,81 +382,113 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     if (fs::is_directory(fileStatus)) return fail("the path is a directory, not a file");
     if (fs::exists(fileStatus) && !fs::is_regular_file(fileStatus)) return fail("the path is not a regular file");
 
+    store.reset(new SqlitePrefStore(path));
+    // The lock comes first, so that no other copy of the game changes the file between
+    // the check and the use. flock belongs to this open file description: SQLite's own
+    // POSIX locks and a second connection of this process are not affected by it.
+    store->lockFd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (store->lockFd_ < 0) {
+        const int err = errno;
+        store.reset();
+        return fail(err == EACCES || err == EROFS ? "the file or its directory is read-only (" +
+                                                        std::string(std::strerror(err)) + ")"
+                                                  : "cannot open (" + std::string(std::strerror(err)) + ")");
+    }
+    if (::flock(store->lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK) return fail("another copy of the game is using it; close that one first");
+        return fail("cannot lock (" + std::string(std::strerror(err)) + ")");
+    }
+    locked = true;
+
+    const bool hasWal = fs::file_size(walPath, ec) > 0 && !ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    bool empty = !ec && size == 0 && !hasWal;
+    std::string why;
+    if (!empty && (!WritableFormat(path, why) || !Validate(path, hasWal, empty, why))) return fail(why);
+    if (!store->OpenForWriting(empty, why)) return fail(why);
+    return store;
+}
+
+bool SqlitePrefStore::OpenForWriting(bool empty, std::string& error) {
     // SQLite is built with URI names on; a relative "file:..." must stay a plain name.
-    const std::string openName = path.rfind("file:", 0) == 0 ? "./" + path : path;
-    std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(path));
-    const int openRc = sqlite3_open_v2(openName.c_str(), &store->db_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3* db = store->db_;
-    if (openRc != SQLITE_OK)
-        return fail("cannot open (" + std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(openRc)) + ")");
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kDefaultBusyTimeoutMs);
+    const std::string openName = path_.rfind("file:", 0) == 0 ? "./" + path_ : path_;
+    const int openRc = sqlite3_open_v2(openName.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (openRc != SQLITE_OK) {
+        error = "cannot open (" + std::string(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(openRc)) + ")";
+        return false;
+    }
+    // Until the open has succeeded a close must not fold a WAL into the file.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
     // SQLite falls back to read-only when it may not write the file.
-    if (sqlite3_db_readonly(db, "main") == 1) return fail("the file is read-only");
-
-    // Read the header before anything is written: garbage must stay untouched.
-    const QueryResult header = Query(db, "PRAGMA schema_version");
-    if (header.rc != SQLITE_OK) {
-        if ((header.rc & 0xff) == SQLITE_NOTADB) return fail("not a SQLite database (" + header.message + ")");
-        if ((header.rc & 0xff) == SQLITE_CORRUPT) return fail("the database is damaged (" + header.message + ")");
-        // A WAL file needs a writable directory to be opened in.
-        if ((header.rc & 0xff) == SQLITE_READONLY)
-            return fail("the file or its directory is read-only (" + header.message + ")");
-        return fail("cannot read (" + header.message + ")");
-    }
-    std::string reason;
-    switch (InspectSchema(db, reason)) {
-    case Schema::Foreign: return fail("wrong schema: " + reason);
-    case Schema::Unreadable: return fail("cannot read the schema (" + reason + ")");
-    case Schema::Empty:
-    case Schema::Ours: break;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is read-only";
+        return false;
     }
 
-    const QueryResult journal = Query(db, "PRAGMA journal_mode = WAL");
-    if (journal.rc != SQLITE_OK) return fail("cannot use a WAL journal (" + journal.message + ")");
-    if (journal.textValue.value_or("") != "wal")
-        return fail("cannot use a WAL journal (journal mode stays '" + journal.textValue.value_or("?") + "')");
+    const QueryResult journal = Query(db_, "PRAGMA journal_mode = WAL");
+    if (journal.rc != SQLITE_OK) {
+        error = (journal.rc & 0xff) == SQLITE_READONLY || (journal.rc & 0xff) == SQLITE_CANTOPEN
+                    ? "the file or its directory is read-only (" + journal.message + ")"
+                    : "cannot use a WAL journal (" + journal.message + ")";
+        return false;
+    }
+    if (journal.textValue.value_or("") != "wal") {
+        error = "cannot use a WAL journal (journal mode stays '" + journal.textValue.value_or("?") + "')";
+        return false;
+    }
     // NORMAL in WAL mode still survives a crash of the game; only a power cut may lose
-    // the last writes.
+    // the last writes. Checkpoints are the background thread's, never a write's.
     std::string message;
-    if (!Exec(db,
-              "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = " + std::to_string(kAutoCheckpointPages) +
-                  "; PRAGMA journal_size_limit = " + std::to_string(kJournalSizeLimit),
-              message))
-        return fail("cannot configure (" + message + ")");
+    if (!Exec(db_,
+              "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = " +
+                  std::to_string(kJournalSizeLimit),
+              message)) {
+        error = "cannot configure (" + message + ")";
+        return false;
+    }
 
     // A write transaction proves the file and its directory are writable. For a file that
     // is already ours it commits nothing.
-    if (!Exec(db, "BEGIN IMMEDIATE", message)) {
-        const int code = sqlite3_extended_errcode(db) & 0xff;
-        return fail(code == SQLITE_READONLY ? "the file or its directory is read-only (" + message + ")"
-                                            : "cannot write (" + message + ")");
+    if (!Exec(db_, "BEGIN IMMEDIATE", message)) {
+        const int code = sqlite3_extended_errcode(db_) & 0xff;
+        error = code == SQLITE_READONLY || code == SQLITE_CANTOPEN
+                    ? "the file or its directory is read-only (" + message + ")"
+                    : "cannot write (" + message + ")";
+        return false;
     }
-    auto rollbackAndFail = [&](const std::string& why) {
-        std::string ignored;
-        Exec(db, "ROLLBACK", ignored);
-        return fail(why);
-    };
-    switch (InspectSchema(db, reason)) {
-    case Schema::Foreign: return rollbackAndFail("wrong schema: " + reason);
-    case Schema::Unreadable: return rollbackAndFail("cannot read the schema (" + reason + ")");
-    case Schema::Ours: break;
-    case Schema::Empty:
-        if (!Exec(db,
+    std::string reason;
+    Schema schema = InspectSchema(db_, reason);
+    if (schema == Schema::Empty && empty) {
+        if (!Exec(db_,
                   std::string(kCreateTable) + "; PRAGMA application_id = " + std::to_string(kApplicationId) +
                       "; PRAGMA user_version = " + std::to_string(kSchemaVersion),
                   message))
-            return rollbackAndFail("cannot create the table (" + message + ")");
-        break;
+            reason = "cannot create the table (" + message + ")";
+        else
+            schema = Schema::Ours;
+    } else if (schema == Schema::Foreign) {
+        reason = "wrong schema: " + reason;
+    } else if (schema != Schema::Ours) {
+        reason = "the file changed while it was being opened";
     }
-    if (!Exec(db, "COMMIT", message)) return rollbackAndFail("cannot write (" + message + ")");
+    if (schema != Schema::Ours || !Exec(db_, "COMMIT", message)) {
+        error = schema != Schema::Ours ? reason : "cannot write (" + message + ")";
+        std::string ignored;
+        Exec(db_, "ROLLBACK", ignored);
+        return false;
+    }
 
-    if (!store->Prepare(store->setInt_, kUpsertInt, error) || !store->Prepare(store->setText_, kUpsertText, error) ||
-        !store->Prepare(store->selectOne_, kSelectOne, error) || !store->LoadAll(error))
-        return fail(error);
-    store->opened_ = true;
-    return store;
+    if (!Prepare(setInt_, kUpsertInt, error) || !Prepare(setText_, kUpsertText, error) ||
+        !Prepare(begin_, "BEGIN IMMEDIATE", error) || !Prepare(commit_, "COMMIT", error) ||
+        !Prepare(rollback_, "ROLLBACK", error) || !LoadAll(error))
+        return false;
+    checkpointer_ = WalCheckpointer::Start(openName, error);
+    if (!checkpointer_) return false;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return true;
 }
 
 bool SqlitePrefStore::Prepare(Statement& statement, const char* sql, std::string& error) {
@@ -294,16 +506,21 @@ bool SqlitePrefStore::LoadAll(std::string& error) {
     Statement all;
     if (!Prepare(all, kSelectAll, error)) return false;
     int rc = SQLITE_OK;
+    int unreadable = 0;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
         PrefEntry entry;
         entry.key = ColumnText(all.get(), 0);
         if (!ReadValue(all.get(), 1, entry)) {
-            Log::Error("preference store: ignoring unreadable value of '" + entry.key + "' in " + path_);
+            if (++unreadable <= kRowsNamedInLog)
+                Log::Error("preference store: ignoring unreadable value of '" + entry.key + "' in " + path_);
             continue;
         }
         std::string key = entry.key;
         entries_.insert_or_assign(std::move(key), std::move(entry));
     }
+    if (unreadable > kRowsNamedInLog)
+        Log::Error("preference store: ignoring " + std::to_string(unreadable - kRowsNamedInLog) +
+                   " more unreadable value(s) in " + path_);
     if (rc != SQLITE_DONE) {
         error = std::string("cannot read the values (") + sqlite3_errmsg(db_) + ")";
         return false;
@@ -329,61 +546,98 @@ std::vector<PrefEntry> SqlitePrefStore::All() const {
 }
 
 void SqlitePrefStore::SetInt(std::string_view key, std::int32_t value) {
-    sqlite3_stmt* statement = setInt_.get();
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement, 2, value);
-    PrefEntry entry{std::string(key), false, value, {}};
-    Write(statement, rc, std::move(entry));
+    Write(PrefEntry{std::string(key), false, value, {}});
 }
 
 void SqlitePrefStore::SetString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* statement = setText_.get();
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) rc = BindText(statement, 2, value);
-    PrefEntry entry{std::string(key), true, 0, std::string(value)};
-    Write(statement, rc, std::move(entry));
+    Write(PrefEntry{std::string(key), true, 0, std::string(value)});
 }
 
-void SqlitePrefStore::Write(sqlite3_stmt* statement, int bindRc, PrefEntry entry) {
-    const int rc = bindRc == SQLITE_OK ? sqlite3_step(statement) : bindRc;
-    const std::string why = rc == SQLITE_DONE      ? std::string()
-                            : bindRc != SQLITE_OK ? sqlite3_errstr(bindRc)
-                                                  : sqlite3_errmsg(db_);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) {
-        std::string key = entry.key;
-        entries_.insert_or_assign(std::move(key), std::move(entry));
-        return;
-    }
-    Log::Error("preference store: cannot write '" + entry.key + "' to " + path_ + ": " + why);
-    // A failed autocommit statement rolls itself back; make sure nothing stays open.
-    if (!sqlite3_get_autocommit(db_)) {
-        std::string ignored;
-        Exec(db_, "ROLLBACK", ignored);
-    }
-    Resync(entry.key);
+void SqlitePrefStore::Write(PrefEntry entry) {
+    if (writeHook_) writeHook_(entry.key);
+    // What the game wrote is what it reads from now on, saved or not yet.
+    entries_.insert_or_assign(entry.key, entry);
+    if (abandoned_) return;
+    std::string key = entry.key;
+    pending_.insert_or_assign(std::move(key), std::move(entry));
+    if (depth_ == 0) Flush();
 }
 
-void SqlitePrefStore::Resync(std::string_view key) {
-    sqlite3_stmt* statement = selectOne_.get();
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-    PrefEntry entry;
-    entry.key = key;
-    if (rc == SQLITE_ROW && ReadValue(statement, 0, entry)) {
-        entries_.insert_or_assign(std::string(key), std::move(entry));
-    } else if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-        if (auto it = entries_.find(key); it != entries_.end()) entries_.erase(it);
-    } else {
-        // The failed statement was rolled back, so the old value is still the best guess.
-        Log::Error("preference store: cannot re-read '" + std::string(key) + "': " + sqlite3_errmsg(db_));
+void SqlitePrefStore::BeginTransaction() { ++depth_; }
+
+void SqlitePrefStore::EndTransaction() {
+    if (depth_ == 0) return;
+    if (--depth_ == 0) Flush();
+}
+
+void SqlitePrefStore::Tick(double seconds) {
+    if (pending_.empty() || depth_ > 0 || abandoned_) return;
+    sinceRetry_ += seconds;
+    if (sinceRetry_ >= kRetrySeconds) Flush();
+}
+
+bool SqlitePrefStore::WritePending(std::string& why) {
+    for (const auto& [key, entry] : pending_) {
+        sqlite3_stmt* statement = entry.isText ? setText_.get() : setInt_.get();
+        int rc = BindText(statement, 1, key);
+        if (rc == SQLITE_OK)
+            rc = entry.isText ? BindText(statement, 2, entry.textValue) : sqlite3_bind_int(statement, 2, entry.intValue);
+        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE) why = "'" + key + "': " + sqlite3_errmsg(db_);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (rc != SQLITE_DONE) return false;
     }
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    return true;
+}
+
+bool SqlitePrefStore::Flush() {
+    if (abandoned_ || !db_ || pending_.empty()) return true;
+    sinceRetry_ = 0.0;
+    std::string why;
+    // A single write commits on its own (autocommit), the common case and the cheapest.
+    const bool single = pending_.size() == 1;
+    bool ok = single || Done(begin_.get());
+    if (!ok) why = sqlite3_errmsg(db_);
+    if (ok) ok = WritePending(why);
+    if (ok && !single) {
+        ok = Done(commit_.get());
+        if (!ok) why = sqlite3_errmsg(db_);
+    }
+    if (!ok) {
+        // A failed commit may leave its transaction open; nothing of it may stay.
+        if (!sqlite3_get_autocommit(db_)) Done(rollback_.get());
+        ReportFailure(why);
+        return false;
+    }
+    writesSinceCheckpoint_ += static_cast<int>(pending_.size());
+    pending_.clear();
+    if (failing_) {
+        failing_ = false;
+        Log::Error("preference store: progress is saved again to " + path_);
+    }
+    if (writesSinceCheckpoint_ >= kCommitsPerCheckpoint) {
+        writesSinceCheckpoint_ = 0;
+        checkpointer_->Request();
+    }
+    return true;
+}
+
+void SqlitePrefStore::ReportFailure(const std::string& why) {
+    // Once per spell of failures: a full disk fails every write until space returns.
+    if (failing_) return;
+    failing_ = true;
+    Log::Error("preference store: cannot save progress to " + path_ + ": " + why +
+               "; the changes are kept and saved as soon as the file takes them");
 }
 
 bool SqlitePrefStore::Checkpoint() {
+    if (checkpointer_) checkpointer_->Request(/*quietMoment=*/true);
+    return true;
+}
+
+bool SqlitePrefStore::CheckpointNow() {
+    if (!db_) return false;
     int walFrames = 0;
     int copiedFrames = 0;
     const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copiedFrames);
@@ -394,6 +648,25 @@ bool SqlitePrefStore::Checkpoint() {
     return walFrames == copiedFrames;
 }
 
-void SqlitePrefStore::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+void SqlitePrefStore::SetBusyTimeout(int milliseconds) {
+    if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
+void SqlitePrefStore::Abandon() {
+    checkpointer_.reset();
+    pending_.clear();
+    depth_ = 0;
+    abandoned_ = true;
+    // A connection closed inside a transaction rolls it back, as a kill would leave it.
+    CloseConnection();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+void SqlitePrefStore::LimitPages(int limitPages) {
+    if (!db_) return;
+    std::string ignored;
+    Exec(db_, "PRAGMA max_page_count = " + std::to_string(limitPages > 0 ? limitPages : 1073741823), ignored);
+}
 
 } // namespace vt

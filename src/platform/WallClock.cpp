@@ -9,8 +9,11 @@ namespace {
 using std::chrono::duration;
 using std::chrono::system_clock;
 
-// Anything beyond about ten thousand years would overflow the clock's representation.
-constexpr double kMaxOffsetSeconds = 3.0e11;
+// The clock counts nanoseconds in 64 bits, about 292 years either side of 1970: a start
+// up to kLastYear plus an offset up to this (a little over the script's 100 years)
+// stays inside it.
+constexpr double kMaxOffsetSeconds = 3.2e9;
+constexpr int kLastYear = 2150;
 
 double Clamp(double s) {
     if (!std::isfinite(s)) return 0.0;
@@ -60,7 +63,7 @@ std::optional<WallClock::TimePoint> WallClock::ParseLocal(std::string_view text)
     if (!ReadNumber(text, 0, 4, y) || !ReadNumber(text, 5, 2, mo) || !ReadNumber(text, 8, 2, d) ||
         !ReadNumber(text, 11, 2, h) || !ReadNumber(text, 14, 2, mi) || !ReadNumber(text, 17, 2, s))
         return std::nullopt;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    if (y < 1970 || y > kLastYear || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;

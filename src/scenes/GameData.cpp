@@ -1,6 +1,7 @@
 #include "scenes/GameData.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -248,6 +249,11 @@ std::optional<GameData> GameData::Parse(std::string_view text, std::string& erro
 }
 
 std::optional<GameData> GameData::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "game data: '" + path + "' is a directory, not a data file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "game data: cannot read '" + path + "'";

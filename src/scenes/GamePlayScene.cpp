@@ -143,6 +143,7 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     BuildCheckInternetPanel(screen);
     BuildTutorial(screen);
     BuildResultScreens(screen);
+    BuildSaveNotice(screen);
 
     // The drag input; the new-hero panel is built with the card screens.
     auto& drag = scene.CreateObject("DragPlayer").AddComponent<DragPlayer>();

@@ -6,6 +6,7 @@
 #include "scenes/GameData.h"
 #include "screens/CheckNotice.h"
 #include "screens/FortuneWheelManager.h"
+#include "screens/SaveNoticeControl.h"
 #include "screens/WinLoseControl.h"
 #include "services/AdsController.h"
 #include "state/ConstanceGame.h"
@@ -19,6 +20,8 @@ void ResetGameState() {
     WinLoseControl::instance.reset();
     FortuneWheelManager::instance.reset();
     CheckNotice::instance.reset();
+    SaveNoticeControl::wasFailing = false;
+    SaveNoticeControl::savedAgainLeft = 0.0f;
     AdsController::instance.reset();
     SoundManager::instance.reset();
     GameData::ResetActive();

@@ -38,3 +38,4 @@ void BuildSpinPanel(const Screen& s);
 void BuildFindUserPvpPanel(const Screen& s);
 void BuildCheckInternetPanel(const Screen& s);
 void BuildResultScreens(const Screen& s); // confetti, the win and the lose panel
+void BuildSaveNotice(const Screen& s);    // "progress cannot be saved", over everything

@@ -39,6 +39,8 @@ void WinLoseControl::Start() {
 
     auto& prefs = vt::Prefs();
     std::string event;
+    // The win's coins and the next level are one settlement.
+    vt::PrefTransaction settlement(prefs);
     if (isWin) {
         // The battle coins were paid as they were earned; the win makes it ten times.
         CreateGridPlayer::WriteBalance(CoinMath::Add(CoinText::Read(prefs), CoinMath::Mul(9, coinGet)));

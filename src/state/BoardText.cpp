@@ -48,11 +48,13 @@ std::vector<EntityInfoPlayerPtr> BoardText::Parse(std::string_view text) {
 
     std::array<std::array<bool, kRows>, kColumns> taken{};
     const std::vector<std::string_view> entries = TextPieces::Split(text, '_');
+    TextPieces::SkipReport skipped("board text");
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string_view entry = entries[i];
         auto skip = [&](std::string_view why) {
-            vt::Log::Error("board text: skipped entry " + std::to_string(i + 1) + " " + TextPieces::Quote(entry) +
-                           ": " + std::string(why));
+            skipped.Skip([&] {
+                return "skipped entry " + std::to_string(i + 1) + " " + TextPieces::Quote(entry) + ": " + std::string(why);
+            });
         };
         const std::vector<std::string_view> fields = TextPieces::Split(entry, ',');
         if (fields.size() < 4) {
@@ -87,8 +89,9 @@ std::vector<EntityInfoPlayerPtr> BoardText::Parse(std::string_view text) {
             continue;
         }
         if (fields.size() > 4)
-            vt::Log::Error("board text: entry " + std::to_string(i + 1) + " " + TextPieces::Quote(entry) +
-                           ": fields after the fourth ignored");
+            skipped.Skip([&] {
+                return "entry " + std::to_string(i + 1) + " " + TextPieces::Quote(entry) + ": fields after the fourth ignored";
+            });
         taken[*column][*row] = true;
         squad.push_back(std::make_shared<EntityInfoPlayer>(*column, *row, ClassFromWord(fields[2]), *level));
     }

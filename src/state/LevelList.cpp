@@ -19,6 +19,7 @@ std::vector<std::int32_t> LevelList::Parse(std::string_view text) {
     std::vector<std::int32_t> levels;
     if (text.empty()) return levels;
 
+    TextPieces::SkipReport skipped("level list");
     for (std::string_view piece : TextPieces::Split(text, ',')) {
         const auto level = TextPieces::ParseInt32(piece);
         const char* why = nullptr;
@@ -29,7 +30,7 @@ std::vector<std::int32_t> LevelList::Parse(std::string_view text) {
         else if (std::find(levels.begin(), levels.end(), *level) != levels.end())
             why = "level is listed twice";
         if (why) {
-            vt::Log::Error("level list: skipped " + TextPieces::Quote(piece) + ": " + why);
+            skipped.Skip([&] { return "skipped " + TextPieces::Quote(piece) + ": " + why; });
             continue;
         }
         levels.push_back(*level);

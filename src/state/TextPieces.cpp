@@ -1,5 +1,7 @@
 #include "state/TextPieces.h"
 
+#include "platform/Log.h"
+
 #include <charconv>
 
 namespace {
@@ -42,3 +44,9 @@ std::string TextPieces::Quote(std::string_view text) {
     if (text.size() > kMaxShown) out += "...";
     return out;
 }
+
+TextPieces::SkipReport::~SkipReport() {
+    if (count_ > kNamed) Log("skipped " + std::to_string(count_ - kNamed) + " more bad pieces");
+}
+
+void TextPieces::SkipReport::Log(const std::string& line) const { vt::Log::Error(prefix_ + ": " + line); }

@@ -4,6 +4,8 @@
 
 #include <sys/wait.h>
 
+#include "platform/SqlitePrefStore.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -108,6 +110,72 @@ TEST_F(Program, AGarbageStoreStopsTheGameAndStaysAsItWas) {
     }
 }
 
+// A store that was cut short or has a broken page stops the start: nothing of it is
+// read as a new player's, nothing is written into it or beside it.
+TEST_F(Program, ADamagedStoreIsRefusedUntouchedAndNothingIsWrittenBesideIt) {
+    const fs::path data = dir / "data";
+    const fs::path store = data / "prefs.sqlite3";
+    Result r = Script("set level int 4\nset mCoin text 908\n" + std::string(200, '#') + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int i = 0; i < 60; ++i) r = Script("set pad" + std::to_string(i) + " text " + std::string(300, 'p') + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string whole = Slurp(store);
+    ASSERT_GT(whole.size(), 5000u);
+    struct Damage {
+        const char* name;
+        std::string bytes;
+    };
+    std::string malformed = whole;
+    for (std::size_t i = 4096; i < 4096 + 64; ++i) malformed[i] = '\x55';
+    for (const Damage& d : {Damage{"truncated", whole.substr(0, 5000)}, Damage{"malformed", malformed}}) {
+        SCOPED_TRACE(d.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::ofstream(store, std::ios::binary) << d.bytes;
+        r = Run({"--headless", "--scene", "GamePlay", "--autoplay", "1"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("prefs.sqlite3"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
+        EXPECT_EQ(Slurp(store), d.bytes);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(data)) files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"prefs.sqlite3"});
+    }
+}
+
+TEST_F(Program, ASecondCopyOnTheSameDataDirectoryIsRefused) {
+    ASSERT_EQ(Script("set level int 2\n").status, 0);
+    const fs::path store = dir / "data" / "prefs.sqlite3";
+    std::string error;
+    auto running = vt::SqlitePrefStore::Open(store.string(), error); // the first copy
+    ASSERT_NE(running, nullptr) << error;
+    const std::string before = Slurp(store);
+    const Result r = Run({"--headless", "--scene", "GamePlay", "--autoplay", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("another copy of the game is using it"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Slurp(store), before);
+    running.reset();
+    EXPECT_EQ(Run({"--headless", "--scene", "GamePlay", "--autoplay", "1"}).status, 0);
+}
+
+TEST_F(Program, ADirectoryGivenForAFileIsAnErrorAndCreatesNoStore) {
+    fs::create_directories(dir / "folder");
+    for (const auto& args : {std::vector<std::string>{"--headless", "--script", (dir / "folder").string()},
+                             std::vector<std::string>{"--headless", "--data", (dir / "folder").string(), "--autoplay",
+                                                      "1", "--scene", "GamePlay"}}) {
+        SCOPED_TRACE(args[2]);
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("directory"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("JSON"), std::string::npos) << r.err;
+    }
+    // The bad data file stopped the start before the store was made.
+    fs::remove_all(dir / "data");
+    EXPECT_EQ(Run({"--headless", "--data", (dir / "folder").string(), "--autoplay", "1"}).status, 2);
+    EXPECT_FALSE(fs::exists(dir / "data" / "prefs.sqlite3"));
+}
+
 TEST_F(Program, BadFlagsExitWithAMessage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},
@@ -119,6 +187,7 @@ TEST_F(Program, BadFlagsExitWithAMessage) {
         {"--autoplay", "5"}, // the bot needs --headless for now
         {"--seed", "-1"},
         {"--ads", "maybe"},
+        {"--clock", "9999-12-31 23:59:59", "--headless", "--script", "-"}, // past what the clock can hold
         {"--headless", "--script"},
         {"--headless"},
         {"--headless", "--scene", "Nowhere", "--script", "-"},

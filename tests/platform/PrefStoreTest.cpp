@@ -294,6 +294,16 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
         std::function<void(const fs::path&)> prepare;
         const char* expectedError;
     };
+    // A store of many pages, checkpointed, so the file alone holds it.
+    auto fillOurs = [](const fs::path& path) {
+        std::string error;
+        auto store = vt::SqlitePrefStore::Open(path.string(), error);
+        ASSERT_NE(store, nullptr) << error;
+        store->SetInt("FirstGame", 1);
+        store->SetInt("level", 5);
+        for (int i = 0; i < 200; ++i) store->SetString("pad" + std::to_string(i), std::string(200, 'p'));
+    };
+    auto FillOurs = [&](const fs::path& path) { fillOurs(path); };
     const std::vector<Case> cases = {
         {"garbage bytes", "garbage.db",
          [](const fs::path& p) {
@@ -318,12 +328,53 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
              RawExec(p, "ALTER TABLE prefs RENAME COLUMN value TO payload;");
          },
          "has columns (key, type, payload)"},
+        {"our file with a constraint broken by hand", "check.db",
+         [&](const fs::path& p) {
+             makeOurs(p);
+             RawExec(p, "PRAGMA writable_schema = ON; "
+                        "UPDATE sqlite_schema SET sql = replace(sql, 'type IN', 'tXpe IN') WHERE name = 'prefs';");
+         },
+         "wrong schema"},
+        {"our file with a trigger added", "trigger.db",
+         [&](const fs::path& p) {
+             makeOurs(p);
+             RawExec(p, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+         },
+         "wrong schema"},
+        {"our file in a newer file format", "format.db",
+         [&](const fs::path& p) {
+             FillOurs(p);
+             std::string bytes = ReadBytes(p);
+             bytes[18] = 't'; // the write version: SQLite would open it and refuse every write
+             WriteBytes(p, bytes);
+         },
+         "newer file format"},
         {"our file from a newer build", "newer.db",
          [&](const fs::path& p) {
              makeOurs(p);
              RawExec(p, "PRAGMA user_version = 2;");
          },
          "newer than this build"},
+        {"our file truncated", "truncated.db",
+         [&](const fs::path& p) {
+             FillOurs(p);
+             fs::resize_file(p, 5000);
+         },
+         "damaged"},
+        {"our file truncated at a page boundary", "short.db",
+         [&](const fs::path& p) {
+             FillOurs(p);
+             fs::resize_file(p, 4 * 4096);
+         },
+         "damaged"},
+        {"our file with a page overwritten", "malformed.db",
+         [&](const fs::path& p) {
+             FillOurs(p);
+             std::string bytes = ReadBytes(p);
+             for (std::size_t i = 4096; i < 4096 + 64; ++i) bytes[i] = 'U';
+             WriteBytes(p, bytes);
+         },
+         "damaged"},
         {"a path that is a directory", "dir.db", [](const fs::path& p) { fs::create_directory(p); }, "is a directory"},
         {"a directory that does not exist", "missing/prefs.db", [](const fs::path&) {}, "does not exist"},
         {"a parent that is a file", "plainfile/prefs.db",
@@ -344,7 +395,8 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
         if (isFile) {
             EXPECT_EQ(ReadBytes(path), before);
         }
-        EXPECT_FALSE(fs::exists(path.string() + "-wal"));
+        // Nothing is written beside it either.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(path.string() + suffix)) << suffix;
     }
     EXPECT_FALSE(fs::exists(dir_.Path() / "missing"));
 }
@@ -370,35 +422,164 @@ TEST_F(SqlitePrefStoreTest, RefusesAReadOnlyFileOrDirectory) {
     EXPECT_EQ(ReadBytes(path_), before);
 }
 
-TEST_F(SqlitePrefStoreTest, AFailedWriteIsLoggedAndReadsShowWhatTheFileHolds) {
+// The two ways a commit fails in the field: no room on the device, and the file locked
+// for writing by some other program.
+TEST_F(SqlitePrefStoreTest, AFailedWriteStaysReadableAndIsCommittedWhenTheFileTakesItAgain) {
+    struct Case {
+        const char* name;
+        bool retryByTick; // else by the next write
+    };
+    for (const Case c : {Case{"disk full", true}, Case{"disk full", false}, Case{"locked", true},
+                         Case{"locked", false}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.retryByTick ? ", retried by the clock" : ", retried by a write"));
+        const fs::path path = dir_.Path() / (std::string(c.name) + (c.retryByTick ? "-t.db" : "-w.db"));
+        auto store = Open(path);
+        ASSERT_NE(store, nullptr);
+        store->SetString("mCoin", "100");
+        store->SetInt("level", 4);
+        store->SetBusyTimeout(0);
+
+        sqlite3* other = nullptr;
+        const bool full = std::string(c.name) == "disk full";
+        if (full) {
+            store->LimitPages(1); // never below the current size: no room for one more page
+        } else {
+            ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const std::string big(20000, 'c'); // needs new pages
+        {
+            vt::LogCapture log;
+            store->SetString("mCoin", "250" + big);
+            store->SetInt("level", 5);
+            store->SetString("mCoin", "300" + big);
+            // The game reads what it wrote, never the older stored value.
+            EXPECT_EQ(store->GetString("mCoin", "?"), "300" + big);
+            EXPECT_EQ(store->GetInt("level", -1), 5);
+            EXPECT_TRUE(store->SavingFails());
+            EXPECT_EQ(store->PendingWrites(), 2u);
+            const std::string text = log.Text();
+            EXPECT_NE(text.find("cannot save progress to " + path.string()), std::string::npos) << text;
+            // Told once, not once a write.
+            EXPECT_EQ(text.find("cannot save progress", text.find("cannot save progress") + 1), std::string::npos)
+                << text;
+        }
+        EXPECT_EQ(RawQueryText(path, "SELECT value FROM prefs WHERE key = 'mCoin'"), "100");
+        store->Tick(0.5);
+        EXPECT_TRUE(store->SavingFails()) << "still no room";
+
+        if (full)
+            store->LimitPages(0);
+        else {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        vt::LogCapture log;
+        if (c.retryByTick) {
+            store->Tick(0.4);
+            EXPECT_TRUE(store->SavingFails()) << "retried about once a second, not every frame";
+            store->Tick(0.7);
+        } else {
+            store->SetInt("Tutorial", 1);
+        }
+        EXPECT_FALSE(store->SavingFails());
+        EXPECT_EQ(store->PendingWrites(), 0u);
+        EXPECT_TRUE(log.Contains("progress is saved again")) << log.Text();
+        EXPECT_EQ(RawQueryText(path, "SELECT value FROM prefs WHERE key = 'mCoin'"), "300" + big);
+        store.reset();
+        auto reopened = Open(path);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->GetString("mCoin", "?"), "300" + big);
+        EXPECT_EQ(reopened->GetInt("level", -1), 5);
+        EXPECT_EQ(reopened->GetInt("Tutorial", 0), c.retryByTick ? 0 : 1);
+    }
+}
+
+TEST_F(SqlitePrefStoreTest, ATransactionIsCommittedWholeWhenTheOutermostOneEnds) {
     auto store = Open(path_);
     ASSERT_NE(store, nullptr);
-    store->SetString("squad", "A");
-    store->SetBusyTimeout(0);
-
-    // Another process changes the key, then keeps the file locked for writing.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = 'X' WHERE key = 'squad'", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetString("mCoin", "100");
+    auto stored = [&](const char* key) {
+        return RawQueryText(path_, ("SELECT value FROM prefs WHERE key = '" + std::string(key) + "'").c_str());
+    };
     {
-        vt::LogCapture log;
-        store->SetString("squad", "B");
-        store->SetInt("fresh", 1);
-        EXPECT_TRUE(log.Contains("error: preference store: cannot write 'squad'")) << log.Text();
-        EXPECT_TRUE(log.Contains("cannot write 'fresh'")) << log.Text();
+        vt::PrefTransaction purchase(*store);
+        store->SetString("mCoin", "50");
+        {
+            vt::PrefTransaction inner(*store);
+            store->SetInt("CurrentCoinBuyNear", 120);
+        }
+        store->SetString("ListContainerPlayer", "0,0,near,0");
+        EXPECT_EQ(store->GetString("mCoin", "?"), "50");
+        EXPECT_EQ(store->GetInt("CurrentCoinBuyNear", 0), 120);
+        EXPECT_EQ(stored("mCoin"), "100");
+        EXPECT_EQ(stored("CurrentCoinBuyNear"), "");
+        EXPECT_EQ(store->PendingWrites(), 3u);
     }
-    EXPECT_EQ(store->GetString("squad", "?"), "X");
-    EXPECT_EQ(store->GetInt("fresh", -1), -1);
-    EXPECT_EQ(store->All().size(), 1u);
+    EXPECT_EQ(store->PendingWrites(), 0u);
+    EXPECT_EQ(stored("mCoin"), "50");
+    EXPECT_EQ(stored("CurrentCoinBuyNear"), "120");
+    EXPECT_EQ(stored("ListContainerPlayer"), "0,0,near,0");
+    // An end without a begin changes nothing.
+    store->EndTransaction();
+    store->SetInt("level", 2);
+    EXPECT_EQ(stored("level"), "2");
+}
 
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    store->SetString("squad", "C");
-    EXPECT_EQ(store->GetString("squad", "?"), "C");
-    store.reset();
-    EXPECT_EQ(Open(path_)->GetString("squad", "?"), "C");
+TEST_F(SqlitePrefStoreTest, AKillInsideATransactionKeepsNoneOfItsWrites) {
+    auto store = Open(path_);
+    ASSERT_NE(store, nullptr);
+    store->SetString("mCoin", "100");
+    int writes = 0;
+    store->SetWriteHook([&](std::string_view) {
+        if (++writes == 3) store->Abandon();
+    });
+    {
+        vt::PrefTransaction settlement(*store);
+        store->SetString("mCoin", "1000");
+        store->SetInt("level", 1);
+        store->SetString("never", "saved");
+    }
+    store->SetInt("after", 1);
+    EXPECT_EQ(store->GetInt("after", 0), 1) << "reads still follow writes";
+    auto reopened = Open(path_);
+    ASSERT_NE(reopened, nullptr) << "the abandoned store lets go of its lock";
+    EXPECT_EQ(reopened->GetString("mCoin", "?"), "100");
+    EXPECT_EQ(reopened->GetInt("level", -1), -1);
+    EXPECT_EQ(reopened->All().size(), 1u);
+}
+
+TEST_F(SqlitePrefStoreTest, ASecondCopyOfTheGameIsRefusedWhileTheFirstHoldsTheStore) {
+    auto first = Open(path_);
+    ASSERT_NE(first, nullptr);
+    first->SetInt("level", 3);
+    const std::string before = ReadBytes(path_);
+
+    std::string error;
+    EXPECT_EQ(vt::SqlitePrefStore::Open(path_.string(), error), nullptr);
+    EXPECT_NE(error.find("another copy of the game is using it"), std::string::npos) << error;
+    EXPECT_NE(error.find(path_.string()), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(path_), before);
+
+    // Another process is refused the same way.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string why;
+        _exit(vt::SqlitePrefStore::Open(path_.string(), why) == nullptr &&
+                      why.find("another copy") != std::string::npos
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    first->SetInt("level", 4); // the first copy goes on writing
+    first.reset();
+    auto second = Open(path_);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetInt("level", 0), 4);
 }
 
 TEST_F(SqlitePrefStoreTest, HandEditedRowsReadAsMissingAndCanBeWrittenAgain) {
@@ -425,7 +606,7 @@ TEST_F(SqlitePrefStoreTest, CheckpointMovesWritesIntoTheMainFile) {
     ASSERT_NE(store, nullptr);
     store->SetInt("level", 5);
     store->SetString("squad", "1,2");
-    EXPECT_TRUE(store->Checkpoint());
+    EXPECT_TRUE(store->CheckpointNow());
 
     // The main file alone, without its WAL, now holds the values.
     const fs::path copy = dir_.Path() / "copy.db";

@@ -576,6 +576,13 @@ TEST(ServicesNotifications, ACorruptFileIsKeptAsBadBeforeStartingEmpty) {
         std::string(valid).replace(valid.find(R"("title":"t",)"), 12, ""),
         std::string(valid).replace(valid.find(R"("id":1)"), 6, R"("id":"1")"),
         std::string(valid).replace(valid.find("5}"), 1, "5.5"),
+        // Times the clock cannot hold: milliseconds that overflow once made nanoseconds,
+        // beyond the signed range, and before 1970.
+        std::string(valid).replace(valid.find("5}"), 1, "9223372036854775807"),
+        std::string(valid).replace(valid.find("5}"), 1, "18446744073709551615"),
+        std::string(valid).replace(valid.find("5}"), 1, "9300000000000000"),
+        std::string(valid).replace(valid.find("5}"), 1, "-9223372036854775808"),
+        std::string(valid).replace(valid.find("5}"), 1, "-1"),
     };
     for (const std::string& bytes : corrupt) {
         SCOPED_TRACE(bytes);

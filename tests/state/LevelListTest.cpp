@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "state/LevelList.h"
 
+#include <algorithm>
+
 TEST(LevelList, RoundTripKeepsTheOrderOfAdding) {
     const std::vector<std::int32_t> levels = {0, 3, 1, 9};
     EXPECT_EQ(LevelList::Format(levels), "0,3,1,9");
@@ -40,4 +42,15 @@ TEST(LevelList, BadPiecesAreSkippedWithAnError) {
         EXPECT_TRUE(log.Contains("error: level list: skipped")) << c.text;
         EXPECT_TRUE(log.Contains(c.logged)) << c.text << "\n" << log.Text();
     }
+}
+
+TEST(LevelList, AHugeDamagedListNamesAFewPiecesAndCountsTheRest) {
+    std::string text = "2";
+    for (int i = 0; i < 1000000; ++i) text += ",x";
+    text += ",4";
+    vt::LogCapture log;
+    EXPECT_EQ(LevelList::Parse(text), (std::vector<std::int32_t>{2, 4}));
+    const std::string lines = log.Text();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 6) << lines.substr(0, 2000);
+    EXPECT_TRUE(log.Contains("level list: skipped 999995 more bad pieces")) << lines.substr(0, 2000);
 }

@@ -1,4 +1,5 @@
 // vantorel: the game in a window, or headless for scripts and tests.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -35,9 +36,14 @@ int RunScript(GameApp& app, const std::string& script, std::function<void(Script
         return screenshot(path);
     });
     if (script == "-") return runner.Run(std::cin, std::cerr, "<stdin>");
-    std::ifstream file(script);
-    if (!file) {
-        std::cerr << "vantorel: cannot read script '" << script << "'" << std::endl;
+    // A directory opens as a stream that reads nothing: it would run no line and succeed.
+    std::error_code ec;
+    const bool isDirectory = std::filesystem::is_directory(script, ec);
+    std::ifstream file;
+    if (!isDirectory) file.open(script);
+    if (isDirectory || !file) {
+        std::cerr << "vantorel: cannot read script '" << script << "'" << (isDirectory ? ": it is a directory" : "")
+                  << std::endl;
         return 2;
     }
     return runner.Run(file, std::cerr, script);

@@ -61,7 +61,20 @@ std::int64_t ToMillis(system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
+// The clock counts nanoseconds in 64 bits, about 292 years either side of 1970; a fire
+// time is read only from 1970 up to well inside that, so no conversion can overflow.
+constexpr std::int64_t kMaxFireTimeMs = 7'258'118'400'000; // 2200-01-01
+
 system_clock::time_point FromMillis(std::int64_t ms) { return system_clock::time_point(std::chrono::milliseconds(ms)); }
+
+std::int64_t FireTimeMs(const json& obj) {
+    const json& v = Field(obj, "fireTimeMs");
+    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(kMaxFireTimeMs)))
+        throw Corrupt("\"fireTimeMs\" is not a time from 1970 to 2200");
+    const std::int64_t ms = v.get<std::int64_t>();
+    if (ms < 0 || ms > kMaxFireTimeMs) throw Corrupt("\"fireTimeMs\" is not a time from 1970 to 2200");
+    return ms;
+}
 
 // For people reading the file; the milliseconds are what is read back.
 std::string UtcText(system_clock::time_point t) {
@@ -151,7 +164,7 @@ void LocalNotificationScheduler::Load() {
             s.notification.text = Text(n, "text");
             s.notification.smallIcon = Text(n, "smallIcon");
             s.notification.largeIcon = Text(n, "largeIcon");
-            s.notification.fireTime = FromMillis(Integer(n, "fireTimeMs"));
+            s.notification.fireTime = FromMillis(FireTimeMs(n));
             if (!notifications.emplace(s.id, s).second)
                 throw Corrupt("notification id " + std::to_string(s.id) + " twice");
             nextId = std::max(nextId, s.id + 1);
