@@ -6,6 +6,7 @@
 #include "screens/NoticeBadges.h"
 #include "screens/PanelCoins.h"
 #include "state/DateTimeText.h"
+#include "platform/PrefStore.h"
 #include "state/PrefKeys.h"
 
 void DailyControl::Start() {
@@ -30,6 +31,8 @@ void DailyControl::ShowGiftByDay(int indexDay) {
 }
 
 void DailyControl::PressGetGiftByDay(int indexDay) {
+    // The gift's coins and the day taken are one action: a kill never pays a day twice.
+    vt::PrefTransaction take(vt::Prefs());
     if (indexDay >= 1 && indexDay <= 4) AddCoins(kGifts[static_cast<std::size_t>(indexDay - 1)]);
     ShowGiftByDay(5);
     auto& prefs = vt::Prefs();

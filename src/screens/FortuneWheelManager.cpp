@@ -12,6 +12,7 @@
 #include "screens/PanelCoins.h"
 #include "services/AdsController.h"
 #include "state/DateTimeText.h"
+#include "platform/PrefStore.h"
 #include "state/PrefKeys.h"
 
 vt::Ref<FortuneWheelManager> FortuneWheelManager::instance;
@@ -162,6 +163,7 @@ void FortuneWheelManager::AddCoins(std::int64_t gift) { PanelCoins::Add(gift, Co
 void FortuneWheelManager::PressClamLucky() {
     vt::SetShown(PanelLucky, false);
     auto& prefs = vt::Prefs();
+    vt::PrefTransaction claim(prefs); // the stamp and the out-of-spins flag start the countdown together
     prefs.SetString(PrefKeys::TimeLucky, DateTimeText::Now());
     vt::SetShown(PanelPopupMap, false);
     vt::SetShown(PanelPopupMap, true);
