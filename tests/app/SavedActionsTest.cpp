@@ -158,3 +158,20 @@ TEST_F(SavedActions, AWonBattlesSettlementIsSavedWholeOrNotAtAll) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SavedActions, ADailyGiftIsSavedWholeOrNotAtAll) {
+    // The gift's coins, the day taken, the day offered and the stamp.
+    CheckAllOrNothing({"daily gift", [](vt::PrefStore& p) { ReturningPlayer(p, "0,0,near,0", "50"); },
+                       [](GameApp& app) {
+                           Click(app, "PressDailyGift");
+                           Frames(app, 2);
+                       },
+                       [](GameApp& app) {
+                           Click(app, "ReceiveBtn[0]");
+                           Frames(app, 2);
+                       }});
+}
+
+} // namespace
