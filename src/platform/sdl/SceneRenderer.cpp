@@ -122,6 +122,8 @@ void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelS
     if (ads) DrawAds(*ads);
     Flush();
     text_.EndFrame();
+    lastDrawCalls_ = drawCalls_;
+    drawCalls_ = 0;
 }
 
 void SceneRenderer::DrawBackdrop() {
@@ -136,6 +138,7 @@ void SceneRenderer::DrawBackdrop() {
                                static_cast<Uint8>(c.z * 255), 255);
         const SDL_FRect band{0.0f, kH * float(i) / kBands, kW, kH / kBands + 1.0f};
         SDL_RenderFillRectF(renderer_, &band);
+        ++drawCalls_;
     }
 }
 

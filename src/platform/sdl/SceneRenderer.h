@@ -48,6 +48,8 @@ class SceneRenderer {
 
     // Triangles drawn by the last Draw (the benchmark reports it).
     [[nodiscard]] std::size_t lastTriangleCount() const { return lastTriangles_; }
+    // Calls into SDL that drew something (geometry batches and texture copies) in the last Draw.
+    [[nodiscard]] std::size_t lastDrawCalls() const { return lastDrawCalls_; }
 
   private:
     struct WorldTriangle;
@@ -89,6 +91,7 @@ class SceneRenderer {
     std::uint64_t spriteGeneration_ = ~std::uint64_t{0};
 
     std::size_t lastTriangles_ = 0;
+    std::size_t drawCalls_ = 0, lastDrawCalls_ = 0;
 };
 
 } // namespace vt

@@ -128,6 +128,7 @@ void SceneRenderer::Flush() {
     if (!batch_.empty()) {
         SDL_SetRenderDrawBlendMode(renderer_, batchBlends_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+        ++drawCalls_;
     }
     batch_.clear();
 }
@@ -313,6 +314,7 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 centre, float canvasP
         const SDL_Color sc = ToColor(c);
         SDL_SetTextureColorMod(g.texture, sc.r, sc.g, sc.b);
         SDL_SetTextureAlphaMod(g.texture, sc.a);
+        ++drawCalls_;
         if (std::abs(angle) < 0.01f)
             SDL_RenderCopyF(renderer_, g.texture, nullptr, &dst);
         else
