@@ -4,13 +4,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/sdl/PngWriter.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SceneRenderer.h"
 
 namespace vt {
@@ -36,6 +39,7 @@ bool FakeDisplay(const char* driver) {
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::OpenWindow(const std::string& title, std::string& error) {
     SDL_SetMainReady();
     std::unique_ptr<SdlFrontEnd> fe(new SdlFrontEnd());
+    fe->openedAt_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -65,13 +69,14 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::OpenWindow(const std::string& title, s
         return nullptr;
     }
     SDL_SetWindowMinimumSize(fe->window_, kCanvasW / 3, kCanvasH / 3);
-    fe->renderer_ = SDL_CreateRenderer(fe->window_, -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!fe->renderer_) fe->renderer_ = SDL_CreateRenderer(fe->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!fe->renderer_) {
-        error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+    const RendererChoice::Result choice = RendererChoice::Create(fe->window_);
+    if (!choice.renderer) {
+        error = "cannot draw in the window (" + choice.description + ")";
         return nullptr;
     }
+    fe->renderer_ = choice.renderer;
+    fe->paced_ = choice.software;
+    Log::Debug("window: drawing with the " + choice.description);
     SDL_RenderSetLogicalSize(fe->renderer_, kCanvasW, kCanvasH);
     if (!fe->Finish(error)) return nullptr;
     return fe;
@@ -215,7 +220,27 @@ void SdlFrontEnd::Present(Engine& engine, const LocalAdNetwork* ads) {
         return;
     }
     scene_->Draw(engine, ads, PixelScale());
-    if (window_) SDL_RenderPresent(renderer_);
+    if (window_) {
+        SDL_RenderPresent(renderer_);
+        AfterPresent();
+    }
+}
+
+void SdlFrontEnd::AfterPresent() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    if (presented_++ == 0)
+        Log::Debug("window: first frame presented " + std::to_string(std::lround(double(now - openedAt_) / freq * 1000.0)) +
+                   " ms after the window was asked for");
+    if (!paced_) return;
+    // No vsync here: wait out the rest of the display's frame, as vsync would.
+    SDL_DisplayMode mode;
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 30 ? mode.refresh_rate : 60;
+    const double period = 1.0 / hz;
+    const double since = lastPresent_ ? double(now - lastPresent_) / freq : period;
+    if (since < period) SDL_Delay(static_cast<Uint32>((period - since) * 1000.0));
+    // The next frame is due a period after this one was due, not after the wake-up.
+    lastPresent_ = since < period ? now + static_cast<std::uint64_t>((period - since) * freq) : now;
 }
 
 bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector<std::uint8_t>& rgb, std::string& error) {
