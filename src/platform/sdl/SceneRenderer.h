@@ -5,6 +5,10 @@
 // screen point; then the UI in UiSystem::DrawList order; then the simulated ad network's
 // banner and full-screen overlay. It knows no game: only engine components.
 //
+// On a GPU the world goes out as one batch of triangles. On SDL's software renderer the
+// sky and the world are filled by SoftRaster into one streaming texture, copied under the
+// UI in one go: SDL's own software triangles cost several times as much.
+//
 // Draw reads the scene and must run on the main thread between frames.
 #include <cstdint>
 #include <deque>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/sdl/SoftRaster.h"
 #include "platform/sdl/TextCache.h"
 
 struct SDL_Renderer;
@@ -53,9 +58,13 @@ class SceneRenderer {
 
   private:
     struct WorldTriangle;
+    struct FloorKey;
 
     void DrawBackdrop();
     void DrawWorld(Engine& engine);
+    // The software renderer's world texture: locked for SoftRaster, then copied to the target.
+    bool BeginRaster();
+    void EndRaster();
     void DrawUi(Engine& engine);
     void DrawAds(const LocalAdNetwork& ads);
     void DrawImage(const UiRect& rect, const Image& image, const Button* button);
@@ -82,6 +91,18 @@ class SceneRenderer {
     SDL_Texture* batchTexture_ = nullptr;
     bool batchBlends_ = true;
     std::vector<WorldTriangle> triangles_;
+    std::vector<FloorKey> floorOrder_;
+    std::vector<std::uint64_t> order_;
+    std::vector<std::uint32_t> drawOrder_;
+    std::vector<Vec3> worldCorners_; // one mesh's corners, transformed once
+    std::vector<Vec3> screenCorners_; // x, y on the target; z the depth (negative: behind)
+
+    bool softwareWorld_ = false; // SDL's software renderer: the world goes through raster_
+    SoftRaster raster_;
+    SDL_Texture* worldTexture_ = nullptr;
+    int worldWidth_ = 0, worldHeight_ = 0;
+    float worldScale_ = 1.0f; // target pixels per canvas unit of the world texture
+    bool rastering_ = false;
 
     struct SpriteEntry {
         SDL_Texture* texture = nullptr;

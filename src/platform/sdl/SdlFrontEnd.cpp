@@ -266,7 +266,7 @@ bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector
     } else {
         scene_->Draw(engine, ads, 1.0f);
     }
-    const int status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
+    const int status = surface_ ? ReadOffscreen(rgb) : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
     if (toTarget) SDL_SetRenderTarget(renderer_, nullptr);
     if (status != 0) {
         error = std::string("cannot read the picture back (") + SDL_GetError() + ")";
@@ -275,6 +275,25 @@ bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector
     captureWidth_ = w;
     captureHeight_ = h;
     return true;
+}
+
+int SdlFrontEnd::ReadOffscreen(std::vector<std::uint8_t>& rgb) {
+    // The offscreen picture is our own surface: read it straight, as SDL's general
+    // converter takes a good part of a frame for the same bytes.
+    if (SDL_RenderFlush(renderer_) != 0 || SDL_LockSurface(surface_) != 0) return -1;
+    const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
+    std::uint8_t* out = rgb.data();
+    for (int y = 0; y < kCanvasH; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * surface_->pitch);
+        for (int x = 0; x < kCanvasW; ++x, out += 3) {
+            const std::uint32_t v = row[x]; // ARGB8888
+            out[0] = static_cast<std::uint8_t>(v >> 16);
+            out[1] = static_cast<std::uint8_t>(v >> 8);
+            out[2] = static_cast<std::uint8_t>(v);
+        }
+    }
+    SDL_UnlockSurface(surface_);
+    return 0;
 }
 
 std::string SdlFrontEnd::Screenshot(Engine& engine, const LocalAdNetwork* ads, const std::string& path) {

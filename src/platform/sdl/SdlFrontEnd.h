@@ -74,6 +74,7 @@ class SdlFrontEnd {
     [[nodiscard]] Vec2 CanvasPoint(float logicalX, float logicalY) const;
     [[nodiscard]] float PixelScale() const;
     void AfterPresent(); // paces a renderer without vsync; notes the first frame
+    int ReadOffscreen(std::vector<std::uint8_t>& rgb); // 0, or -1 with SDL's error
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

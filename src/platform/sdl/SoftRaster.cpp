@@ -1,0 +1,226 @@
+#include "platform/sdl/SoftRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vt {
+namespace {
+
+constexpr int kSubBits = 4;
+constexpr std::int64_t kSub = 1 << kSubBits;
+// Far-off corners are held to this many pixels from the origin, so the edge sums stay
+// well inside 64 bits; only triangles reaching that far off the target are bent by it.
+constexpr float kGuard = 32768.0f;
+
+std::int64_t Snap(float v) {
+    if (!(v == v)) return 0; // NaN
+    const float f = std::clamp(v, -kGuard, kGuard) * float(kSub);
+    return static_cast<std::int64_t>(f + (f >= 0.0f ? 0.5f : -0.5f));
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { // b > 0
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// Four pixels a store where the machine has them: most of the world's time goes here.
+void FillSpan(std::uint32_t* out, std::int64_t n, std::uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 4; n -= 4, out += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+#endif
+    for (; n > 0; --n) *out++ = v;
+}
+
+std::uint32_t Pack(SoftRaster::Rgba c) {
+    return 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | std::uint32_t(c.b);
+}
+
+// (s * a + d * (255 - a)) / 255 per channel, rounded; the picture stays opaque.
+std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a;
+    auto mix = [&](std::uint32_t s, std::uint32_t d) {
+        const std::uint32_t x = s * a + d * ia + 128;
+        return (x + (x >> 8)) >> 8;
+    };
+    return 0xFF000000u | mix(r, (dst >> 16) & 0xFF) << 16 | mix(g, (dst >> 8) & 0xFF) << 8 | mix(b, dst & 0xFF);
+}
+
+// floor(a / b) for b > 0, estimated in floating point and settled exactly: a division of
+// 64-bit integers costs several times as much.
+std::int64_t Floor(std::int64_t a, std::int64_t b) {
+    auto q = static_cast<std::int64_t>(double(a) / double(b));
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
+}
+
+// One edge a -> b as E(x) = step * x + row, at the centre of pixel column x of a row:
+// E = cross(b - a, centre - a); inside means E >= min.
+struct Edge {
+    std::int64_t dx, dy, ax, ay;
+    std::int64_t min;  // 0 on a top or left edge (its centres are inside), else 1
+    std::int64_t step; // E(x + 1) - E(x)
+    [[nodiscard]] std::int64_t RowAt(std::int64_t cy) const { return dx * (cy - ay) - dy * (kSub / 2 - ax); }
+};
+
+Edge MakeEdge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+    Edge e{bx - ax, by - ay, ax, ay, 1, 0};
+    // With the corners in this winding the inside lies to the right of each edge (y down):
+    // a top edge runs rightwards, a left edge upwards.
+    if (e.dy < 0 || (e.dy == 0 && e.dx > 0)) e.min = 0;
+    e.step = -e.dy * kSub;
+    return e;
+}
+
+// Where a slanted edge bounds the rows' spans, walked down a row at a time in integers:
+// the first column inside (an edge bounding on the left) or the last (on the right), with
+// the remainder that says when the next row's bound moves one further.
+struct Walker {
+    std::int64_t x = 0, rem = 0, den = 1, whole = 0, part = 0;
+    bool left = true;
+
+    void Start(const Edge& e, std::int64_t row) {
+        left = e.step > 0;
+        den = left ? e.step : -e.step;
+        // Left: x = ceil((min - row) / den); right: x = floor((row - min) / den).
+        const std::int64_t n = left ? e.min - row : row - e.min;
+        const std::int64_t perRow = left ? -e.dx * kSub : e.dx * kSub;
+        if (left) {
+            x = -Floor(-n, den);
+            rem = x * den - n;
+        } else {
+            x = Floor(n, den);
+            rem = n - x * den;
+        }
+        whole = Floor(perRow, den);
+        part = perRow - whole * den;
+    }
+    void Next() {
+        if (left) {
+            const std::int64_t carry = part > rem ? 1 : 0;
+            x += whole + carry;
+            rem += carry * den - part;
+        } else {
+            const std::int64_t carry = rem + part >= den ? 1 : 0;
+            x += whole + carry;
+            rem += part - carry * den;
+        }
+    }
+};
+
+} // namespace
+
+void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch) {
+    pixels_ = static_cast<std::uint8_t*>(pixels);
+    width_ = pixels ? std::max(0, width) : 0;
+    height_ = pixels ? std::max(0, height) : 0;
+    pitch_ = pitch;
+}
+
+std::uint32_t* SoftRaster::Row(int y) const { return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t(y) * pitch_); }
+
+std::uint32_t SoftRaster::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return Row(y)[x];
+}
+
+void SoftRaster::FillRows(int y0, int y1, Rgba color) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height_);
+    const std::uint32_t v = Pack(color);
+    for (int y = y0; y < y1; ++y) FillSpan(Row(y), width_, v);
+}
+
+void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
+    if (width_ <= 0 || height_ <= 0) return;
+    std::int64_t x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = Snap(p[i].x);
+        y[i] = Snap(p[i].y);
+    }
+    std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) return;
+    int order[3] = {0, 1, 2};
+    if (area < 0) { // the other winding: swap two corners
+        std::swap(order[1], order[2]);
+        area = -area;
+    }
+    const int i0 = order[0], i1 = order[1], i2 = order[2];
+    const Edge e[3] = {MakeEdge(x[i1], y[i1], x[i2], y[i2]), MakeEdge(x[i2], y[i2], x[i0], y[i0]),
+                       MakeEdge(x[i0], y[i0], x[i1], y[i1])};
+
+    // Rows whose centres lie within the corners' span, clipped to the target.
+    const std::int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+    const std::int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+    const int rowFrom = int(std::max<std::int64_t>(0, CeilDiv(minY - kSub / 2, kSub)));
+    const int rowTo = int(std::min<std::int64_t>(height_ - 1, FloorDiv(maxY - kSub / 2, kSub)));
+    const int colFrom = int(std::max<std::int64_t>(0, CeilDiv(minX - kSub / 2, kSub)));
+    const int colTo = int(std::min<std::int64_t>(width_ - 1, FloorDiv(maxX - kSub / 2, kSub)));
+    if (rowFrom > rowTo || colFrom > colTo) return;
+
+    const bool uniform = color[0] == color[1] && color[1] == color[2];
+    const Rgba c = color[0];
+    const std::uint32_t solid = Pack(c);
+    // Corner colours in the winding used, for the varying case.
+    const Rgba vc[3] = {color[i0], color[i1], color[i2]};
+    const float inv = 1.0f / float(area);
+
+    const std::int64_t cy0 = std::int64_t(rowFrom) * kSub + kSub / 2;
+    Walker walk[3];
+    int walkers = 0;
+    int flat = -1; // a horizontal edge: its row is in or out as a whole
+    for (int k = 0; k < 3; ++k) {
+        if (e[k].step == 0) {
+            flat = k;
+            continue;
+        }
+        walk[walkers++].Start(e[k], e[k].RowAt(cy0));
+    }
+
+    for (int row = rowFrom; row <= rowTo; ++row) {
+        const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+        std::int64_t lo = colFrom, hi = colTo;
+        for (int k = 0; k < walkers; ++k) {
+            Walker& w = walk[k];
+            if (w.left)
+                lo = std::max(lo, w.x);
+            else
+                hi = std::min(hi, w.x);
+            w.Next();
+        }
+        if (flat >= 0 && e[flat].RowAt(cy) < e[flat].min) continue;
+        if (lo > hi) continue;
+        std::uint32_t* out = Row(row);
+        if (uniform && c.a == 255) {
+            FillSpan(out + lo, hi - lo + 1, solid);
+        } else if (uniform) {
+            if (c.a == 0) continue;
+            for (std::int64_t px = lo; px <= hi; ++px) out[px] = Blend(out[px], c.r, c.g, c.b, c.a);
+        } else {
+            // Weights of the corners opposite each edge, at the span's first centre.
+            for (std::int64_t px = lo; px <= hi; ++px) {
+                float w[3];
+                for (int k = 0; k < 3; ++k) w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
+                auto ch = [&](std::uint8_t Rgba::*m) {
+                    const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
+                    return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+                };
+                const std::uint32_t a = ch(&Rgba::a);
+                if (a == 255)
+                    out[px] = 0xFF000000u | ch(&Rgba::r) << 16 | ch(&Rgba::g) << 8 | ch(&Rgba::b);
+                else if (a > 0)
+                    out[px] = Blend(out[px], ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), a);
+            }
+        }
+    }
+}
+
+} // namespace vt
