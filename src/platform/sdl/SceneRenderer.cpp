@@ -126,15 +126,51 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale) {
     pixelScale_ = pixelScale > 0.0f && std::isfinite(pixelScale) ? pixelScale : 1.0f;
-    rastering_ = softwareWorld_ && BeginRaster();
+    directing_ = softwareWorld_ && direct_ && BeginDirect();
+    rastering_ = directing_ || (softwareWorld_ && BeginRaster());
     DrawBackdrop();
     DrawWorld(engine);
     DrawUi(engine);
     if (ads) DrawAds(*ads);
     Flush();
+    if (directing_) {
+        directing_ = rastering_ = false;
+        raster_.SetTarget(nullptr, 0, 0, 0);
+        if (SDL_MUSTLOCK(direct_)) SDL_UnlockSurface(direct_);
+    }
     text_.EndFrame();
     lastDrawCalls_ = drawCalls_;
     drawCalls_ = 0;
+}
+
+bool SceneRenderer::BeginDirect() {
+    // Only a plain 32-bit RGB picture, and only where the renderer's viewport maps canvas
+    // units to its pixels by one scale.
+    const SDL_PixelFormat* f = direct_->format;
+    if (!f || f->BytesPerPixel != 4 || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u || f->Bmask != 0x000000FFu)
+        return false;
+    SDL_Rect vp;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetViewport(renderer_, &vp);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (!(sx > 0.0f) || std::abs(sx - sy) > 1e-3f * sx) return false;
+    const int x0 = static_cast<int>(std::lround(float(vp.x) * sx)), y0 = static_cast<int>(std::lround(float(vp.y) * sy));
+    const int w = std::min(static_cast<int>(std::lround(float(vp.w) * sx)), direct_->w - x0);
+    const int h = std::min(static_cast<int>(std::lround(float(vp.h) * sy)), direct_->h - y0);
+    if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0) return false;
+    if (SDL_RenderFlush(renderer_) != 0) return false;
+    if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) return false;
+    raster_.SetTarget(static_cast<std::uint8_t*>(direct_->pixels) + std::ptrdiff_t(y0) * direct_->pitch + std::ptrdiff_t(x0) * 4, w, h,
+                      direct_->pitch);
+    worldScale_ = sx;
+    sdlPending_ = false;
+    return true;
+}
+
+void SceneRenderer::BeforeRaster() {
+    // SDL draws what it was given when asked to; what went before must be there first.
+    if (directing_ && sdlPending_) SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
 }
 
 bool SceneRenderer::BeginRaster() {
@@ -157,7 +193,7 @@ bool SceneRenderer::BeginRaster() {
 }
 
 void SceneRenderer::EndRaster() {
-    if (!rastering_) return;
+    if (!rastering_ || directing_) return; // drawing straight into the target goes on
     rastering_ = false;
     raster_.SetTarget(nullptr, 0, 0, 0);
     SDL_UnlockTexture(worldTexture_);
@@ -349,6 +385,7 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     for (const FloorKey& k : floorOrder_) drawOrder_.push_back(k.index);
     for (std::uint64_t k : order_) drawOrder_.push_back(static_cast<std::uint32_t>(k & 0xFFFFFFFFu));
     if (rastering_) {
+        BeforeRaster();
         const float s = worldScale_;
         for (std::uint32_t index : drawOrder_) {
             const WorldTriangle& t = triangles_[index];

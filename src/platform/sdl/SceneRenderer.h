@@ -22,6 +22,7 @@
 #include "platform/sdl/TextCache.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -40,6 +41,11 @@ class SceneRenderer {
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete; // owns textures of one renderer
     SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // On SDL's software renderer, the surface it draws into (an offscreen picture, a
+    // window's own surface): SoftRaster then fills the world and the plain shapes of the
+    // UI straight into it. Null: the world goes through a texture. Set before each Draw.
+    void SetDirectSurface(SDL_Surface* surface) { direct_ = surface; }
 
     // Clears the current target and draws the frame. `pixelScale` is the target's pixels
     // per canvas unit, so text is rasterised sharp on a high-DPI window. `ads` may be null.
@@ -65,6 +71,8 @@ class SceneRenderer {
     // The software renderer's world texture: locked for SoftRaster, then copied to the target.
     bool BeginRaster();
     void EndRaster();
+    bool BeginDirect();
+    void BeforeRaster(); // lets SDL finish what it was given before SoftRaster draws over it
     void DrawUi(Engine& engine);
     void DrawAds(const LocalAdNetwork& ads);
     void DrawImage(const UiRect& rect, const Image& image, const Button* button);
@@ -103,6 +111,9 @@ class SceneRenderer {
     int worldWidth_ = 0, worldHeight_ = 0;
     float worldScale_ = 1.0f; // target pixels per canvas unit of the world texture
     bool rastering_ = false;
+    SDL_Surface* direct_ = nullptr;
+    bool directing_ = false;   // rastering straight into direct_
+    bool sdlPending_ = false;  // SDL was given drawing since the last flush
 
     struct SpriteEntry {
         SDL_Texture* texture = nullptr;

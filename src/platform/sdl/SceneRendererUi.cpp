@@ -125,10 +125,25 @@ void SceneRenderer::UseBlending(bool blend) {
 }
 
 void SceneRenderer::Flush() {
-    if (!batch_.empty()) {
+    if (!batch_.empty() && directing_ && !batchTexture_) {
+        // Plain shapes straight into the target, in their turn.
+        BeforeRaster();
+        const float s = worldScale_;
+        for (std::size_t i = 0; i + 2 < batch_.size(); i += 3) {
+            Vec2 p[3];
+            SoftRaster::Rgba c[3];
+            for (int k = 0; k < 3; ++k) {
+                const SDL_Vertex& v = batch_[i + static_cast<std::size_t>(k)];
+                p[k] = Vec2{v.position.x, v.position.y} * s;
+                c[k] = {v.color.r, v.color.g, v.color.b, batchBlends_ ? v.color.a : std::uint8_t{255}};
+            }
+            raster_.Triangle(p, c);
+        }
+    } else if (!batch_.empty()) {
         SDL_SetRenderDrawBlendMode(renderer_, batchBlends_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
         ++drawCalls_;
+        sdlPending_ = true;
     }
     batch_.clear();
 }
@@ -315,6 +330,7 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 centre, float canvasP
         SDL_SetTextureColorMod(g.texture, sc.r, sc.g, sc.b);
         SDL_SetTextureAlphaMod(g.texture, sc.a);
         ++drawCalls_;
+        sdlPending_ = true;
         if (std::abs(angle) < 0.01f)
             SDL_RenderCopyF(renderer_, g.texture, nullptr, &dst);
         else

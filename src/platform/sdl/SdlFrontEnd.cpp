@@ -219,6 +219,7 @@ void SdlFrontEnd::Present(Engine& engine, const LocalAdNetwork* ads) {
         SDL_Delay(30);
         return;
     }
+    scene_->SetDirectSurface(window_ ? (paced_ ? SDL_GetWindowSurface(window_) : nullptr) : surface_);
     scene_->Draw(engine, ads, PixelScale());
     if (window_) {
         SDL_RenderPresent(renderer_);
@@ -253,6 +254,8 @@ bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector
         toTarget = captureTarget_ && SDL_SetRenderTarget(renderer_, captureTarget_) == 0;
     }
     int w = kCanvasW, h = kCanvasH;
+    // The window's own surface is read back only where the picture goes there.
+    scene_->SetDirectSurface(window_ ? (paced_ && !toTarget ? SDL_GetWindowSurface(window_) : nullptr) : surface_);
     if (window_ && !toTarget) {
         // No render targets: read the window as it is.
         scene_->Draw(engine, ads, PixelScale());
