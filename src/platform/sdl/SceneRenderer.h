@@ -77,9 +77,11 @@ class SceneRenderer {
     void DrawAds(const LocalAdNetwork& ads);
     void DrawImage(const UiRect& rect, const Image& image, const Button* button);
     void DrawLabel(const UiRect& rect, const Label& label);
-    // A text box centred on `centre` (target coordinates), turned by `angle` degrees clockwise.
+    // A text box centred on `centre` (target coordinates), turned by `angle` degrees
+    // clockwise, with a dark outline `outline` units wide or else a shadow `shadowDown`
+    // units below it.
     void DrawText(const std::string& text, Vec2 centre, float canvasPixels, bool bold, const Vec4& color,
-                  float angle = 0.0f, int outline = 0, float maxWidth = 0.0f);
+                  float angle = 0.0f, int outline = 0, float maxWidth = 0.0f, float shadowDown = 0.0f);
 
     // Untextured and textured triangles collected between flushes, so runs of plain rects
     // go out in one call.
