@@ -74,12 +74,10 @@ bool OffScreen(const Vec2 (&p)[3]) {
            all([&](Vec2 v) { return v.y < -margin; }) || all([&](Vec2 v) { return v.y > kH + margin; });
 }
 
-// A health bar is a mesh with a horizontally filled Image beside it (no UiRect): shrink
-// the mesh to the fill, keeping the end that is on the left of the screen.
-Mat4 ApplyFill(const GameObject& obj, const Mat4& model, const Mat4& viewProj, float nearClip, bool& hidden) {
+// A health bar is a mesh with a horizontally filled Image beside it (no UiRect; `img` is
+// that Image): shrink the mesh to the fill, keeping the end that is on the left of the screen.
+Mat4 ApplyFill(const Image* img, const Mat4& model, const Mat4& viewProj, float nearClip, bool& hidden) {
     hidden = false;
-    if (obj.GetComponent<UiRect>()) return model;
-    const Image* img = obj.GetComponent<Image>();
     if (!img || !img->enabled() || img->fillMethod == Image::FillMethod::None) return model;
     const float f = img->fillAmount;
     if (f <= 0.0f) {
@@ -264,19 +262,31 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     };
     std::vector<WorldLabel> labels;
 
+    std::vector<const MeshRenderer*> meshes;
     engine.ForEachObject([&](GameObject& obj) {
-        if (!obj.activeInHierarchy()) return;
-        const std::vector<MeshRenderer*> meshes = obj.GetComponents<MeshRenderer>();
-        const Label* label = obj.GetComponent<Label>();
-        const TrailRenderer* trail = obj.GetComponent<TrailRenderer>();
+        // One look at each component, for what this half draws.
+        meshes.clear();
+        const Label* label = nullptr;
+        const TrailRenderer* trail = nullptr;
+        const Image* image = nullptr;
+        bool onUi = false;
+        for (const auto& c : obj.components()) {
+            Component* k = c.get();
+            if (auto* m = dynamic_cast<const MeshRenderer*>(k)) meshes.push_back(m);
+            else if (auto* l = dynamic_cast<const Label*>(k)) label = label ? label : l;
+            else if (auto* t = dynamic_cast<const TrailRenderer*>(k)) trail = trail ? trail : t;
+            else if (dynamic_cast<const UiRect*>(k)) onUi = true;
+            else if (auto* im = dynamic_cast<const Image*>(k)) image = image ? image : im;
+        }
         if (meshes.empty() && !label && !trail) return;
+        if (!obj.activeInHierarchy()) return;
         const Mat4 objectToWorld = obj.transform().localToWorld();
 
         for (const MeshRenderer* m : meshes) {
             if (!m->enabled() || m->material.color.w <= 0.0f) continue;
             Mat4 model = objectToWorld * glm::translate(Mat4{1.0f}, m->offset) * glm::scale(Mat4{1.0f}, m->size);
             bool hidden = false;
-            model = ApplyFill(obj, model, viewProj, nearClip, hidden);
+            model = ApplyFill(onUi ? nullptr : image, model, viewProj, nearClip, hidden);
             if (hidden) continue;
             float top = 0.0f;
             const bool floor = IsFloorLayer(model, top);
@@ -356,7 +366,7 @@ void SceneRenderer::DrawWorld(Engine& engine) {
             }
         }
 
-        if (label && label->enabled() && !label->text.empty() && !obj.GetComponent<UiRect>()) {
+        if (label && label->enabled() && !label->text.empty() && !onUi) {
             const Projected p = Project(viewProj, obj.transform().position(), nearClip);
             if (p.inFront) labels.push_back({label, p.screen, p.depth});
         }

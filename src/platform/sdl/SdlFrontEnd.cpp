@@ -76,7 +76,7 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::OpenWindow(const std::string& title, s
     }
     fe->renderer_ = choice.renderer;
     fe->paced_ = choice.software;
-    Log::Debug("window: drawing with the " + choice.description);
+    fe->rendererNote_ = choice.description;
     SDL_RenderSetLogicalSize(fe->renderer_, kCanvasW, kCanvasH);
     if (!fe->Finish(error)) return nullptr;
     return fe;
@@ -231,8 +231,8 @@ void SdlFrontEnd::AfterPresent() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
     if (presented_++ == 0)
-        Log::Debug("window: first frame presented " + std::to_string(std::lround(double(now - openedAt_) / freq * 1000.0)) +
-                   " ms after the window was asked for");
+        Log::Debug("window: drawn by the " + rendererNote_ + (paced_ ? ", paced to the display" : "") + "; first frame presented " +
+                   std::to_string(std::lround(double(now - openedAt_) / freq * 1000.0)) + " ms after the window was asked for");
     if (!paced_) return;
     // No vsync here: wait out the rest of the display's frame, as vsync would.
     SDL_DisplayMode mode;

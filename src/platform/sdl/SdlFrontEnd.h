@@ -90,6 +90,7 @@ class SdlFrontEnd {
     std::uint64_t lastCounter_ = 0;
     int captureWidth_ = 0, captureHeight_ = 0;
     bool paced_ = false; // the renderer has no vsync
+    std::string rendererNote_; // which renderer and why, said with the first frame
     std::uint64_t openedAt_ = 0, lastPresent_ = 0, presented_ = 0;
 };
 

@@ -103,16 +103,15 @@ struct Walker {
         whole = Floor(perRow, den);
         part = perRow - whole * den;
     }
-    void Next() {
-        if (left) {
-            const std::int64_t carry = part > rem ? 1 : 0;
-            x += whole + carry;
-            rem += carry * den - part;
-        } else {
-            const std::int64_t carry = rem + part >= den ? 1 : 0;
-            x += whole + carry;
-            rem += part - carry * den;
-        }
+    void NextLeft() {
+        const std::int64_t carry = part > rem ? 1 : 0;
+        x += whole + carry;
+        rem += carry * den - part;
+    }
+    void NextRight() {
+        const std::int64_t carry = rem + part >= den ? 1 : 0;
+        x += whole + carry;
+        rem += part - carry * den;
     }
 };
 
@@ -173,40 +172,16 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
     const Rgba vc[3] = {color[i0], color[i1], color[i2]};
     const float inv = 1.0f / float(area);
 
-    const std::int64_t cy0 = std::int64_t(rowFrom) * kSub + kSub / 2;
-    Walker walk[3];
-    int walkers = 0;
-    int flat = -1; // a horizontal edge: its row is in or out as a whole
-    for (int k = 0; k < 3; ++k) {
-        if (e[k].step == 0) {
-            flat = k;
-            continue;
-        }
-        walk[walkers++].Start(e[k], e[k].RowAt(cy0));
-    }
-
-    for (int row = rowFrom; row <= rowTo; ++row) {
-        const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
-        std::int64_t lo = colFrom, hi = colTo;
-        for (int k = 0; k < walkers; ++k) {
-            Walker& w = walk[k];
-            if (w.left)
-                lo = std::max(lo, w.x);
-            else
-                hi = std::min(hi, w.x);
-            w.Next();
-        }
-        if (flat >= 0 && e[flat].RowAt(cy) < e[flat].min) continue;
-        if (lo > hi) continue;
+    auto paint = [&](int row, std::int64_t lo, std::int64_t hi) {
         std::uint32_t* out = Row(row);
         if (uniform && c.a == 255) {
             FillSpan(out + lo, hi - lo + 1, solid);
         } else if (uniform) {
-            if (c.a == 0) continue;
             for (std::int64_t px = lo; px <= hi; ++px) out[px] = Blend(out[px], c.r, c.g, c.b, c.a);
         } else {
-            // Weights of the corners opposite each edge, at the span's first centre.
+            const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
             for (std::int64_t px = lo; px <= hi; ++px) {
+                // Weights of the corners opposite each edge.
                 float w[3];
                 for (int k = 0; k < 3; ++k) w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
                 auto ch = [&](std::uint8_t Rgba::*m) {
@@ -219,6 +194,57 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
                 else if (a > 0)
                     out[px] = Blend(out[px], ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), a);
             }
+        }
+    };
+    if (uniform && c.a == 0) return;
+
+    // Top, middle and bottom corner (positions in the winding). Above the middle corner's
+    // height only the two edges from the top bound a row, below it only the two to the
+    // bottom: each half walks one left and one right edge. The row through the middle
+    // corner itself, if a centre lies exactly there, takes all three.
+    const std::int64_t wy[3] = {y[i0], y[i1], y[i2]};
+    int t = 0, m = 1, b = 2;
+    if (wy[t] > wy[m]) std::swap(t, m);
+    if (wy[m] > wy[b]) std::swap(m, b);
+    if (wy[t] > wy[m]) std::swap(t, m);
+    const std::int64_t midY = wy[m];
+    auto half = [&](const Edge& one, const Edge& two, int from, int to) {
+        from = std::max(from, rowFrom);
+        to = std::min(to, rowTo);
+        if (from > to || one.step == 0 || two.step == 0) return;
+        const Edge& l = one.step > 0 ? one : two;
+        const Edge& r = one.step > 0 ? two : one;
+        const std::int64_t cy = std::int64_t(from) * kSub + kSub / 2;
+        Walker lw, rw;
+        lw.Start(l, l.RowAt(cy));
+        rw.Start(r, r.RowAt(cy));
+        for (int row = from; row <= to; ++row) {
+            const std::int64_t lo = std::max<std::int64_t>(colFrom, lw.x), hi = std::min<std::int64_t>(colTo, rw.x);
+            lw.NextLeft();
+            rw.NextRight();
+            if (lo <= hi) paint(row, lo, hi);
+        }
+    };
+    // Rows whose centres lie above the middle corner, and the first one below it.
+    const int lastAbove = int(CeilDiv(midY - kSub / 2, kSub)) - 1;
+    const bool through = (midY - kSub / 2) % kSub == 0;
+    half(e[b], e[m], rowFrom, lastAbove);
+    half(e[t], e[m], lastAbove + (through ? 2 : 1), rowTo);
+    if (through) {
+        const int row = lastAbove + 1;
+        if (row >= rowFrom && row <= rowTo) {
+            const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+            std::int64_t lo = colFrom, hi = colTo;
+            for (const Edge& k : e) {
+                const std::int64_t r = k.RowAt(cy);
+                if (k.step > 0)
+                    lo = std::max(lo, CeilDiv(k.min - r, k.step));
+                else if (k.step < 0)
+                    hi = std::min(hi, FloorDiv(r - k.min, -k.step));
+                else if (r < k.min)
+                    hi = lo - 1;
+            }
+            if (lo <= hi) paint(row, lo, hi);
         }
     }
 }
