@@ -44,7 +44,17 @@ std::uint32_t Pack(SoftRaster::Rgba c) {
 }
 
 // (s * a + d * (255 - a)) / 255 per channel, rounded; the picture stays opaque.
-std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+// A run of pixels under one translucent colour: the colour's share is worked out once.
+void BlendSpan(std::uint32_t* out, std::int64_t n, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a, sr = r * a + 128, sg = g * a + 128, sb = b * a + 128;
+    for (; n > 0; --n, ++out) {
+        const std::uint32_t d = *out;
+        const std::uint32_t xr = sr + ((d >> 16) & 0xFF) * ia, xg = sg + ((d >> 8) & 0xFF) * ia, xb = sb + (d & 0xFF) * ia;
+        *out = 0xFF000000u | ((xr + (xr >> 8)) >> 8) << 16 | ((xg + (xg >> 8)) >> 8) << 8 | ((xb + (xb >> 8)) >> 8);
+    }
+}
+
+inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     const std::uint32_t ia = 255 - a;
     auto mix = [&](std::uint32_t s, std::uint32_t d) {
         const std::uint32_t x = s * a + d * ia + 128;
@@ -177,7 +187,7 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
         if (uniform && c.a == 255) {
             FillSpan(out + lo, hi - lo + 1, solid);
         } else if (uniform) {
-            for (std::int64_t px = lo; px <= hi; ++px) out[px] = Blend(out[px], c.r, c.g, c.b, c.a);
+            BlendSpan(out + lo, hi - lo + 1, c.r, c.g, c.b, c.a);
         } else {
             const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
             for (std::int64_t px = lo; px <= hi; ++px) {
