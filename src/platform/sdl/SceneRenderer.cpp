@@ -142,11 +142,12 @@ void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelS
 }
 
 bool SceneRenderer::BeginDirect() {
-    // Only a plain 32-bit RGB picture, and only where the renderer's viewport maps canvas
-    // units to its pixels by one scale.
+    // Only a plain 32- or 24-bit RGB picture, and only where the renderer's viewport maps
+    // canvas units to its pixels by one scale.
     const SDL_PixelFormat* f = direct_->format;
-    if (!f || f->BytesPerPixel != 4 || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u || f->Bmask != 0x000000FFu)
-        return false;
+    if (!f || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u || f->Bmask != 0x000000FFu) return false;
+    // Three-byte pixels (a 24-bit X display) lie blue first in memory on this byte order only.
+    if (f->BytesPerPixel != 4 && !(f->BytesPerPixel == 3 && SDL_BYTEORDER == SDL_LIL_ENDIAN)) return false;
     SDL_Rect vp;
     float sx = 1.0f, sy = 1.0f;
     SDL_RenderGetViewport(renderer_, &vp);
@@ -158,8 +159,9 @@ bool SceneRenderer::BeginDirect() {
     if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0) return false;
     if (SDL_RenderFlush(renderer_) != 0) return false;
     if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) return false;
-    raster_.SetTarget(static_cast<std::uint8_t*>(direct_->pixels) + std::ptrdiff_t(y0) * direct_->pitch + std::ptrdiff_t(x0) * 4, w, h,
-                      direct_->pitch);
+    const int bpp = f->BytesPerPixel;
+    raster_.SetTarget(static_cast<std::uint8_t*>(direct_->pixels) + std::ptrdiff_t(y0) * direct_->pitch + std::ptrdiff_t(x0) * bpp, w,
+                      h, direct_->pitch, bpp);
     worldScale_ = sx;
     sdlPending_ = false;
     return true;

@@ -54,6 +54,34 @@ void BlendSpan(std::uint32_t* out, std::int64_t n, std::uint32_t r, std::uint32_
     }
 }
 
+// The same for pixels of three bytes, blue first (a 24-bit X display's own pictures).
+void FillSpan3(std::uint8_t* out, std::int64_t n, std::uint32_t v) {
+    const std::uint8_t b = std::uint8_t(v), g = std::uint8_t(v >> 8), r = std::uint8_t(v >> 16);
+    // Four pixels are three words.
+    std::uint8_t four[12];
+    for (int i = 0; i < 4; ++i) {
+        four[i * 3] = b;
+        four[i * 3 + 1] = g;
+        four[i * 3 + 2] = r;
+    }
+    for (; n >= 4; n -= 4, out += 12) std::memcpy(out, four, 12);
+    for (; n > 0; --n, out += 3) {
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+    }
+}
+
+void BlendSpan3(std::uint8_t* out, std::int64_t n, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a, sr = r * a + 128, sg = g * a + 128, sb = b * a + 128;
+    for (; n > 0; --n, out += 3) {
+        const std::uint32_t xb = sb + out[0] * ia, xg = sg + out[1] * ia, xr = sr + out[2] * ia;
+        out[0] = std::uint8_t((xb + (xb >> 8)) >> 8);
+        out[1] = std::uint8_t((xg + (xg >> 8)) >> 8);
+        out[2] = std::uint8_t((xr + (xr >> 8)) >> 8);
+    }
+}
+
 inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     const std::uint32_t ia = 255 - a;
     auto mix = [&](std::uint32_t s, std::uint32_t d) {
@@ -127,7 +155,8 @@ struct Walker {
 
 } // namespace
 
-void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch) {
+void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch, int bytesPerPixel) {
+    bytes_ = bytesPerPixel == 3 ? 3 : 4;
     pixels_ = static_cast<std::uint8_t*>(pixels);
     width_ = pixels ? std::max(0, width) : 0;
     height_ = pixels ? std::max(0, height) : 0;
@@ -138,6 +167,10 @@ std::uint32_t* SoftRaster::Row(int y) const { return reinterpret_cast<std::uint3
 
 std::uint32_t SoftRaster::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (bytes_ == 3) {
+        const std::uint8_t* p = pixels_ + std::ptrdiff_t(y) * pitch_ + std::ptrdiff_t(x) * 3;
+        return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    }
     return Row(y)[x];
 }
 
@@ -145,7 +178,12 @@ void SoftRaster::FillRows(int y0, int y1, Rgba color) {
     y0 = std::max(y0, 0);
     y1 = std::min(y1, height_);
     const std::uint32_t v = Pack(color);
-    for (int y = y0; y < y1; ++y) FillSpan(Row(y), width_, v);
+    for (int y = y0; y < y1; ++y) {
+        if (bytes_ == 3)
+            FillSpan3(pixels_ + std::ptrdiff_t(y) * pitch_, width_, v);
+        else
+            FillSpan(Row(y), width_, v);
+    }
 }
 
 void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
@@ -183,6 +221,27 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
     const float inv = 1.0f / float(area);
 
     auto paint = [&](int row, std::int64_t lo, std::int64_t hi) {
+        if (bytes_ == 3) {
+            std::uint8_t* out3 = pixels_ + std::ptrdiff_t(row) * pitch_;
+            if (uniform && c.a == 255) {
+                FillSpan3(out3 + lo * 3, hi - lo + 1, solid);
+            } else if (uniform) {
+                BlendSpan3(out3 + lo * 3, hi - lo + 1, c.r, c.g, c.b, c.a);
+            } else {
+                const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+                for (std::int64_t px = lo; px <= hi; ++px) {
+                    float w[3];
+                    for (int k = 0; k < 3; ++k) w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
+                    auto ch = [&](std::uint8_t Rgba::*m) {
+                        const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
+                        return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+                    };
+                    const std::uint32_t a = ch(&Rgba::a);
+                    if (a > 0) BlendSpan3(out3 + px * 3, 1, ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), a);
+                }
+            }
+            return;
+        }
         std::uint32_t* out = Row(row);
         if (uniform && c.a == 255) {
             FillSpan(out + lo, hi - lo + 1, solid);

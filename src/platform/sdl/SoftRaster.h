@@ -21,8 +21,10 @@ class SoftRaster {
         bool operator==(const Rgba&) const = default;
     };
 
-    // Draws into `pixels` (`pitch` bytes a row); nothing is drawn without a target.
-    void SetTarget(void* pixels, int width, int height, int pitch);
+    // Draws into `pixels` (`pitch` bytes a row): 32-bit pixels 0xAARRGGBB (alpha is set
+    // opaque), or with `bytesPerPixel` 3 three bytes blue, green, red. Nothing is drawn
+    // without a target.
+    void SetTarget(void* pixels, int width, int height, int pitch, int bytesPerPixel = 4);
 
     // Rows [y0, y1) in one opaque colour.
     void FillRows(int y0, int y1, Rgba color);
@@ -32,7 +34,7 @@ class SoftRaster {
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
-    // The pixel at (x, y) as 0xAARRGGBB, for tests.
+    // The pixel at (x, y) as 0xAARRGGBB (0xFFRRGGBB from three-byte pixels), for tests.
     [[nodiscard]] std::uint32_t At(int x, int y) const;
 
   private:
@@ -40,6 +42,7 @@ class SoftRaster {
 
     std::uint8_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
+    int bytes_ = 4; // per pixel
 };
 
 } // namespace vt

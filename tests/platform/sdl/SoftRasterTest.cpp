@@ -111,3 +111,31 @@ TEST(SoftRaster, BlendsOverWhatIsThereAndShadesBetweenCornerColours) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SoftRaster, ThreeBytePixelsGetThePictureFourBytePixelsGet) {
+    // A 24-bit display's pixels, blue first, with a row pitch wider than the row.
+    const int w = 23, h = 17, pitch3 = w * 3 + 5;
+    std::vector<std::uint32_t> four(static_cast<std::size_t>(w * h));
+    std::vector<std::uint8_t> three(static_cast<std::size_t>(pitch3 * h));
+    vt::SoftRaster a, b;
+    a.SetTarget(four.data(), w, h, w * 4);
+    b.SetTarget(three.data(), w, h, pitch3, 3);
+    for (vt::SoftRaster* r : {&a, &b}) {
+        r->FillRows(0, h, {10, 20, 200, 255});
+        const vt::Vec2 p[3] = {{1.3f, 0.7f}, {21.6f, 4.2f}, {6.1f, 16.4f}};
+        const Rgba opaque[3] = {{250, 128, 3, 255}, {250, 128, 3, 255}, {250, 128, 3, 255}};
+        r->Triangle(p, opaque);
+        const vt::Vec2 q[3] = {{0.0f, 0.0f}, {23.0f, 17.0f}, {0.0f, 17.0f}};
+        const Rgba glass[3] = {{255, 255, 255, 90}, {255, 255, 255, 90}, {0, 255, 0, 200}};
+        r->Triangle(q, glass);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+    // Nothing past the row's last pixel is touched.
+    for (int y = 0; y < h; ++y)
+        for (int k = w * 3; k < pitch3; ++k) EXPECT_EQ(three[static_cast<std::size_t>(y * pitch3 + k)], 0) << y;
+}
+
+} // namespace
