@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
+#include <utility>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -101,6 +103,26 @@ Mat4 ApplyFill(const Image* img, const Mat4& model, const Mat4& viewProj, float 
 
 Vec4 Lit(const Vec4& c, float light) {
     return {std::min(1.0f, c.x * light), std::min(1.0f, c.y * light), std::min(1.0f, c.z * light), c.w};
+}
+
+// What a component is to this renderer. Worked out by dynamic_cast once per concrete
+// type and then found by its type_info alone: the world's objects carry many game
+// components, and a cast of each to each kind every frame cost a good part of the frame.
+enum class Kind : std::uint8_t { Other, Mesh, Text, Trail, Rect, Picture };
+
+Kind KindOf(const Component& c) {
+    static std::vector<std::pair<const std::type_info*, Kind>> known; // drawing is main-thread only
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, k] : known)
+        if (t == type) return k;
+    Kind k = Kind::Other;
+    if (dynamic_cast<const MeshRenderer*>(&c)) k = Kind::Mesh;
+    else if (dynamic_cast<const Label*>(&c)) k = Kind::Text;
+    else if (dynamic_cast<const TrailRenderer*>(&c)) k = Kind::Trail;
+    else if (dynamic_cast<const UiRect*>(&c)) k = Kind::Rect;
+    else if (dynamic_cast<const Image*>(&c)) k = Kind::Picture;
+    known.emplace_back(type, k);
+    return k;
 }
 
 // As SDL_Vertex colours are rounded.
@@ -273,12 +295,15 @@ void SceneRenderer::DrawWorld(Engine& engine) {
         const Image* image = nullptr;
         bool onUi = false;
         for (const auto& c : obj.components()) {
-            Component* k = c.get();
-            if (auto* m = dynamic_cast<const MeshRenderer*>(k)) meshes.push_back(m);
-            else if (auto* l = dynamic_cast<const Label*>(k)) label = label ? label : l;
-            else if (auto* t = dynamic_cast<const TrailRenderer*>(k)) trail = trail ? trail : t;
-            else if (dynamic_cast<const UiRect*>(k)) onUi = true;
-            else if (auto* im = dynamic_cast<const Image*>(k)) image = image ? image : im;
+            const Component* k = c.get();
+            switch (KindOf(*k)) {
+            case Kind::Mesh: meshes.push_back(static_cast<const MeshRenderer*>(k)); break;
+            case Kind::Text: label = label ? label : static_cast<const Label*>(k); break;
+            case Kind::Trail: trail = trail ? trail : static_cast<const TrailRenderer*>(k); break;
+            case Kind::Rect: onUi = true; break;
+            case Kind::Picture: image = image ? image : static_cast<const Image*>(k); break;
+            case Kind::Other: break;
+            }
         }
         if (meshes.empty() && !label && !trail) return;
         if (!obj.activeInHierarchy()) return;
