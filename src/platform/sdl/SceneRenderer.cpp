@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
+#include <utility>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -21,9 +24,8 @@ struct SceneRenderer::WorldTriangle {
     Vec2 p[3];
     Vec4 color[3];
     float depth;
-    std::uint32_t order; // ties keep scene order, so pictures repeat exactly
-    bool floor;          // a floor layer (see IsFloorLayer), drawn first
-    float floorTop;      // its top, for the order among floor layers
+    bool floor;     // a floor layer (see IsFloorLayer), drawn first
+    float floorTop; // its top, for the order among floor layers
 };
 
 namespace {
@@ -74,12 +76,10 @@ bool OffScreen(const Vec2 (&p)[3]) {
            all([&](Vec2 v) { return v.y < -margin; }) || all([&](Vec2 v) { return v.y > kH + margin; });
 }
 
-// A health bar is a mesh with a horizontally filled Image beside it (no UiRect): shrink
-// the mesh to the fill, keeping the end that is on the left of the screen.
-Mat4 ApplyFill(const GameObject& obj, const Mat4& model, const Mat4& viewProj, float nearClip, bool& hidden) {
+// A health bar is a mesh with a horizontally filled Image beside it (no UiRect; `img` is
+// that Image): shrink the mesh to the fill, keeping the end that is on the left of the screen.
+Mat4 ApplyFill(const Image* img, const Mat4& model, const Mat4& viewProj, float nearClip, bool& hidden) {
     hidden = false;
-    if (obj.GetComponent<UiRect>()) return model;
-    const Image* img = obj.GetComponent<Image>();
     if (!img || !img->enabled() || img->fillMethod == Image::FillMethod::None) return model;
     const float f = img->fillAmount;
     if (f <= 0.0f) {
@@ -105,23 +105,123 @@ Vec4 Lit(const Vec4& c, float light) {
     return {std::min(1.0f, c.x * light), std::min(1.0f, c.y * light), std::min(1.0f, c.z * light), c.w};
 }
 
+// What a component is to this renderer. Worked out by dynamic_cast once per concrete
+// type and then found by its type_info alone: the world's objects carry many game
+// components, and a cast of each to each kind every frame cost a good part of the frame.
+enum class Kind : std::uint8_t { Other, Mesh, Text, Trail, Rect, Picture };
+
+Kind KindOf(const Component& c) {
+    static std::vector<std::pair<const std::type_info*, Kind>> known; // drawing is main-thread only
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, k] : known)
+        if (t == type) return k;
+    Kind k = Kind::Other;
+    if (dynamic_cast<const MeshRenderer*>(&c)) k = Kind::Mesh;
+    else if (dynamic_cast<const Label*>(&c)) k = Kind::Text;
+    else if (dynamic_cast<const TrailRenderer*>(&c)) k = Kind::Trail;
+    else if (dynamic_cast<const UiRect*>(&c)) k = Kind::Rect;
+    else if (dynamic_cast<const Image*>(&c)) k = Kind::Picture;
+    known.emplace_back(type, k);
+    return k;
+}
+
+// As SDL_Vertex colours are rounded.
+SoftRaster::Rgba ToRgba(const Vec4& c) {
+    auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {b(c.x), b(c.y), b(c.z), b(c.w)};
+}
+
 } // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {
+    SDL_RendererInfo info;
+    softwareWorld_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [name, s] : sprites_)
         if (s.texture) SDL_DestroyTexture(s.texture);
+    if (worldTexture_) SDL_DestroyTexture(worldTexture_);
 }
 
 void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale) {
     pixelScale_ = pixelScale > 0.0f && std::isfinite(pixelScale) ? pixelScale : 1.0f;
+    directing_ = softwareWorld_ && direct_ && BeginDirect();
+    rastering_ = directing_ || (softwareWorld_ && BeginRaster());
     DrawBackdrop();
     DrawWorld(engine);
     DrawUi(engine);
     if (ads) DrawAds(*ads);
     Flush();
+    if (directing_) {
+        directing_ = rastering_ = false;
+        raster_.SetTarget(nullptr, 0, 0, 0);
+        if (SDL_MUSTLOCK(direct_)) SDL_UnlockSurface(direct_);
+    }
     text_.EndFrame();
+    lastDrawCalls_ = drawCalls_;
+    drawCalls_ = 0;
+}
+
+bool SceneRenderer::BeginDirect() {
+    // Only a plain 32- or 24-bit RGB picture, and only where the renderer's viewport maps
+    // canvas units to its pixels by one scale.
+    const SDL_PixelFormat* f = direct_->format;
+    if (!f || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u || f->Bmask != 0x000000FFu) return false;
+    // Three-byte pixels (a 24-bit X display) lie blue first in memory on this byte order only.
+    if (f->BytesPerPixel != 4 && !(f->BytesPerPixel == 3 && SDL_BYTEORDER == SDL_LIL_ENDIAN)) return false;
+    SDL_Rect vp;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetViewport(renderer_, &vp);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (!(sx > 0.0f) || std::abs(sx - sy) > 1e-3f * sx) return false;
+    const int x0 = static_cast<int>(std::lround(float(vp.x) * sx)), y0 = static_cast<int>(std::lround(float(vp.y) * sy));
+    const int w = std::min(static_cast<int>(std::lround(float(vp.w) * sx)), direct_->w - x0);
+    const int h = std::min(static_cast<int>(std::lround(float(vp.h) * sy)), direct_->h - y0);
+    if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0) return false;
+    if (SDL_RenderFlush(renderer_) != 0) return false;
+    if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) return false;
+    const int bpp = f->BytesPerPixel;
+    raster_.SetTarget(static_cast<std::uint8_t*>(direct_->pixels) + std::ptrdiff_t(y0) * direct_->pitch + std::ptrdiff_t(x0) * bpp, w,
+                      h, direct_->pitch, bpp);
+    worldScale_ = sx;
+    sdlPending_ = false;
+    return true;
+}
+
+void SceneRenderer::BeforeRaster() {
+    // SDL draws what it was given when asked to; what went before must be there first.
+    if (directing_ && sdlPending_) SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
+}
+
+bool SceneRenderer::BeginRaster() {
+    // As sharp as the target, up to twice the canvas.
+    worldScale_ = std::clamp(pixelScale_, 1.0f, 2.0f);
+    const int w = static_cast<int>(std::lround(kW * worldScale_)), h = static_cast<int>(std::lround(kH * worldScale_));
+    if (!worldTexture_ || w != worldWidth_ || h != worldHeight_) {
+        if (worldTexture_) SDL_DestroyTexture(worldTexture_);
+        worldTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!worldTexture_) return false;
+        SDL_SetTextureBlendMode(worldTexture_, SDL_BLENDMODE_NONE);
+        worldWidth_ = w;
+        worldHeight_ = h;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(worldTexture_, nullptr, &pixels, &pitch) != 0) return false;
+    raster_.SetTarget(pixels, w, h, pitch);
+    return true;
+}
+
+void SceneRenderer::EndRaster() {
+    if (!rastering_ || directing_) return; // drawing straight into the target goes on
+    rastering_ = false;
+    raster_.SetTarget(nullptr, 0, 0, 0);
+    SDL_UnlockTexture(worldTexture_);
+    const SDL_FRect all{0.0f, 0.0f, kW, kH};
+    SDL_RenderCopyF(renderer_, worldTexture_, nullptr, &all);
+    ++drawCalls_;
 }
 
 void SceneRenderer::DrawBackdrop() {
@@ -129,28 +229,55 @@ void SceneRenderer::DrawBackdrop() {
     // nearly free where a smooth gradient costs the software renderer a millisecond.
     const Vec4 top{0.42f, 0.62f, 0.86f, 1.0f}, bottom{0.8f, 0.87f, 0.94f, 1.0f};
     constexpr int kBands = 32;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (!rastering_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     for (int i = 0; i < kBands; ++i) {
         const Vec4 c = glm::mix(top, bottom, (float(i) + 0.5f) / kBands);
-        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c.x * 255), static_cast<Uint8>(c.y * 255),
-                               static_cast<Uint8>(c.z * 255), 255);
+        const auto r = static_cast<Uint8>(c.x * 255), g = static_cast<Uint8>(c.y * 255), b = static_cast<Uint8>(c.z * 255);
         const SDL_FRect band{0.0f, kH * float(i) / kBands, kW, kH / kBands + 1.0f};
+        if (rastering_) {
+            // The rows whose centres the band covers, as the renderer's fill would take them.
+            const float s = worldScale_;
+            raster_.FillRows(static_cast<int>(std::ceil(band.y * s - 0.5f)), static_cast<int>(std::ceil((band.y + band.h) * s - 0.5f)),
+                             {r, g, b, 255});
+            continue;
+        }
+        SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
         SDL_RenderFillRectF(renderer_, &band);
+        ++drawCalls_;
     }
 }
+
+struct SceneRenderer::FloorKey {
+    float top, depth;
+    std::uint32_t index; // into triangles_, in scene order
+};
+
+namespace {
+// Farther first, then scene order, as one integer: a positive float's bits order as the
+// float does.
+std::uint64_t DepthKey(float depth, std::uint32_t index) {
+    std::uint32_t bits = 0;
+    const float d = depth > 0.0f ? depth : 0.0f; // drawn triangles lie in front of the camera
+    std::memcpy(&bits, &d, sizeof bits);
+    return std::uint64_t(~bits) << 32 | index;
+}
+} // namespace
 
 void SceneRenderer::DrawWorld(Engine& engine) {
     triangles_.clear();
     lastTriangles_ = 0;
     Camera* cam = engine.mainCamera();
-    if (!cam || !cam->isActiveAndEnabled()) return;
+    if (!cam || !cam->isActiveAndEnabled()) {
+        EndRaster();
+        return;
+    }
     const Mat4 proj = cam->ProjectionMatrix();
     const Mat4 viewProj = proj * cam->ViewMatrix();
     const Vec3 eye = cam->transform().position();
     const float nearClip = cam->nearClip > 0.0f ? cam->nearClip : 0.1f;
     const float focal = proj[1][1] * kH * 0.5f; // target pixels per world unit at depth 1
+    const float widest = std::max(focal, std::abs(proj[0][0]) * kW * 0.5f);
     const double now = engine.time();
-    std::uint32_t order = 0;
 
     struct WorldLabel {
         const Label* label;
@@ -159,45 +286,80 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     };
     std::vector<WorldLabel> labels;
 
+    std::vector<const MeshRenderer*> meshes;
     engine.ForEachObject([&](GameObject& obj) {
-        if (!obj.activeInHierarchy()) return;
-        const std::vector<MeshRenderer*> meshes = obj.GetComponents<MeshRenderer>();
-        const Label* label = obj.GetComponent<Label>();
-        const TrailRenderer* trail = obj.GetComponent<TrailRenderer>();
+        // One look at each component, for what this half draws.
+        meshes.clear();
+        const Label* label = nullptr;
+        const TrailRenderer* trail = nullptr;
+        const Image* image = nullptr;
+        bool onUi = false;
+        for (const auto& c : obj.components()) {
+            const Component* k = c.get();
+            switch (KindOf(*k)) {
+            case Kind::Mesh: meshes.push_back(static_cast<const MeshRenderer*>(k)); break;
+            case Kind::Text: label = label ? label : static_cast<const Label*>(k); break;
+            case Kind::Trail: trail = trail ? trail : static_cast<const TrailRenderer*>(k); break;
+            case Kind::Rect: onUi = true; break;
+            case Kind::Picture: image = image ? image : static_cast<const Image*>(k); break;
+            case Kind::Other: break;
+            }
+        }
         if (meshes.empty() && !label && !trail) return;
+        if (!obj.activeInHierarchy()) return;
         const Mat4 objectToWorld = obj.transform().localToWorld();
 
         for (const MeshRenderer* m : meshes) {
             if (!m->enabled() || m->material.color.w <= 0.0f) continue;
             Mat4 model = objectToWorld * glm::translate(Mat4{1.0f}, m->offset) * glm::scale(Mat4{1.0f}, m->size);
             bool hidden = false;
-            model = ApplyFill(obj, model, viewProj, nearClip, hidden);
+            model = ApplyFill(onUi ? nullptr : image, model, viewProj, nearClip, hidden);
             if (hidden) continue;
             float top = 0.0f;
             const bool floor = IsFloorLayer(model, top);
-            const auto& mesh = ShapeMeshes::Get(m->shape);
+            // The whole mesh lies within a sphere round its centre: skip it when that is
+            // off the target, and take fewer facets when it is small there.
+            const Vec3 centre{model[3]};
+            const float radius =
+                0.5f * std::sqrt(glm::dot(Vec3{model[0]}, Vec3{model[0]}) + glm::dot(Vec3{model[1]}, Vec3{model[1]}) +
+                                 glm::dot(Vec3{model[2]}, Vec3{model[2]}));
+            const Projected pc = Project(viewProj, centre, nearClip);
+            MeshDetail detail = MeshDetail::Full;
+            if (pc.inFront && pc.depth > radius + nearClip) {
+                const float r = radius * widest / (pc.depth - radius);
+                if (pc.screen.x + r < -4.0f || pc.screen.x - r > kW + 4.0f || pc.screen.y + r < -4.0f || pc.screen.y - r > kH + 4.0f)
+                    continue;
+                detail = ShapeMeshes::DetailFor(2.0f * radius * focal / pc.depth);
+            }
+            const ShapeMesh& mesh = ShapeMeshes::Get(m->shape, detail);
+            const std::size_t n = mesh.vertices.size();
+            worldCorners_.resize(n);
+            screenCorners_.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                worldCorners_[i] = Vec3{model * Vec4{mesh.vertices[i], 1.0f}};
+                const Projected p = Project(viewProj, worldCorners_[i], nearClip);
+                screenCorners_[i] = {p.screen, p.inFront ? p.depth : -1.0f};
+            }
             // A mirroring scale turns the winding inside out.
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-            for (const ShapeTriangle& t : mesh) {
-                const Vec3 a{model * Vec4{t.v[0], 1.0f}}, b{model * Vec4{t.v[1], 1.0f}}, c{model * Vec4{t.v[2], 1.0f}};
-                Vec3 n = glm::cross(b - a, c - a);
-                if (mirrored) n = -n;
-                if (glm::dot(n, a - eye) >= 0.0f) continue; // faces away
-                const float len = glm::length(n);
+            for (const auto& f : mesh.faces) {
+                const Vec3 &a = worldCorners_[f[0]], &b = worldCorners_[f[1]], &c = worldCorners_[f[2]];
+                Vec3 nrm = glm::cross(b - a, c - a);
+                if (mirrored) nrm = -nrm;
+                if (glm::dot(nrm, a - eye) >= 0.0f) continue; // faces away
+                const float len = glm::length(nrm);
                 if (!(len > 1e-12f)) continue;
-                n /= len;
-                const Projected pa = Project(viewProj, a, nearClip), pb = Project(viewProj, b, nearClip),
-                                pc = Project(viewProj, c, nearClip);
-                if (!pa.inFront || !pb.inFront || !pc.inFront) continue;
+                nrm /= len;
+                const Vec3 &pa = screenCorners_[f[0]], &pb = screenCorners_[f[1]], &pcn = screenCorners_[f[2]];
+                if (pa.z < 0.0f || pb.z < 0.0f || pcn.z < 0.0f) continue;
                 WorldTriangle w;
-                w.p[0] = pa.screen;
-                w.p[1] = pb.screen;
-                w.p[2] = pc.screen;
+                w.p[0] = Vec2{pa};
+                w.p[1] = Vec2{pb};
+                w.p[2] = Vec2{pcn};
                 if (OffScreen(w.p)) continue;
-                const Vec4 col = Lit(m->material.color, kAmbient + kDiffuse * std::max(0.0f, glm::dot(n, kToLight)));
+                const Vec4 col = Lit(m->material.color, kAmbient + kDiffuse * std::max(0.0f, glm::dot(nrm, kToLight)));
                 w.color[0] = w.color[1] = w.color[2] = col;
-                w.depth = (pa.depth + pb.depth + pc.depth) / 3.0f;
-                w.order = order++;
+                w.depth = (pa.z + pb.z + pcn.z) / 3.0f;
                 w.floor = floor;
                 w.floorTop = top;
                 triangles_.push_back(w);
@@ -226,29 +388,61 @@ void SceneRenderer::DrawWorld(Engine& engine) {
                 const Vec2 q[4] = {p0.screen + side * w0, p0.screen - side * w0, p1.screen - side * w1,
                                    p1.screen + side * w1};
                 const float depth = (p0.depth + p1.depth) * 0.5f;
-                triangles_.push_back({{q[0], q[1], q[2]}, {c0, c0, c1}, depth, order++, false, 0.0f});
-                triangles_.push_back({{q[0], q[2], q[3]}, {c0, c1, c1}, depth, order++, false, 0.0f});
+                triangles_.push_back({{q[0], q[1], q[2]}, {c0, c0, c1}, depth, false, 0.0f});
+                triangles_.push_back({{q[0], q[2], q[3]}, {c0, c1, c1}, depth, false, 0.0f});
             }
         }
 
-        if (label && label->enabled() && !label->text.empty() && !obj.GetComponent<UiRect>()) {
+        if (label && label->enabled() && !label->text.empty() && !onUi) {
             const Projected p = Project(viewProj, obj.transform().position(), nearClip);
             if (p.inFront) labels.push_back({label, p.screen, p.depth});
         }
     });
 
-    std::sort(triangles_.begin(), triangles_.end(), [](const WorldTriangle& a, const WorldTriangle& b) {
-        if (a.floor != b.floor) return a.floor;
-        if (a.floor && a.floorTop != b.floorTop) return a.floorTop < b.floorTop;
-        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    // Back to front; floor layers first, lowest first. Ties keep scene order, so pictures
+    // repeat exactly. Keys are sorted, not the triangles: the few floor layers by their
+    // fields, the rest as one integer each (depth, then scene order).
+    order_.clear();
+    order_.reserve(triangles_.size());
+    floorOrder_.clear();
+    for (std::size_t i = 0; i < triangles_.size(); ++i) {
+        const WorldTriangle& t = triangles_[i];
+        if (t.floor)
+            floorOrder_.push_back({t.floorTop, t.depth, static_cast<std::uint32_t>(i)});
+        else
+            order_.push_back(DepthKey(t.depth, static_cast<std::uint32_t>(i)));
+    }
+    std::sort(floorOrder_.begin(), floorOrder_.end(), [](const FloorKey& a, const FloorKey& b) {
+        if (a.top != b.top) return a.top < b.top;
+        return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
     });
-    UseTexture(nullptr);
-    for (const WorldTriangle& t : triangles_) {
-        UseBlending(t.color[0].w < 1.0f || t.color[1].w < 1.0f || t.color[2].w < 1.0f);
-        for (int i = 0; i < 3; ++i) Push(t.p[i], t.color[i]);
+    std::sort(order_.begin(), order_.end());
+    drawOrder_.clear();
+    drawOrder_.reserve(triangles_.size());
+    for (const FloorKey& k : floorOrder_) drawOrder_.push_back(k.index);
+    for (std::uint64_t k : order_) drawOrder_.push_back(static_cast<std::uint32_t>(k & 0xFFFFFFFFu));
+    if (rastering_) {
+        BeforeRaster();
+        const float s = worldScale_;
+        for (std::uint32_t index : drawOrder_) {
+            const WorldTriangle& t = triangles_[index];
+            const Vec2 p[3] = {t.p[0] * s, t.p[1] * s, t.p[2] * s};
+            SoftRaster::Rgba c[3];
+            for (int i = 0; i < 3; ++i) c[i] = ToRgba(t.color[i]);
+            raster_.Triangle(p, c);
+        }
+        EndRaster();
+    } else {
+        // One batch: blending an opaque colour gives that colour.
+        UseTexture(nullptr);
+        UseBlending(true);
+        for (std::uint32_t index : drawOrder_) {
+            const WorldTriangle& t = triangles_[index];
+            for (int i = 0; i < 3; ++i) Push(t.p[i], t.color[i]);
+        }
+        Flush();
     }
     lastTriangles_ = triangles_.size();
-    Flush();
 
     // Labels over the meshes, far ones first.
     std::stable_sort(labels.begin(), labels.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });

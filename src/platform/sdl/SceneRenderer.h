@@ -5,6 +5,10 @@
 // screen point; then the UI in UiSystem::DrawList order; then the simulated ad network's
 // banner and full-screen overlay. It knows no game: only engine components.
 //
+// On a GPU the world goes out as one batch of triangles. On SDL's software renderer the
+// sky and the world are filled by SoftRaster into one streaming texture, copied under the
+// UI in one go: SDL's own software triangles cost several times as much.
+//
 // Draw reads the scene and must run on the main thread between frames.
 #include <cstdint>
 #include <deque>
@@ -14,9 +18,11 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/sdl/SoftRaster.h"
 #include "platform/sdl/TextCache.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -36,6 +42,11 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete; // owns textures of one renderer
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // On SDL's software renderer, the surface it draws into (an offscreen picture, a
+    // window's own surface): SoftRaster then fills the world and the plain shapes of the
+    // UI straight into it. Null: the world goes through a texture. Set before each Draw.
+    void SetDirectSurface(SDL_Surface* surface) { direct_ = surface; }
+
     // Clears the current target and draws the frame. `pixelScale` is the target's pixels
     // per canvas unit, so text is rasterised sharp on a high-DPI window. `ads` may be null.
     void Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale = 1.0f);
@@ -48,19 +59,29 @@ class SceneRenderer {
 
     // Triangles drawn by the last Draw (the benchmark reports it).
     [[nodiscard]] std::size_t lastTriangleCount() const { return lastTriangles_; }
+    // Calls into SDL that drew something (geometry batches and texture copies) in the last Draw.
+    [[nodiscard]] std::size_t lastDrawCalls() const { return lastDrawCalls_; }
 
   private:
     struct WorldTriangle;
+    struct FloorKey;
 
     void DrawBackdrop();
     void DrawWorld(Engine& engine);
+    // The software renderer's world texture: locked for SoftRaster, then copied to the target.
+    bool BeginRaster();
+    void EndRaster();
+    bool BeginDirect();
+    void BeforeRaster(); // lets SDL finish what it was given before SoftRaster draws over it
     void DrawUi(Engine& engine);
     void DrawAds(const LocalAdNetwork& ads);
     void DrawImage(const UiRect& rect, const Image& image, const Button* button);
     void DrawLabel(const UiRect& rect, const Label& label);
-    // A text box centred on `centre` (target coordinates), turned by `angle` degrees clockwise.
+    // A text box centred on `centre` (target coordinates), turned by `angle` degrees
+    // clockwise, with a dark outline `outline` units wide or else a shadow `shadowDown`
+    // units below it.
     void DrawText(const std::string& text, Vec2 centre, float canvasPixels, bool bold, const Vec4& color,
-                  float angle = 0.0f, int outline = 0, float maxWidth = 0.0f);
+                  float angle = 0.0f, int outline = 0, float maxWidth = 0.0f, float shadowDown = 0.0f);
 
     // Untextured and textured triangles collected between flushes, so runs of plain rects
     // go out in one call.
@@ -80,6 +101,21 @@ class SceneRenderer {
     SDL_Texture* batchTexture_ = nullptr;
     bool batchBlends_ = true;
     std::vector<WorldTriangle> triangles_;
+    std::vector<FloorKey> floorOrder_;
+    std::vector<std::uint64_t> order_;
+    std::vector<std::uint32_t> drawOrder_;
+    std::vector<Vec3> worldCorners_; // one mesh's corners, transformed once
+    std::vector<Vec3> screenCorners_; // x, y on the target; z the depth (negative: behind)
+
+    bool softwareWorld_ = false; // SDL's software renderer: the world goes through raster_
+    SoftRaster raster_;
+    SDL_Texture* worldTexture_ = nullptr;
+    int worldWidth_ = 0, worldHeight_ = 0;
+    float worldScale_ = 1.0f; // target pixels per canvas unit of the world texture
+    bool rastering_ = false;
+    SDL_Surface* direct_ = nullptr;
+    bool directing_ = false;   // rastering straight into direct_
+    bool sdlPending_ = false;  // SDL was given drawing since the last flush
 
     struct SpriteEntry {
         SDL_Texture* texture = nullptr;
@@ -89,6 +125,7 @@ class SceneRenderer {
     std::uint64_t spriteGeneration_ = ~std::uint64_t{0};
 
     std::size_t lastTriangles_ = 0;
+    std::size_t drawCalls_ = 0, lastDrawCalls_ = 0;
 };
 
 } // namespace vt

@@ -125,9 +125,25 @@ void SceneRenderer::UseBlending(bool blend) {
 }
 
 void SceneRenderer::Flush() {
-    if (!batch_.empty()) {
+    if (!batch_.empty() && directing_ && !batchTexture_) {
+        // Plain shapes straight into the target, in their turn.
+        BeforeRaster();
+        const float s = worldScale_;
+        for (std::size_t i = 0; i + 2 < batch_.size(); i += 3) {
+            Vec2 p[3];
+            SoftRaster::Rgba c[3];
+            for (int k = 0; k < 3; ++k) {
+                const SDL_Vertex& v = batch_[i + static_cast<std::size_t>(k)];
+                p[k] = Vec2{v.position.x, v.position.y} * s;
+                c[k] = {v.color.r, v.color.g, v.color.b, batchBlends_ ? v.color.a : std::uint8_t{255}};
+            }
+            raster_.Triangle(p, c);
+        }
+    } else if (!batch_.empty()) {
         SDL_SetRenderDrawBlendMode(renderer_, batchBlends_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+        ++drawCalls_;
+        sdlPending_ = true;
     }
     batch_.clear();
 }
@@ -294,13 +310,12 @@ void SceneRenderer::DrawLabel(const UiRect& rect, const Label& label) {
         const float half = textW * 0.5f;
         if (textW < kW) centre.x = std::clamp(centre.x, half, kW - half);
     }
-    if (label.bold) DrawText(label.text, centre + Vec2{0.0f, 2.0f * sy}, size * sy, true, Vec4{0, 0, 0, 0.35f * label.color.w}, angle, 0,
-                             f.w * sx);
-    DrawText(label.text, centre, size * sy, label.bold, label.color, angle, 0, f.w * sx);
+    // Bold text has a soft shadow 2 units below it.
+    DrawText(label.text, centre, size * sy, label.bold, label.color, angle, 0, f.w * sx, label.bold ? 2.0f * sy : 0.0f);
 }
 
 void SceneRenderer::DrawText(const std::string& text, Vec2 centre, float canvasPixels, bool bold, const Vec4& color,
-                             float angle, int outline, float maxWidth) {
+                             float angle, int outline, float maxWidth, float shadowDown) {
     if (text.empty() || !text_.available()) return;
     const int px = std::max(1, static_cast<int>(std::lround(canvasPixels * pixelScale_)));
     const bool wrap = text.find('\n') != std::string::npos;
@@ -313,14 +328,41 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 centre, float canvasP
         const SDL_Color sc = ToColor(c);
         SDL_SetTextureColorMod(g.texture, sc.r, sc.g, sc.b);
         SDL_SetTextureAlphaMod(g.texture, sc.a);
+        ++drawCalls_;
+        sdlPending_ = true;
         if (std::abs(angle) < 0.01f)
             SDL_RenderCopyF(renderer_, g.texture, nullptr, &dst);
         else
             SDL_RenderCopyExF(renderer_, g.texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
     };
-    if (outline > 0)
-        draw(text_.Get(text, px, bold, std::max(1, static_cast<int>(std::lround(outline * pixelScale_))), wrapPx),
-             Vec4{0.05f, 0.05f, 0.08f, 0.8f * color.w});
+    if (outline > 0 || shadowDown > 0) {
+        // The text and its outline or shadow in one texture, placed so the text itself
+        // lands where it would alone.
+        auto pack = [](const Vec4& c) {
+            const SDL_Color k = ToColor(c);
+            return std::uint32_t(k.r) << 24 | std::uint32_t(k.g) << 16 | std::uint32_t(k.b) << 8 | k.a;
+        };
+        const int outlinePx = outline > 0 ? std::max(1, static_cast<int>(std::lround(outline * pixelScale_))) : 0;
+        const std::uint32_t under = outline > 0 ? pack({0.05f, 0.05f, 0.08f, 0.8f}) : pack({0.0f, 0.0f, 0.0f, 0.35f});
+        const TextCache::Layered l = text_.GetLayered(text, px, bold, wrapPx, pack(Vec4{Vec3{color}, 1.0f}), outlinePx, under,
+                                                      static_cast<int>(std::lround(shadowDown * pixelScale_)));
+        if (!l.glyphs.texture) return;
+        const float w = float(l.glyphs.width) / pixelScale_, h = float(l.glyphs.height) / pixelScale_;
+        const Vec2 topLeft = centre - Vec2{float(l.fillWidth), float(l.fillHeight)} * (0.5f / pixelScale_) -
+                             Vec2{float(l.fillX), float(l.fillY)} / pixelScale_;
+        const SDL_FRect dst{topLeft.x, topLeft.y, w, h};
+        SDL_SetTextureAlphaMod(l.glyphs.texture, ToColor(color).a);
+        ++drawCalls_;
+        sdlPending_ = true;
+        if (std::abs(angle) < 0.01f) {
+            SDL_RenderCopyF(renderer_, l.glyphs.texture, nullptr, &dst);
+        } else {
+            // Turned about the text's own centre.
+            const SDL_FPoint pivot{centre.x - topLeft.x, centre.y - topLeft.y};
+            SDL_RenderCopyExF(renderer_, l.glyphs.texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
+        }
+        return;
+    }
     draw(text_.Get(text, px, bold, 0, wrapPx), color);
 }
 

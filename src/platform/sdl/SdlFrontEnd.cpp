@@ -4,13 +4,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/sdl/PngWriter.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SceneRenderer.h"
 
 namespace vt {
@@ -36,6 +39,7 @@ bool FakeDisplay(const char* driver) {
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::OpenWindow(const std::string& title, std::string& error) {
     SDL_SetMainReady();
     std::unique_ptr<SdlFrontEnd> fe(new SdlFrontEnd());
+    fe->openedAt_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -65,13 +69,14 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::OpenWindow(const std::string& title, s
         return nullptr;
     }
     SDL_SetWindowMinimumSize(fe->window_, kCanvasW / 3, kCanvasH / 3);
-    fe->renderer_ = SDL_CreateRenderer(fe->window_, -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!fe->renderer_) fe->renderer_ = SDL_CreateRenderer(fe->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!fe->renderer_) {
-        error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+    const RendererChoice::Result choice = RendererChoice::Create(fe->window_);
+    if (!choice.renderer) {
+        error = "cannot draw in the window (" + choice.description + ")";
         return nullptr;
     }
+    fe->renderer_ = choice.renderer;
+    fe->paced_ = choice.software;
+    fe->rendererNote_ = choice.description;
     SDL_RenderSetLogicalSize(fe->renderer_, kCanvasW, kCanvasH);
     if (!fe->Finish(error)) return nullptr;
     return fe;
@@ -216,9 +221,30 @@ bool SdlFrontEnd::Present(Engine& engine, const LocalAdNetwork* ads) {
     }
     // A scene loaded at the end of this frame keeps the last picture until it has run.
     if (!engine.activeSceneHasRun()) return false;
+    scene_->SetDirectSurface(window_ ? (paced_ ? SDL_GetWindowSurface(window_) : nullptr) : surface_);
     scene_->Draw(engine, ads, PixelScale());
-    if (window_) SDL_RenderPresent(renderer_);
+    if (window_) {
+        SDL_RenderPresent(renderer_);
+        AfterPresent();
+    }
     return true;
+}
+
+void SdlFrontEnd::AfterPresent() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    if (presented_++ == 0)
+        Log::Debug("window: drawn by the " + rendererNote_ + (paced_ ? ", paced to the display" : "") + "; first frame presented " +
+                   std::to_string(std::lround(double(now - openedAt_) / freq * 1000.0)) + " ms after the window was asked for");
+    if (!paced_) return;
+    // No vsync here: wait out the rest of the display's frame, as vsync would.
+    SDL_DisplayMode mode;
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 30 ? mode.refresh_rate : 60;
+    const double period = 1.0 / hz;
+    const double since = lastPresent_ ? double(now - lastPresent_) / freq : period;
+    if (since < period) SDL_Delay(static_cast<Uint32>((period - since) * 1000.0));
+    // The next frame is due a period after this one was due, not after the wake-up.
+    lastPresent_ = since < period ? now + static_cast<std::uint64_t>((period - since) * freq) : now;
 }
 
 bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector<std::uint8_t>& rgb, std::string& error) {
@@ -231,6 +257,8 @@ bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector
         toTarget = captureTarget_ && SDL_SetRenderTarget(renderer_, captureTarget_) == 0;
     }
     int w = kCanvasW, h = kCanvasH;
+    // The window's own surface is read back only where the picture goes there.
+    scene_->SetDirectSurface(window_ ? (paced_ && !toTarget ? SDL_GetWindowSurface(window_) : nullptr) : surface_);
     if (window_ && !toTarget) {
         // No render targets: read the window as it is.
         scene_->Draw(engine, ads, PixelScale());
@@ -244,7 +272,7 @@ bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector
     } else {
         scene_->Draw(engine, ads, 1.0f);
     }
-    const int status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
+    const int status = surface_ ? ReadOffscreen(rgb) : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
     if (toTarget) SDL_SetRenderTarget(renderer_, nullptr);
     if (status != 0) {
         error = std::string("cannot read the picture back (") + SDL_GetError() + ")";
@@ -253,6 +281,25 @@ bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector
     captureWidth_ = w;
     captureHeight_ = h;
     return true;
+}
+
+int SdlFrontEnd::ReadOffscreen(std::vector<std::uint8_t>& rgb) {
+    // The offscreen picture is our own surface: read it straight, as SDL's general
+    // converter takes a good part of a frame for the same bytes.
+    if (SDL_RenderFlush(renderer_) != 0 || SDL_LockSurface(surface_) != 0) return -1;
+    const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
+    std::uint8_t* out = rgb.data();
+    for (int y = 0; y < kCanvasH; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * surface_->pitch);
+        for (int x = 0; x < kCanvasW; ++x, out += 3) {
+            const std::uint32_t v = row[x]; // ARGB8888
+            out[0] = static_cast<std::uint8_t>(v >> 16);
+            out[1] = static_cast<std::uint8_t>(v >> 8);
+            out[2] = static_cast<std::uint8_t>(v);
+        }
+    }
+    SDL_UnlockSurface(surface_);
+    return 0;
 }
 
 std::string SdlFrontEnd::Screenshot(Engine& engine, const LocalAdNetwork* ads, const std::string& path) {

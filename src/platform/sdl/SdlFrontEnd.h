@@ -3,8 +3,9 @@
 // pump into vt::Input, drawing each frame with SceneRenderer, and screenshots.
 //
 // The window is 540 x 960 canvas units, resizable and letterboxed, sharp on high-DPI
-// screens, with vsync. The pointer is the mouse; touches are passed on too. Escape (and
-// a device's back key) is the back key. While the window is minimised the engine is
+// screens, with vsync (paced to the display where the renderer, chosen by RendererChoice,
+// has none). The pointer is the mouse; touches are passed on too. Escape (and a device's
+// back key) is the back key. While the window is minimised the engine is
 // paused. When the simulated ad network shows a full-screen ad or a banner, pointer
 // presses on it go to the ad (its close button), never to the game.
 //
@@ -74,6 +75,8 @@ class SdlFrontEnd {
     void HandleEvent(const SDL_Event& e, Engine& engine, LocalAdNetwork* ads);
     [[nodiscard]] Vec2 CanvasPoint(float logicalX, float logicalY) const;
     [[nodiscard]] float PixelScale() const;
+    void AfterPresent(); // paces a renderer without vsync; notes the first frame
+    int ReadOffscreen(std::vector<std::uint8_t>& rgb); // 0, or -1 with SDL's error
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -88,6 +91,9 @@ class SdlFrontEnd {
     std::vector<std::int64_t> fingers_; // touches that began on the game
     std::uint64_t lastCounter_ = 0;
     int captureWidth_ = 0, captureHeight_ = 0;
+    bool paced_ = false; // the renderer has no vsync
+    std::string rendererNote_; // which renderer and why, said with the first frame
+    std::uint64_t openedAt_ = 0, lastPresent_ = 0, presented_ = 0;
 };
 
 } // namespace vt

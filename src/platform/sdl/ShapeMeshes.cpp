@@ -2,14 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace vt {
 namespace {
 
-constexpr int kSegments = 12; // around round shapes: low-poly on purpose
-constexpr int kRings = 6;     // from pole to pole of a sphere
-constexpr int kHalfRings = kRings / 2; // one hemisphere of a capsule
+// Around round shapes and from pole to pole of a sphere, per detail: low-poly on purpose.
+struct Facets {
+    int segments, rings;
+};
+constexpr Facets kFacets[3] = {{12, 6}, {8, 4}, {6, 2}};
+// Below these widths on the target a coarser detail reads the same: a 12-gon and an 8-gon
+// 48 pixels across differ by under a pixel and a half at the rim.
+constexpr float kCoarseBelow = 48.0f;
+constexpr float kTinyBelow = 14.0f;
+
+struct ShapeTriangle {
+    std::array<Vec3, 3> v;
+};
 
 // A quad a-b-c-d, corners in order around the face, seen clockwise from outside.
 void Quad(std::vector<ShapeTriangle>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
@@ -44,11 +55,14 @@ std::vector<ShapeTriangle> Box(int nx, int ny, int nz) {
 Vec3 Ring(float angle, float radius, float y) { return {std::cos(angle) * radius, y, std::sin(angle) * radius}; }
 
 // A solid of revolution from a profile of (radius, y) points, bottom to top.
-std::vector<ShapeTriangle> Lathe(const std::vector<Vec2>& profile) {
+std::vector<ShapeTriangle> Lathe(std::vector<Vec2> profile, int segments) {
     std::vector<ShapeTriangle> t;
-    const float step = 2.0f * std::numbers::pi_v<float> / kSegments;
-    for (int s = 0; s < kSegments; ++s) {
-        const float a0 = step * float(s), a1 = step * float(s + 1);
+    for (Vec2& p : profile)
+        if (p.x < 1e-6f) p.x = 0.0f; // poles meet in one corner
+    const float step = 2.0f * std::numbers::pi_v<float> / float(segments);
+    for (int s = 0; s < segments; ++s) {
+        // The last segment closes on the very corners the first one starts from.
+        const float a0 = step * float(s), a1 = step * float((s + 1) % segments);
         for (std::size_t k = 0; k + 1 < profile.size(); ++k) {
             const Vec2 lo = profile[k], hi = profile[k + 1];
             const Vec3 p00 = Ring(a0, lo.x, lo.y), p01 = Ring(a1, lo.x, lo.y);
@@ -80,7 +94,8 @@ std::vector<Vec2> SphereProfile(float yFrom, float yTo, float radius, float cent
     return p;
 }
 
-std::vector<ShapeTriangle> Build(MeshShape shape) {
+std::vector<ShapeTriangle> Build(MeshShape shape, Facets f) {
+    const int rings = f.rings;
     switch (shape) {
     case MeshShape::Box: return Box(1, 1, 1);
     case MeshShape::Plane: {
@@ -90,21 +105,22 @@ std::vector<ShapeTriangle> Build(MeshShape shape) {
         Face(t, {-0.5f, 0.0f, -0.5f}, {0, 0, 1}, {1, 0, 0}, 2, 2);
         return t;
     }
-    case MeshShape::Sphere: return Lathe(SphereProfile(-0.5f, 0.5f, 0.5f, 0.0f, kRings));
-    case MeshShape::Cylinder: return Lathe({{0.5f, -0.5f}, {0.5f, 0.5f}});
-    case MeshShape::Cone: return Lathe({{0.5f, -0.5f}, {0.0f, 0.5f}});
+    case MeshShape::Sphere: return Lathe(SphereProfile(-0.5f, 0.5f, 0.5f, 0.0f, rings), f.segments);
+    case MeshShape::Cylinder: return Lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, f.segments);
+    case MeshShape::Cone: return Lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, f.segments);
     case MeshShape::Capsule: {
         // Hemispheres of radius 0.25 on a body 0.5 tall, all within the unit cube.
         std::vector<Vec2> p;
-        for (int i = 0; i <= kRings / 2; ++i) {
-            const float a = -std::numbers::pi_v<float> * 0.5f + std::numbers::pi_v<float> * 0.5f * float(i) / float(kHalfRings);
+        const int halfRings = rings / 2; // one hemisphere
+        for (int i = 0; i <= halfRings; ++i) {
+            const float a = -std::numbers::pi_v<float> * 0.5f + std::numbers::pi_v<float> * 0.5f * float(i) / float(halfRings);
             p.push_back({std::cos(a) * 0.5f, -0.25f + std::sin(a) * 0.25f});
         }
-        for (int i = 0; i <= kRings / 2; ++i) {
-            const float a = std::numbers::pi_v<float> * 0.5f * float(i) / float(kHalfRings);
+        for (int i = 0; i <= halfRings; ++i) {
+            const float a = std::numbers::pi_v<float> * 0.5f * float(i) / float(halfRings);
             p.push_back({std::cos(a) * 0.5f, 0.25f + std::sin(a) * 0.25f});
         }
-        return Lathe(p);
+        return Lathe(p, f.segments);
     }
     case MeshShape::Diamond: {
         // An octahedron: four faces up, four down.
@@ -122,16 +138,45 @@ std::vector<ShapeTriangle> Build(MeshShape shape) {
     return Box(1, 1, 1);
 }
 
+// Shares corners between the triangles that meet there.
+ShapeMesh Indexed(const std::vector<ShapeTriangle>& triangles) {
+    ShapeMesh mesh;
+    std::map<std::array<float, 3>, std::uint16_t> index;
+    for (const ShapeTriangle& t : triangles) {
+        std::array<std::uint16_t, 3> face{};
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& v = t.v[static_cast<std::size_t>(k)];
+            const std::array<float, 3> key{v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}; // -0 is 0
+            auto [it, fresh] = index.emplace(key, static_cast<std::uint16_t>(mesh.vertices.size()));
+            if (fresh) mesh.vertices.push_back(v);
+            face[static_cast<std::size_t>(k)] = it->second;
+        }
+        mesh.faces.push_back(face);
+    }
+    return mesh;
+}
+
+constexpr int kShapes = 7;
+
 } // namespace
 
-const std::vector<ShapeTriangle>& ShapeMeshes::Get(MeshShape shape) {
-    static const std::array<std::vector<ShapeTriangle>, 7> meshes = [] {
-        std::array<std::vector<ShapeTriangle>, 7> m;
-        for (int i = 0; i < 7; ++i) m[static_cast<std::size_t>(i)] = Build(static_cast<MeshShape>(i));
+const ShapeMesh& ShapeMeshes::Get(MeshShape shape, MeshDetail detail) {
+    static const std::array<std::array<ShapeMesh, 3>, kShapes> meshes = [] {
+        std::array<std::array<ShapeMesh, 3>, kShapes> m;
+        for (int i = 0; i < kShapes; ++i)
+            for (int d = 0; d < 3; ++d)
+                m[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)] =
+                    Indexed(Build(static_cast<MeshShape>(i), kFacets[d]));
         return m;
     }();
     const auto i = static_cast<std::size_t>(shape);
-    return meshes[i < meshes.size() ? i : 0];
+    const auto d = static_cast<std::size_t>(detail);
+    return meshes[i < meshes.size() ? i : 0][d < 3 ? d : 0];
+}
+
+MeshDetail ShapeMeshes::DetailFor(float pixelsAcross) {
+    if (pixelsAcross < kTinyBelow) return MeshDetail::Tiny;
+    return pixelsAcross < kCoarseBelow ? MeshDetail::Coarse : MeshDetail::Full;
 }
 
 } // namespace vt

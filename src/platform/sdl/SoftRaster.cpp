@@ -1,0 +1,321 @@
+#include "platform/sdl/SoftRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vt {
+namespace {
+
+constexpr int kSubBits = 4;
+constexpr std::int64_t kSub = 1 << kSubBits;
+// Far-off corners are held to this many pixels from the origin, so the edge sums stay
+// well inside 64 bits; only triangles reaching that far off the target are bent by it.
+constexpr float kGuard = 32768.0f;
+
+std::int64_t Snap(float v) {
+    if (!(v == v)) return 0; // NaN
+    const float f = std::clamp(v, -kGuard, kGuard) * float(kSub);
+    return static_cast<std::int64_t>(f + (f >= 0.0f ? 0.5f : -0.5f));
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { // b > 0
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// Four pixels a store where the machine has them: most of the world's time goes here.
+void FillSpan(std::uint32_t* out, std::int64_t n, std::uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 4; n -= 4, out += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+#endif
+    for (; n > 0; --n) *out++ = v;
+}
+
+std::uint32_t Pack(SoftRaster::Rgba c) {
+    return 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | std::uint32_t(c.b);
+}
+
+// (s * a + d * (255 - a)) / 255 per channel, rounded; the picture stays opaque.
+// A run of pixels under one translucent colour: the colour's share is worked out once.
+void BlendSpan(std::uint32_t* out, std::int64_t n, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a, sr = r * a + 128, sg = g * a + 128, sb = b * a + 128;
+    for (; n > 0; --n, ++out) {
+        const std::uint32_t d = *out;
+        const std::uint32_t xr = sr + ((d >> 16) & 0xFF) * ia, xg = sg + ((d >> 8) & 0xFF) * ia, xb = sb + (d & 0xFF) * ia;
+        *out = 0xFF000000u | ((xr + (xr >> 8)) >> 8) << 16 | ((xg + (xg >> 8)) >> 8) << 8 | ((xb + (xb >> 8)) >> 8);
+    }
+}
+
+// The same for pixels of three bytes, blue first (a 24-bit X display's own pictures).
+void FillSpan3(std::uint8_t* out, std::int64_t n, std::uint32_t v) {
+    const std::uint8_t b = std::uint8_t(v), g = std::uint8_t(v >> 8), r = std::uint8_t(v >> 16);
+    // Four pixels are three words.
+    std::uint8_t four[12];
+    for (int i = 0; i < 4; ++i) {
+        four[i * 3] = b;
+        four[i * 3 + 1] = g;
+        four[i * 3 + 2] = r;
+    }
+    for (; n >= 4; n -= 4, out += 12) std::memcpy(out, four, 12);
+    for (; n > 0; --n, out += 3) {
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+    }
+}
+
+void BlendSpan3(std::uint8_t* out, std::int64_t n, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a, sr = r * a + 128, sg = g * a + 128, sb = b * a + 128;
+    for (; n > 0; --n, out += 3) {
+        const std::uint32_t xb = sb + out[0] * ia, xg = sg + out[1] * ia, xr = sr + out[2] * ia;
+        out[0] = std::uint8_t((xb + (xb >> 8)) >> 8);
+        out[1] = std::uint8_t((xg + (xg >> 8)) >> 8);
+        out[2] = std::uint8_t((xr + (xr >> 8)) >> 8);
+    }
+}
+
+inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a;
+    auto mix = [&](std::uint32_t s, std::uint32_t d) {
+        const std::uint32_t x = s * a + d * ia + 128;
+        return (x + (x >> 8)) >> 8;
+    };
+    return 0xFF000000u | mix(r, (dst >> 16) & 0xFF) << 16 | mix(g, (dst >> 8) & 0xFF) << 8 | mix(b, dst & 0xFF);
+}
+
+// floor(a / b) for b > 0, estimated in floating point and settled exactly: a division of
+// 64-bit integers costs several times as much.
+std::int64_t Floor(std::int64_t a, std::int64_t b) {
+    auto q = static_cast<std::int64_t>(double(a) / double(b));
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
+}
+
+// One edge a -> b as E(x) = step * x + row, at the centre of pixel column x of a row:
+// E = cross(b - a, centre - a); inside means E >= min.
+struct Edge {
+    std::int64_t dx, dy, ax, ay;
+    std::int64_t min;  // 0 on a top or left edge (its centres are inside), else 1
+    std::int64_t step; // E(x + 1) - E(x)
+    [[nodiscard]] std::int64_t RowAt(std::int64_t cy) const { return dx * (cy - ay) - dy * (kSub / 2 - ax); }
+};
+
+Edge MakeEdge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+    Edge e{bx - ax, by - ay, ax, ay, 1, 0};
+    // With the corners in this winding the inside lies to the right of each edge (y down):
+    // a top edge runs rightwards, a left edge upwards.
+    if (e.dy < 0 || (e.dy == 0 && e.dx > 0)) e.min = 0;
+    e.step = -e.dy * kSub;
+    return e;
+}
+
+// Where a slanted edge bounds the rows' spans, walked down a row at a time in integers:
+// the first column inside (an edge bounding on the left) or the last (on the right), with
+// the remainder that says when the next row's bound moves one further.
+struct Walker {
+    std::int64_t x = 0, rem = 0, den = 1, whole = 0, part = 0;
+    bool left = true;
+
+    void Start(const Edge& e, std::int64_t row) {
+        left = e.step > 0;
+        den = left ? e.step : -e.step;
+        // Left: x = ceil((min - row) / den); right: x = floor((row - min) / den).
+        const std::int64_t n = left ? e.min - row : row - e.min;
+        const std::int64_t perRow = left ? -e.dx * kSub : e.dx * kSub;
+        if (left) {
+            x = -Floor(-n, den);
+            rem = x * den - n;
+        } else {
+            x = Floor(n, den);
+            rem = n - x * den;
+        }
+        whole = Floor(perRow, den);
+        part = perRow - whole * den;
+    }
+    void NextLeft() {
+        const std::int64_t carry = part > rem ? 1 : 0;
+        x += whole + carry;
+        rem += carry * den - part;
+    }
+    void NextRight() {
+        const std::int64_t carry = rem + part >= den ? 1 : 0;
+        x += whole + carry;
+        rem += part - carry * den;
+    }
+};
+
+} // namespace
+
+void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch, int bytesPerPixel) {
+    bytes_ = bytesPerPixel == 3 ? 3 : 4;
+    pixels_ = static_cast<std::uint8_t*>(pixels);
+    width_ = pixels ? std::max(0, width) : 0;
+    height_ = pixels ? std::max(0, height) : 0;
+    pitch_ = pitch;
+}
+
+std::uint32_t* SoftRaster::Row(int y) const { return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t(y) * pitch_); }
+
+std::uint32_t SoftRaster::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (bytes_ == 3) {
+        const std::uint8_t* p = pixels_ + std::ptrdiff_t(y) * pitch_ + std::ptrdiff_t(x) * 3;
+        return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    }
+    return Row(y)[x];
+}
+
+void SoftRaster::FillRows(int y0, int y1, Rgba color) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height_);
+    const std::uint32_t v = Pack(color);
+    for (int y = y0; y < y1; ++y) {
+        if (bytes_ == 3)
+            FillSpan3(pixels_ + std::ptrdiff_t(y) * pitch_, width_, v);
+        else
+            FillSpan(Row(y), width_, v);
+    }
+}
+
+void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
+    if (width_ <= 0 || height_ <= 0) return;
+    std::int64_t x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = Snap(p[i].x);
+        y[i] = Snap(p[i].y);
+    }
+    std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) return;
+    int order[3] = {0, 1, 2};
+    if (area < 0) { // the other winding: swap two corners
+        std::swap(order[1], order[2]);
+        area = -area;
+    }
+    const int i0 = order[0], i1 = order[1], i2 = order[2];
+    const Edge e[3] = {MakeEdge(x[i1], y[i1], x[i2], y[i2]), MakeEdge(x[i2], y[i2], x[i0], y[i0]),
+                       MakeEdge(x[i0], y[i0], x[i1], y[i1])};
+
+    // Rows whose centres lie within the corners' span, clipped to the target.
+    const std::int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+    const std::int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+    const int rowFrom = int(std::max<std::int64_t>(0, CeilDiv(minY - kSub / 2, kSub)));
+    const int rowTo = int(std::min<std::int64_t>(height_ - 1, FloorDiv(maxY - kSub / 2, kSub)));
+    const int colFrom = int(std::max<std::int64_t>(0, CeilDiv(minX - kSub / 2, kSub)));
+    const int colTo = int(std::min<std::int64_t>(width_ - 1, FloorDiv(maxX - kSub / 2, kSub)));
+    if (rowFrom > rowTo || colFrom > colTo) return;
+
+    const bool uniform = color[0] == color[1] && color[1] == color[2];
+    const Rgba c = color[0];
+    const std::uint32_t solid = Pack(c);
+    // Corner colours in the winding used, for the varying case.
+    const Rgba vc[3] = {color[i0], color[i1], color[i2]};
+    const float inv = 1.0f / float(area);
+
+    auto paint = [&](int row, std::int64_t lo, std::int64_t hi) {
+        if (bytes_ == 3) {
+            std::uint8_t* out3 = pixels_ + std::ptrdiff_t(row) * pitch_;
+            if (uniform && c.a == 255) {
+                FillSpan3(out3 + lo * 3, hi - lo + 1, solid);
+            } else if (uniform) {
+                BlendSpan3(out3 + lo * 3, hi - lo + 1, c.r, c.g, c.b, c.a);
+            } else {
+                const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+                for (std::int64_t px = lo; px <= hi; ++px) {
+                    float w[3];
+                    for (int k = 0; k < 3; ++k) w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
+                    auto ch = [&](std::uint8_t Rgba::*m) {
+                        const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
+                        return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+                    };
+                    const std::uint32_t a = ch(&Rgba::a);
+                    if (a > 0) BlendSpan3(out3 + px * 3, 1, ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), a);
+                }
+            }
+            return;
+        }
+        std::uint32_t* out = Row(row);
+        if (uniform && c.a == 255) {
+            FillSpan(out + lo, hi - lo + 1, solid);
+        } else if (uniform) {
+            BlendSpan(out + lo, hi - lo + 1, c.r, c.g, c.b, c.a);
+        } else {
+            const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+            for (std::int64_t px = lo; px <= hi; ++px) {
+                // Weights of the corners opposite each edge.
+                float w[3];
+                for (int k = 0; k < 3; ++k) w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
+                auto ch = [&](std::uint8_t Rgba::*m) {
+                    const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
+                    return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+                };
+                const std::uint32_t a = ch(&Rgba::a);
+                if (a == 255)
+                    out[px] = 0xFF000000u | ch(&Rgba::r) << 16 | ch(&Rgba::g) << 8 | ch(&Rgba::b);
+                else if (a > 0)
+                    out[px] = Blend(out[px], ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), a);
+            }
+        }
+    };
+    if (uniform && c.a == 0) return;
+
+    // Top, middle and bottom corner (positions in the winding). Above the middle corner's
+    // height only the two edges from the top bound a row, below it only the two to the
+    // bottom: each half walks one left and one right edge. The row through the middle
+    // corner itself, if a centre lies exactly there, takes all three.
+    const std::int64_t wy[3] = {y[i0], y[i1], y[i2]};
+    int t = 0, m = 1, b = 2;
+    if (wy[t] > wy[m]) std::swap(t, m);
+    if (wy[m] > wy[b]) std::swap(m, b);
+    if (wy[t] > wy[m]) std::swap(t, m);
+    const std::int64_t midY = wy[m];
+    auto half = [&](const Edge& one, const Edge& two, int from, int to) {
+        from = std::max(from, rowFrom);
+        to = std::min(to, rowTo);
+        if (from > to || one.step == 0 || two.step == 0) return;
+        const Edge& l = one.step > 0 ? one : two;
+        const Edge& r = one.step > 0 ? two : one;
+        const std::int64_t cy = std::int64_t(from) * kSub + kSub / 2;
+        Walker lw, rw;
+        lw.Start(l, l.RowAt(cy));
+        rw.Start(r, r.RowAt(cy));
+        for (int row = from; row <= to; ++row) {
+            const std::int64_t lo = std::max<std::int64_t>(colFrom, lw.x), hi = std::min<std::int64_t>(colTo, rw.x);
+            lw.NextLeft();
+            rw.NextRight();
+            if (lo <= hi) paint(row, lo, hi);
+        }
+    };
+    // Rows whose centres lie above the middle corner, and the first one below it.
+    const int lastAbove = int(CeilDiv(midY - kSub / 2, kSub)) - 1;
+    const bool through = (midY - kSub / 2) % kSub == 0;
+    half(e[b], e[m], rowFrom, lastAbove);
+    half(e[t], e[m], lastAbove + (through ? 2 : 1), rowTo);
+    if (through) {
+        const int row = lastAbove + 1;
+        if (row >= rowFrom && row <= rowTo) {
+            const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+            std::int64_t lo = colFrom, hi = colTo;
+            for (const Edge& k : e) {
+                const std::int64_t r = k.RowAt(cy);
+                if (k.step > 0)
+                    lo = std::max(lo, CeilDiv(k.min - r, k.step));
+                else if (k.step < 0)
+                    hi = std::min(hi, FloorDiv(r - k.min, -k.step));
+                else if (r < k.min)
+                    hi = lo - 1;
+            }
+            if (lo <= hi) paint(row, lo, hi);
+        }
+    }
+}
+
+} // namespace vt

@@ -1,0 +1,48 @@
+#pragma once
+// Fills triangles into 32-bit ARGB pixels in memory: the software renderer's way of drawing
+// the world. SDL's own software triangles test every pixel of each triangle's bounding box
+// and blend through a temporary surface per triangle; here each row of a triangle is one
+// span, solved from its edges, and blended in place, which is what a board of small
+// shaded triangles needs.
+//
+// Vertices are in target pixels (y down) and snapped to 1/16 pixel. A pixel is covered
+// when its centre is inside; a centre exactly on an edge belongs to the triangle on the
+// edge's top or left side only, so triangles sharing an edge neither overlap nor leave a gap.
+#include <cstdint>
+
+#include "platform/Math.h"
+
+namespace vt {
+
+class SoftRaster {
+  public:
+    struct Rgba {
+        std::uint8_t r = 0, g = 0, b = 0, a = 255;
+        bool operator==(const Rgba&) const = default;
+    };
+
+    // Draws into `pixels` (`pitch` bytes a row): 32-bit pixels 0xAARRGGBB (alpha is set
+    // opaque), or with `bytesPerPixel` 3 three bytes blue, green, red. Nothing is drawn
+    // without a target.
+    void SetTarget(void* pixels, int width, int height, int pitch, int bytesPerPixel = 4);
+
+    // Rows [y0, y1) in one opaque colour.
+    void FillRows(int y0, int y1, Rgba color);
+    // A triangle in either winding; colours vary across it when they differ at its corners,
+    // and a colour whose alpha is below 255 is blended over what is there.
+    void Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]);
+
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    // The pixel at (x, y) as 0xAARRGGBB (0xFFRRGGBB from three-byte pixels), for tests.
+    [[nodiscard]] std::uint32_t At(int x, int y) const;
+
+  private:
+    std::uint32_t* Row(int y) const;
+
+    std::uint8_t* pixels_ = nullptr;
+    int width_ = 0, height_ = 0, pitch_ = 0;
+    int bytes_ = 4; // per pixel
+};
+
+} // namespace vt
