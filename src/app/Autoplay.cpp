@@ -300,6 +300,7 @@ void Autoplay::SpinWheel() {
     frame_(); // the wheel reads its stock when it first runs
     // Bounded: a stock that never ran down must not hold the bot.
     for (int spin = 0; spin < 8 && WheelStock(engine_) > 0; ++spin) {
+        const std::int64_t before = CoinText::Read(engine_.prefs());
         bool turned = false;
         GameCommands::Click(engine_, "SpinPanel/TurnButton", progress_, &turned);
         if (!turned) break;
@@ -308,6 +309,8 @@ void Autoplay::SpinWheel() {
             notes_ << "autoplay: the wheel showed no prize within " << kSpinWait << " s" << std::endl;
             break;
         }
+        // Paid when the wheel stopped, before the claim.
+        progress_ << "autoplay: the wheel paid " << CoinText::Read(engine_.prefs()) - before << " coins" << std::endl;
         GameCommands::Click(engine_, "SpinPanel/PressClamLucky", notes_);
         frame_();
     }
