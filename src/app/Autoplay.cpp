@@ -11,6 +11,7 @@
 #include "board/CreateGridPlayer.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
+#include "platform/Label.h"
 #include "screens/WinLoseControl.h"
 #include "platform/services/AdNetwork.h"
 #include "services/AdsController.h"
@@ -35,6 +36,21 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
+
+bool Shown(vt::Engine& engine, std::string_view path) {
+    const vt::GameObject* o = GameCommands::FindObject(engine, path);
+    return o && o->activeInHierarchy();
+}
+
+// The named button when a press on it would fire now, else nullptr.
+vt::Button* Pressable(vt::Engine& engine, std::string_view path) {
+    vt::GameObject* o = GameCommands::FindObject(engine, path);
+    auto* b = o ? o->GetComponent<vt::Button>() : nullptr;
+    return b && b->CanClick() ? b : nullptr;
+}
+
+// The spins in stock as a script's `state` shows them.
+int WheelStock(vt::Engine& engine) { return GameCommands::State(engine)["wheel"]["stock"].get<int>(); }
 
 // A shown, pressable close button inside `panel`, or nullptr.
 vt::Button* CloseButton(vt::GameObject& panel) {
@@ -247,10 +263,99 @@ void Autoplay::UseSkills(CreateGridPlayer& board, SkillUse& use) {
     }
 }
 
+bool Autoplay::WaitFor(double seconds, const std::function<bool()>& done) {
+    const double until = engine_.time() + seconds;
+    for (long i = 0, cap = FrameCap(seconds); i < cap && engine_.time() < until; ++i) {
+        if (done()) return true;
+        frame_();
+    }
+    return done();
+}
+
+void Autoplay::TakeDailyGift() {
+    // The badge on the gift button is how a player knows a day is due.
+    if (!Shown(engine_, "PressDailyGift/_imageNoticeDaily") || !Pressable(engine_, "PressDailyGift")) return;
+    bool opened = false;
+    GameCommands::Click(engine_, "PressDailyGift", progress_, &opened);
+    if (!opened) return;
+    frame_(); // the panel picks the day it offers when it first runs
+    bool taken = false;
+    for (int k = 0; k < 4 && !taken; ++k) {
+        const std::string take = "DailyPanel/ReceiveBtn[" + std::to_string(k) + "]";
+        if (!Pressable(engine_, take)) continue;
+        progress_ << "autoplay: taking the day " << k + 1 << " gift" << std::endl;
+        GameCommands::Click(engine_, take, progress_, &taken);
+    }
+    if (!taken) progress_ << "autoplay: the daily gift panel offers no day" << std::endl;
+    frame_();
+    GameCommands::Click(engine_, "DailyPanel/PressClose", notes_);
+    frame_();
+}
+
+void Autoplay::SpinWheel() {
+    if (WheelStock(engine_) <= 0 || !Pressable(engine_, "PressSpinLucky")) return;
+    bool opened = false;
+    GameCommands::Click(engine_, "PressSpinLucky", progress_, &opened);
+    if (!opened) return;
+    frame_(); // the wheel reads its stock when it first runs
+    // Bounded: a stock that never ran down must not hold the bot.
+    for (int spin = 0; spin < 8 && WheelStock(engine_) > 0; ++spin) {
+        const std::int64_t before = CoinText::Read(engine_.prefs());
+        bool turned = false;
+        GameCommands::Click(engine_, "SpinPanel/TurnButton", progress_, &turned);
+        if (!turned) break;
+        progress_ << "autoplay: spinning the wheel" << std::endl;
+        if (!WaitFor(kSpinWait, [this] { return Shown(engine_, "SpinPanel/PanelLucky"); })) {
+            notes_ << "autoplay: the wheel showed no prize within " << kSpinWait << " s" << std::endl;
+            break;
+        }
+        // Paid when the wheel stopped, before the claim.
+        progress_ << "autoplay: the wheel paid " << CoinText::Read(engine_.prefs()) - before << " coins" << std::endl;
+        GameCommands::Click(engine_, "SpinPanel/PressClamLucky", notes_);
+        frame_();
+    }
+    // Its close button cannot be pressed while a spin runs.
+    WaitFor(kSpinWait, [this] { return Pressable(engine_, "SpinPanel/PressCloseSpin") != nullptr; });
+    GameCommands::Click(engine_, "SpinPanel/PressCloseSpin", notes_);
+    frame_();
+}
+
+bool Autoplay::EnterPvp(CreateGridPlayer*& board) {
+    // PVP opens at level 10: its button is pressable from then on.
+    if (!Interactable(board->PVP_Btn)) return true;
+    ClosePanels(*board);
+    bool pressed = false;
+    GameCommands::Click(engine_, "PVP_Btn", progress_, &pressed);
+    if (!pressed) return true;
+    frame_();
+    if (Shown(engine_, "CheckInternet_Panel")) {
+        progress_ << "autoplay: no internet, no PVP battle" << std::endl;
+        GameCommands::Click(engine_, "CheckInternet_Panel/PressCloseAlert", notes_);
+        frame_();
+        return true;
+    }
+    progress_ << "autoplay: looking for a PVP opponent" << std::endl;
+    // The search loads the battle scene in PVP mode when it is done.
+    CreateGridPlayer* next = WaitForBoard(board->gameObject().id());
+    if (!next) {
+        notes_ << "autoplay: the PVP search brought no board in \"" << kBattleScene << "\"" << std::endl;
+        return false;
+    }
+    board = next;
+    return true;
+}
+
 bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, CreateGridPlayer*& next) {
+    ClosePanels(board);
+    TakeDailyGift();
+    SpinWheel();
     Prepare(board);
     ClosePanels(board);
     const bool pvp = ConstanceGame::IS_MODE_PVP;
+    std::string opponent;
+    if (pvp)
+        if (const auto* o = GameCommands::FindObject(engine_, "listObjectPVP[1]/Name_Txt"))
+            if (const auto* label = o->GetComponent<vt::Label>()) opponent = label->text;
     const std::int64_t header = std::int64_t{StoredInt::ReadLevel(engine_.prefs())} + 1;
     const std::int64_t balanceAtFight = CoinText::Read(engine_.prefs());
     const std::string squad = BoardText::Format(board.listInfoPlayer);
@@ -283,6 +388,7 @@ bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, Cr
     line["battle"] = number;
     line["mode"] = pvp ? "pvp" : "level";
     line["header"] = header;
+    if (pvp) line["opponent"] = opponent;
     line["result"] = result;
     line["seconds"] = std::round(seconds * 1000.0) / 1000.0;
     line["balanceAtFight"] = balanceAtFight;
@@ -294,9 +400,14 @@ bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, Cr
 
     ++tally.battles;
     tally.maxHeader = std::max(tally.maxHeader, header);
-    if (result == "win") ++tally.wins;
-    else if (result == "lose") ++tally.losses;
-    else ++tally.timeouts;
+    if (result == "win") {
+        ++tally.wins;
+        if (!pvp) ++tally.levelWins;
+    } else if (result == "lose") {
+        ++tally.losses;
+    } else {
+        ++tally.timeouts;
+    }
 
     bool replayed = false;
     if (panel) {
@@ -326,13 +437,23 @@ int Autoplay::Run(long battles) {
         notes_ << "autoplay: no ready board in \"" << kBattleScene << "\"" << std::endl;
         status = 2;
     }
+    bool pvpDue = false;
     for (long n = 1; board && n <= battles; ++n) {
+        if (pvpDue) {
+            pvpDue = false;
+            if (!EnterPvp(board)) {
+                status = 2;
+                break;
+            }
+        }
+        const long levelWins = tally.levelWins;
         CreateGridPlayer* next = nullptr;
         if (!PlayBattle(n, *board, tally, next)) {
             status = 2;
             break;
         }
         board = next;
+        pvpDue = tally.levelWins != levelWins && tally.levelWins % kLevelWinsPerPvp == 0;
     }
     json summary;
     summary["summary"] = true;

@@ -22,6 +22,9 @@ public:
     // Skills: the bot reaches for one when no more than half the heroes it sent in stand,
     // and for the next one this many game seconds after the last press.
     static constexpr double kSkillGap = 1.0;
+    // Once PVP is open, one PVP battle after every this many won level battles.
+    static constexpr long kLevelWinsPerPvp = 5;
+    static constexpr double kSpinWait = 8.0; // game seconds for a spin (6.5 s) to stop and show its prize
 
     // Whether the bot reaches for the skill buttons when a battle goes badly.
     bool useSkills = true;
@@ -49,6 +52,7 @@ private:
 
     struct Tally {
         long battles = 0, wins = 0, losses = 0, timeouts = 0;
+        long levelWins = 0; // won level battles: every kLevelWinsPerPvp-th calls for a PVP battle
         std::int64_t maxHeader = 0;
     };
 
@@ -57,6 +61,16 @@ private:
     CreateGridPlayer* WaitForBoard(std::uint64_t previousBoard);
     // Closes the panels that cover the main panel (tutorial, new hero, alerts).
     void ClosePanels(CreateGridPlayer& board);
+    // What a player does on the main panel before setting up: takes the daily gift when its
+    // badge says one is due, and spins the wheel while it has spins in stock.
+    void TakeDailyGift();
+    void SpinWheel();
+    // Runs frames until `done` holds or `seconds` of game time pass; false on timeout.
+    bool WaitFor(double seconds, const std::function<bool()>& done);
+    // Presses PVP and sits out the search. `board` becomes the PVP battle's board; it stays
+    // as it was when PVP is closed or the alert says there is no internet. False when the
+    // search never brought a board.
+    bool EnterPvp(CreateGridPlayer*& board);
     // Set-up like a sensible player: merges every equal pair by dragging, buys the
     // cheapest hero it can pay for, and when it can pay for none, watches a video for two
     // (at most kVideosPerBattle times), until nothing more can be done.

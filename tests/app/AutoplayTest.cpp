@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 #include "board/CreateGridPlayer.h"
 #include "platform/Button.h"
+#include "screens/FindUserPVPControl.h"
 #include "screens/WinLoseControl.h"
 #include "state/CoinText.h"
 #include "support/EngineFixture.h"
@@ -8,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +153,9 @@ namespace {
 // The bot in the real battle scene: it buys, merges and watches videos before it fights.
 class BotInTheGame : public GamePlayFixture {};
 
+// The wheel's prizes.
+constexpr std::int64_t kPrizes[] = {1000, 2000, 3000, 5000, 7000, 9000, 10000};
+
 TEST_F(BotInTheGame, BuysAndMergesBeforeEachFightAndClimbs) {
     std::ostringstream out, notes;
     Autoplay bot(engine(), [this] { app->HeadlessFrame(); }, out, notes);
@@ -203,6 +209,86 @@ TEST_F(BotInTheGame, ReachesForTheSkillsWhenABattleGoesBadlyAndSaysWhichItUsed) 
         const std::vector<std::string> order = {"robot", "airplane", "freeze"};
         for (std::size_t i = 0; i < used.size(); ++i) EXPECT_EQ(used[i], order[i]);
         EXPECT_EQ(engine().prefs().GetInt("SkillRobot", -1), 0);
+    }
+}
+
+TEST_F(BotInTheGame, TakesTheGiftSpinsTheWheelAndPlaysPvpAfterEveryFifthLevelWin) {
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "no internet");
+        // LEVEL 16 with a full board of top heroes: nothing to buy or merge, and every
+        // level is won. A new player's calendar and wheel: day 1 and two spins are waiting.
+        std::string squad;
+        for (int i = 0; i < 15; ++i)
+            squad += (i ? "_" : "") + std::to_string(i % 5) + "," + std::to_string(i / 5) + "," +
+                     (i % 3 == 0 ? "near" : i % 3 == 1 ? "far" : "phep") + ",9";
+        auto& prefs = engine().prefs();
+        prefs.SetInt("IndexDayGift", 1);
+        prefs.SetInt("CheckDaNhanGiftDay", 0);
+        prefs.SetString("DateDaily", "");
+        prefs.SetInt("NumberTurnSpin", 2);
+        prefs.SetString("TimeLucky", "");
+        prefs.SetInt("isHet2VongQuay", 0);
+        prefs.SetString("mCoin", "200");
+        offline = !online;
+        StartAt(15, squad);
+
+        std::ostringstream out, notes;
+        Autoplay bot(engine(), [this] { app->HeadlessFrame(); }, out, notes);
+        ASSERT_EQ(bot.Run(7), 0) << notes.str();
+        std::vector<json> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+        ASSERT_EQ(lines.size(), 8u) << out.str();
+
+        // Day 1 taken once, through its button: both day keys and the stamp.
+        const std::string said = notes.str();
+        EXPECT_EQ(PrefInt("CheckDaNhanGiftDay"), 1);
+        EXPECT_EQ(PrefInt("IndexDayGift"), 1);
+        EXPECT_NE(Pref("DateDaily"), "") << said;
+        // Both spins made and claimed: the claim of the last one stamps the countdown.
+        EXPECT_EQ(PrefInt("NumberTurnSpin"), 0);
+        EXPECT_EQ(PrefInt("isHet2VongQuay"), 1);
+        EXPECT_NE(Pref("TimeLucky"), "");
+        std::vector<std::int64_t> prizes;
+        const std::regex paid("the wheel paid (-?[0-9]+) coins");
+        for (std::sregex_iterator m(said.begin(), said.end(), paid), end; m != end; ++m)
+            prizes.push_back(std::stoll((*m)[1].str()));
+        ASSERT_EQ(prizes.size(), 2u) << said;
+        for (const auto prize : prizes)
+            EXPECT_NE(std::find(std::begin(kPrizes), std::end(kPrizes), prize), std::end(kPrizes)) << prize;
+        // Nothing was bought: the fight's balance is the start, the gift and the prizes.
+        EXPECT_EQ(lines[0]["balanceAtFight"].get<std::int64_t>(), 200 + 1000 + prizes[0] + prizes[1]);
+        const auto take = said.find("taking the day 1 gift");
+        EXPECT_NE(take, std::string::npos) << said;
+        EXPECT_EQ(take, said.rfind("taking the day 1 gift")) << "taken once";
+        EXPECT_FALSE(Shown("DailyPanel"));
+        EXPECT_FALSE(Shown("SpinPanel"));
+
+        // Five level wins, then the PVP battle under the same level number; a PVP win does
+        // not move the level on.
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(lines[i]["mode"], "level");
+            EXPECT_EQ(lines[i]["header"], 16 + i);
+            EXPECT_EQ(lines[i]["result"], "win");
+            EXPECT_FALSE(lines[i].contains("opponent"));
+        }
+        const json& sixth = lines[5];
+        EXPECT_EQ(sixth["header"], 21);
+        EXPECT_EQ(lines[6]["mode"], "level");
+        EXPECT_EQ(lines[6]["header"], online ? 21 : 22);
+        if (online) {
+            EXPECT_EQ(sixth["mode"], "pvp");
+            ASSERT_TRUE(sixth.contains("opponent")) << sixth.dump();
+            const auto& names = FindUserPVPControl::Names();
+            EXPECT_NE(std::find(names.begin(), names.end(), sixth["opponent"].get<std::string>()), names.end())
+                << sixth.dump();
+        } else {
+            EXPECT_EQ(sixth["mode"], "level");
+            EXPECT_FALSE(sixth.contains("opponent"));
+            EXPECT_NE(said.find("no internet"), std::string::npos) << said;
+            EXPECT_FALSE(Shown("CheckInternet_Panel"));
+        }
+        EXPECT_EQ(lines[7]["battles"], 7);
     }
 }
 
