@@ -440,7 +440,6 @@ int Autoplay::Run(long battles) {
     bool pvpDue = false;
     for (long n = 1; board && n <= battles; ++n) {
         if (pvpDue) {
-            pvpDue = false;
             if (!EnterPvp(board)) {
                 status = 2;
                 break;

@@ -127,7 +127,10 @@ Kind KindOf(const Component& c) {
 
 // As SDL_Vertex colours are rounded.
 SoftRaster::Rgba ToRgba(const Vec4& c) {
+    // Clamped, so never negative: adding a half and cutting rounds as SDL does.
+    // NOLINTBEGIN(bugprone-incorrect-roundings)
     auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    // NOLINTEND(bugprone-incorrect-roundings)
     return {b(c.x), b(c.y), b(c.z), b(c.w)};
 }
 
@@ -246,11 +249,6 @@ void SceneRenderer::DrawBackdrop() {
         ++drawCalls_;
     }
 }
-
-struct SceneRenderer::FloorKey {
-    float top, depth;
-    std::uint32_t index; // into triangles_, in scene order
-};
 
 namespace {
 // Farther first, then scene order, as one integer: a positive float's bits order as the

@@ -64,7 +64,10 @@ class SceneRenderer {
 
   private:
     struct WorldTriangle;
-    struct FloorKey;
+    struct FloorKey {
+        float top, depth;
+        std::uint32_t index; // into triangles_, in scene order
+    };
 
     void DrawBackdrop();
     void DrawWorld(Engine& engine);

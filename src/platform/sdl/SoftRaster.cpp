@@ -59,7 +59,7 @@ void FillSpan3(std::uint8_t* out, std::int64_t n, std::uint32_t v) {
     const std::uint8_t b = std::uint8_t(v), g = std::uint8_t(v >> 8), r = std::uint8_t(v >> 16);
     // Four pixels are three words.
     std::uint8_t four[12];
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         four[i * 3] = b;
         four[i * 3 + 1] = g;
         four[i * 3 + 2] = r;

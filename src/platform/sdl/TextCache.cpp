@@ -126,9 +126,12 @@ void Over(SDL_Surface* dst, const SDL_Surface* src, int x, int y, std::uint32_t 
             const std::uint32_t d = out[dx];
             const float da = float(d >> 24) / 255.0f;
             const float oa = sa + da * (1.0f - sa);
+            // Both are blends of non-negative values: adding a half and cutting rounds them.
+            // NOLINTBEGIN(bugprone-incorrect-roundings)
             auto mix = [&](float s, std::uint32_t dc) { return std::uint32_t((s * sa + float(dc) * da * (1.0f - sa)) / oa + 0.5f); };
             out[dx] = std::uint32_t(oa * 255.0f + 0.5f) << 24 | mix(r, (d >> 16) & 0xFF) << 16 | mix(g, (d >> 8) & 0xFF) << 8 |
                       mix(b, d & 0xFF);
+            // NOLINTEND(bugprone-incorrect-roundings)
         }
     }
 }
