@@ -38,13 +38,14 @@ public:
     [[nodiscard]] Transform& transform() const { return owner_->transform(); }
 
     [[nodiscard]] bool enabled() const { return enabled_; }
-    void SetEnabled(bool e) { enabled_ = e; }
+    void SetEnabled(bool e);
     // Enabled and its object shown.
     [[nodiscard]] bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The engine stops calling an Update that was never overridden.
+    virtual void Update() { defaultUpdate_ = true; }
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
@@ -80,6 +81,13 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     std::uint64_t firstStartFrame_ = 0; // the first frame whose start step may start it
+    std::uint64_t seq_ = 0;             // the engine's order of awakening
+    bool defaultUpdate_ = false;
+    // Which of the engine's per-frame lists hold this component (see Engine).
+    bool inStarting_ = false;
+    bool inUpdating_ = false;
+    bool inRoutines_ = false;
+    bool inAnimators_ = false;
     std::vector<std::shared_ptr<RoutineSlot>> routines_;
 };
 

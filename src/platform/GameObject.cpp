@@ -43,6 +43,7 @@ void GameObject::SetActive(bool active) {
     const bool wasShown = activeInHierarchy();
     active_ = active;
     if (wasShown && !active) NotifyDeactivated();
+    if (active && scene_ && Engine::HasCurrent()) Engine::Current().NoteShown();
 }
 
 void GameObject::NotifyDeactivated() {
@@ -120,6 +121,7 @@ void GameObject::Reparent(GameObject* newParent) {
     }
     // Hidden by its new parent: the same as being hidden with SetActive(false).
     if (wasShown && !activeInHierarchy()) NotifyDeactivated();
+    if (scene_ && Engine::HasCurrent()) Engine::Current().NoteShown();
 }
 
 } // namespace vt
