@@ -272,6 +272,7 @@ void Engine::DestroyNow(GameObject& obj) {
     }
     obj.parent_ = nullptr;
     obj.scene_ = nullptr;
+    ++gHierarchyGeneration;
 }
 
 void Engine::Compact() {

@@ -23,6 +23,7 @@ std::shared_ptr<GameObject> TakeFrom(std::vector<std::shared_ptr<GameObject>>& l
 GameObject::GameObject(std::string name) : name_(std::move(name)), id_(gNextId++), transform_(*this) {}
 
 GameObject::~GameObject() {
+    ++gHierarchyGeneration;
     // Children go first so that nothing below outlives this object's components.
     children_.clear();
     components_.clear();
@@ -72,6 +73,7 @@ GameObject* GameObject::FindPath(std::string_view path) const {
 }
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
+    ++gHierarchyGeneration;
     c->owner_ = this;
     components_.push_back(std::move(c));
     if (scene_) Engine::Current().OnComponentJoined(components_.back());
@@ -111,6 +113,7 @@ void GameObject::Reparent(GameObject* newParent) {
     }
     if (!self) return;
     const bool wasShown = scene_ && activeInHierarchy();
+    ++gHierarchyGeneration;
     if (newParent) {
         newParent->children_.push_back(self);
         parent_ = newParent;
