@@ -179,30 +179,33 @@ void PhysicsWorld::CollectLive() {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
         Collider* c = e.collider;
         if (!TakesPart(*c)) continue;
-        Live l{&e, c, c->attachedRigidbody(), c->WorldShape()};
+        live_.push_back({&e, c, c->attachedRigidbody(), c->WorldShape()});
+    }
+    for (Live& l : live_) {
         // Widened so that rounding never drops a pair the exact test would keep.
-        const float reach = l.shape.radius * 1.001f + 1e-4f + std::abs(l.shape.center.x) * 1e-5f;
-        l.minX = l.shape.center.x - reach;
-        l.maxX = l.shape.center.x + reach;
-        live_.push_back(l);
+        const Vec3 reach = Vec3{l.shape.radius * 1.001f + 1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+        l.lo = l.shape.center - reach;
+        l.hi = l.shape.center + reach;
     }
 }
 
 void PhysicsWorld::FindContacts() {
     current_.clear();
     ended_.clear();
-    // Sweep and prune along x finds the pairs whose bounding spheres may touch; they are
+    // Sweep and prune along x (bounding boxes checked on y and z) finds the pairs whose bounding spheres may touch; they are
     // then tested in registration order, as a test of every pair would visit them.
     sweep_.resize(live_.size());
     for (std::uint32_t i = 0; i < sweep_.size(); ++i) sweep_[i] = i;
     std::sort(sweep_.begin(), sweep_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return live_[a].minX < live_[b].minX || (live_[a].minX == live_[b].minX && a < b);
+        return live_[a].lo.x < live_[b].lo.x || (live_[a].lo.x == live_[b].lo.x && a < b);
     });
     pairs_.clear();
     for (std::size_t s = 0; s < sweep_.size(); ++s) {
         const Live& a = live_[sweep_[s]];
-        for (std::size_t t = s + 1; t < sweep_.size() && live_[sweep_[t]].minX <= a.maxX; ++t) {
+        for (std::size_t t = s + 1; t < sweep_.size() && live_[sweep_[t]].lo.x <= a.hi.x; ++t) {
             const Live& b = live_[sweep_[t]];
+            // Bounding boxes apart on the other two axes: the spheres cannot touch.
+            if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
             if (!a.body && !b.body) continue;
             if (a.body == b.body) continue; // one unit's own volumes
             pairs_.push_back(std::minmax(sweep_[s], sweep_[t]));

@@ -84,8 +84,8 @@ private:
         Collider* collider = nullptr;
         const Rigidbody* body = nullptr;
         ColliderShape shape;
-        float minX = 0.0f; // the bounding sphere's extent along x, a little widened
-        float maxX = 0.0f;
+        Vec3 lo{0.0f}; // the bounding sphere's box, a little widened
+        Vec3 hi{0.0f};
     };
     // `a` is the side with the lower serial.
     struct Contact {
@@ -113,7 +113,7 @@ private:
     bool stepping_ = false;
     // Reused every step.
     std::vector<Live> live_;
-    std::vector<std::uint32_t> sweep_;                          // live_ indices by minX
+    std::vector<std::uint32_t> sweep_;                          // live_ indices by lo.x
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_; // candidate pairs, by index
     std::vector<Contact> contacts_; // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;
