@@ -47,11 +47,12 @@ public:
     // The engine stops calling an Update that was never overridden.
     virtual void Update() { defaultUpdate_ = true; }
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionStay(Collider& /*other*/) {}
-    virtual void OnCollisionExit(Collider& /*other*/) {}
+    // The contact hooks left as they are mark themselves, so contact reports skip them.
+    virtual void OnTriggerEnter(Collider& /*other*/) { emptyHooks_ |= kHookTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { emptyHooks_ |= kHookTriggerStay; }
+    virtual void OnTriggerExit(Collider& /*other*/) { emptyHooks_ |= kHookTriggerExit; }
+    virtual void OnCollisionStay(Collider& /*other*/) { emptyHooks_ |= kHookCollisionStay; }
+    virtual void OnCollisionExit(Collider& /*other*/) { emptyHooks_ |= kHookCollisionExit; }
     virtual void OnTriggerEnter2D(UiRect& /*other*/) {}
     virtual void OnAnimationEvent(std::string_view /*name*/) {}
 
@@ -69,6 +70,14 @@ public:
     }
 
     // Engine bookkeeping.
+    using Hook = std::uint8_t;
+    static constexpr Hook kHookTriggerEnter = 1;
+    static constexpr Hook kHookTriggerStay = 2;
+    static constexpr Hook kHookTriggerExit = 4;
+    static constexpr Hook kHookCollisionStay = 8;
+    static constexpr Hook kHookCollisionExit = 16;
+    // True once the hook has been seen to be the empty default.
+    [[nodiscard]] bool HookIsEmpty(Hook h) const { return (emptyHooks_ & h) != 0; }
     [[nodiscard]] bool awoken() const { return awoken_; }
     [[nodiscard]] bool started() const { return started_; }
 
@@ -83,6 +92,7 @@ private:
     std::uint64_t firstStartFrame_ = 0; // the first frame whose start step may start it
     std::uint64_t seq_ = 0;             // the engine's order of awakening
     bool defaultUpdate_ = false;
+    Hook emptyHooks_ = 0;
     // Which of the engine's per-frame lists hold this component (see Engine).
     bool inStarting_ = false;
     bool inUpdating_ = false;

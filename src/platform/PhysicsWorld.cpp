@@ -290,13 +290,21 @@ void PhysicsWorld::Report(const Contact& c, Hook hook) {
     Tell(c, *b, *a, hook);
 }
 
-bool PhysicsWorld::Tell(const Contact& c, Collider& self, Collider& other, Hook hook) {
+bool PhysicsWorld::Tell(const Contact& /*c*/, Collider& self, Collider& other, Hook hook) {
+    // Nothing is freed before the frame ends, so both colliders stay readable here; what
+    // a callback can do is ask for their destruction, which ends the pair's calls.
     GameObject& receiver = self.Receiver();
+    const Component::Hook bit = hook == Hook::TriggerEnter    ? Component::kHookTriggerEnter
+                                : hook == Hook::TriggerStay   ? Component::kHookTriggerStay
+                                : hook == Hook::TriggerExit   ? Component::kHookTriggerExit
+                                : hook == Hook::CollisionStay ? Component::kHookCollisionStay
+                                                              : Component::kHookCollisionExit;
     // Components added by a callback hear from the next report on.
     const std::size_t n = receiver.components().size();
     for (std::size_t i = 0; i < n && i < receiver.components().size(); ++i) {
-        if (!Alive(c.a.get()) || !Alive(c.b.get())) return false;
-        const std::shared_ptr<Component> comp = receiver.components()[i];
+        Component* comp = receiver.components()[i].get();
+        if (comp->HookIsEmpty(bit)) continue; // known to do nothing
+        if (!Alive(&self) || !Alive(&other)) return false;
         switch (hook) {
         case Hook::TriggerEnter: comp->OnTriggerEnter(other); break;
         case Hook::TriggerStay: comp->OnTriggerStay(other); break;
@@ -305,7 +313,7 @@ bool PhysicsWorld::Tell(const Contact& c, Collider& self, Collider& other, Hook 
         case Hook::CollisionExit: comp->OnCollisionExit(other); break;
         }
     }
-    return Alive(c.a.get()) && Alive(c.b.get());
+    return Alive(&self) && Alive(&other);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance) const {
