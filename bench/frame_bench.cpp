@@ -4,10 +4,13 @@
 //   build-rel/frame_bench                      all cases
 //   build-rel/frame_bench --benchmark_filter=FullBoard
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -19,7 +22,10 @@
 #include "app/GameCommands.h"
 #include "board/CreateGridPlayer.h"
 #include "platform/Engine.h"
+#include "platform/Sprites.h"
 #include "scenes/GameState.h"
+
+extern char** environ;
 
 namespace {
 
@@ -132,21 +138,93 @@ void Register(const char* name, void (*fn)(benchmark::State&, A...), A... args) 
         ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
-// "GamePlay" loaded headless up to and including its first frame, store open included.
+// "GamePlay" loaded headless up to and including its first frame, store open included, as
+// a fresh process meets it: each repetition runs in a child forked before this process has
+// painted any picture, so nothing painted by an earlier repetition is reused.
 void StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        BenchDir dir;
-        ResetGameState();
-        const auto start = std::chrono::steady_clock::now();
-        auto app = StartGamePlay(dir);
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        app.reset();
-        ResetGameState();
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe failed");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            double seconds = -1.0;
+            if (vt::Sprites::generation() == 0) { // cold, as a new process is
+                BenchDir dir;
+                ResetGameState();
+                const auto start = std::chrono::steady_clock::now();
+                auto app = StartGamePlay(dir);
+                const auto end = std::chrono::steady_clock::now();
+                seconds = std::chrono::duration<double>(end - start).count();
+            }
+            const ssize_t n = write(fds[1], &seconds, sizeof seconds);
+            _exit(n == sizeof seconds ? 0 : 1);
+        }
+        close(fds[1]);
+        double seconds = -1.0;
+        const ssize_t n = read(fds[0], &seconds, sizeof seconds);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (n != sizeof seconds || seconds < 0.0) {
+            state.SkipWithError("the start must run first, before any picture is painted in this process");
+            return;
+        }
+        state.SetIterationTime(seconds);
     }
 }
 
+#ifdef VANTOREL_BINARY
+// The program itself: a headless run of "GamePlay" with an empty script, from exec to exit.
+void ProcessStartToExit(benchmark::State& state) {
+    for (auto _ : state) {
+        BenchDir dir;
+        const std::string dataDir = dir.Path();
+        std::vector<std::string> args{VANTOREL_BINARY, "--headless", "--data-dir", dataDir, "--scene",
+                                      "GamePlay", "--script", "/dev/null"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        int status = 0;
+        if (rc == 0) waitpid(pid, &status, 0);
+        const auto end = std::chrono::steady_clock::now();
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program did not run to a clean exit");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+#endif
+
+void RegisterStartup(const char* name, void (*fn)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, fn)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
 const bool registered = [] {
+    // First: its children must fork from a process that has painted nothing yet.
+    RegisterStartup("Startup/GamePlay_to_first_frame", StartToFirstFrame);
+#ifdef VANTOREL_BINARY
+    RegisterStartup("Startup/process_to_exit_after_first_frame", ProcessStartToExit);
+#endif
     Register("FullBoard/15heroes_level25_fight", RunFrames, 25, 15, true);
     Register("SmallBoard/1hero_level0_fight", RunFrames, 0, 1, true);
     Register("IdleBoard/15heroes_nofight", RunFrames, 25, 15, false);
@@ -157,14 +235,6 @@ const bool registered = [] {
             names.push_back("Scaling/" + std::to_string(heroes) + "heroes_level" + std::to_string(level));
             Register(names.back().c_str(), RunFrames, level, heroes, true);
         }
-    auto* b = benchmark::RegisterBenchmark("Startup/GamePlay_to_first_frame", StartToFirstFrame);
-    b->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(kRepetitions)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
     return true;
 }();
 
