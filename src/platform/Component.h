@@ -44,10 +44,12 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    // The engine stops calling an Update that was never overridden.
+    // The engine stops calling an Update that was never overridden (so an override never
+    // calls this one).
     virtual void Update() { defaultUpdate_ = true; }
     virtual void OnDestroy() {}
-    // The contact hooks left as they are mark themselves, so contact reports skip them.
+    // The contact hooks left as they are mark themselves, so contact reports skip them
+    // (an override never calls these).
     virtual void OnTriggerEnter(Collider& /*other*/) { emptyHooks_ |= kHookTriggerEnter; }
     virtual void OnTriggerStay(Collider& /*other*/) { emptyHooks_ |= kHookTriggerStay; }
     virtual void OnTriggerExit(Collider& /*other*/) { emptyHooks_ |= kHookTriggerExit; }
