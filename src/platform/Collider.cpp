@@ -6,14 +6,27 @@
 
 namespace vt {
 
+Collider::~Collider() {
+    if (serial_ != 0 && Engine::HasCurrent()) Engine::Current().physics().Unregister(*this);
+}
+
 void Collider::Awake() { Engine::Current().physics().Register(*this); }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+void Collider::RefreshLinks() const {
+    if (linksGeneration_ == gHierarchyGeneration) return;
+    body_ = gameObject().GetComponentInParent<Rigidbody>();
+    receiver_ = body_ ? &body_->gameObject() : &gameObject();
+    linksGeneration_ = gHierarchyGeneration;
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    RefreshLinks();
+    return body_;
+}
 
 GameObject& Collider::Receiver() const {
-    for (GameObject* o = &gameObject(); o; o = o->parent())
-        if (o->GetComponent<Rigidbody>()) return *o;
-    return gameObject();
+    RefreshLinks();
+    return *receiver_;
 }
 
 } // namespace vt

@@ -29,6 +29,7 @@ public:
     bool isTrigger = false;
     Vec3 center{0.0f}; // in the object's local space
 
+    ~Collider() override;
     void Awake() override;
 
     // The nearest Rigidbody on this object or an ancestor, or nullptr.
@@ -41,7 +42,13 @@ public:
 
 private:
     friend class PhysicsWorld;
+    void RefreshLinks() const;
+
     std::uint64_t serial_ = 0;
+    // attachedRigidbody() and Receiver(), as of gHierarchyGeneration == linksGeneration_.
+    mutable std::uint64_t linksGeneration_ = ~std::uint64_t{0};
+    mutable Rigidbody* body_ = nullptr;
+    mutable GameObject* receiver_ = nullptr;
 };
 
 } // namespace vt

@@ -7,7 +7,14 @@
 
 namespace vt {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (awoken_ && Engine::HasCurrent()) Engine::Current().ForgetComponent(*this);
+}
+
+void Component::SetEnabled(bool e) {
+    if (e && !enabled_ && Engine::HasCurrent()) Engine::Current().NoteShown();
+    enabled_ = e;
+}
 
 void Component::StartRoutine(Routine routine) {
     auto slot = std::make_shared<RoutineSlot>(routine.Release());
@@ -18,6 +25,7 @@ void Component::StartRoutine(Routine routine) {
         return;
     }
     routines_.push_back(slot);
+    if (!inRoutines_ && awoken_ && Engine::HasCurrent()) Engine::Current().NoteRoutines(*this);
     slot->running = true;
     slot->handle.resume();
     slot->running = false;

@@ -38,19 +38,23 @@ public:
     [[nodiscard]] Transform& transform() const { return owner_->transform(); }
 
     [[nodiscard]] bool enabled() const { return enabled_; }
-    void SetEnabled(bool e) { enabled_ = e; }
+    void SetEnabled(bool e);
     // Enabled and its object shown.
     [[nodiscard]] bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The engine stops calling an Update that was never overridden (so an override never
+    // calls this one).
+    virtual void Update() { defaultUpdate_ = true; }
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionStay(Collider& /*other*/) {}
-    virtual void OnCollisionExit(Collider& /*other*/) {}
+    // The contact hooks left as they are mark themselves, so contact reports skip them
+    // (an override never calls these).
+    virtual void OnTriggerEnter(Collider& /*other*/) { emptyHooks_ |= kHookTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { emptyHooks_ |= kHookTriggerStay; }
+    virtual void OnTriggerExit(Collider& /*other*/) { emptyHooks_ |= kHookTriggerExit; }
+    virtual void OnCollisionStay(Collider& /*other*/) { emptyHooks_ |= kHookCollisionStay; }
+    virtual void OnCollisionExit(Collider& /*other*/) { emptyHooks_ |= kHookCollisionExit; }
     virtual void OnTriggerEnter2D(UiRect& /*other*/) {}
     virtual void OnAnimationEvent(std::string_view /*name*/) {}
 
@@ -68,6 +72,14 @@ public:
     }
 
     // Engine bookkeeping.
+    using Hook = std::uint8_t;
+    static constexpr Hook kHookTriggerEnter = 1;
+    static constexpr Hook kHookTriggerStay = 2;
+    static constexpr Hook kHookTriggerExit = 4;
+    static constexpr Hook kHookCollisionStay = 8;
+    static constexpr Hook kHookCollisionExit = 16;
+    // True once the hook has been seen to be the empty default.
+    [[nodiscard]] bool HookIsEmpty(Hook h) const { return (emptyHooks_ & h) != 0; }
     [[nodiscard]] bool awoken() const { return awoken_; }
     [[nodiscard]] bool started() const { return started_; }
 
@@ -80,6 +92,14 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     std::uint64_t firstStartFrame_ = 0; // the first frame whose start step may start it
+    std::uint64_t seq_ = 0;             // the engine's order of awakening
+    bool defaultUpdate_ = false;
+    Hook emptyHooks_ = 0;
+    // Which of the engine's per-frame lists hold this component (see Engine).
+    bool inStarting_ = false;
+    bool inUpdating_ = false;
+    bool inRoutines_ = false;
+    bool inAnimators_ = false;
     std::vector<std::shared_ptr<RoutineSlot>> routines_;
 };
 

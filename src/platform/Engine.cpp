@@ -124,42 +124,80 @@ void Engine::PostToMainThread(std::function<void()> action) {
 }
 
 void Engine::StartComponents() {
-    const std::size_t n = components_.size();
+    // Nothing can have become startable since a pass that left only hidden ones waiting.
+    if (!startPending_) return;
+    startPending_ = false;
+    const std::size_t n = starting_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        auto c = components_[i].lock();
-        if (!c || c->started_ || c->firstStartFrame_ > frameCount_ || !c->isActiveAndEnabled()) continue;
+        Component* c = starting_[i].c;
+        if (!c) continue;
+        if (c->firstStartFrame_ > frameCount_) {
+            startPending_ = true;
+            continue;
+        }
+        if (!c->isActiveAndEnabled()) continue;
+        starting_[i].c = nullptr;
+        c->inStarting_ = false;
+        holes_ = true;
         c->started_ = true;
+        if (!c->defaultUpdate_) {
+            InsertInOrder(updating_, *c);
+            c->inUpdating_ = true;
+        }
         c->Start();
     }
 }
 
 void Engine::UpdateComponents() {
-    const std::size_t n = components_.size();
+    const std::size_t n = updating_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        auto c = components_[i].lock();
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+        Component* c = updating_[i].c;
+        if (!c || !c->isActiveAndEnabled()) continue;
+        c->Update();
+        if (c->defaultUpdate_ && updating_[i].c == c) {
+            updating_[i].c = nullptr;
+            c->inUpdating_ = false;
+            holes_ = true;
+        }
     }
 }
 
 void Engine::AdvanceAnimators() {
     const std::size_t n = animators_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        auto a = animators_[i].lock();
-        if (a && a->isActiveAndEnabled()) a->Advance(deltaTime());
+        Component* a = animators_[i];
+        if (a && a->isActiveAndEnabled()) static_cast<Animator*>(a)->Advance(deltaTime());
     }
 }
 
 void Engine::ResumeRoutines() {
-    const std::size_t n = components_.size();
+    if (!routineJoins_.empty()) {
+        std::sort(routineJoins_.begin(), routineJoins_.end(), [](const Slot& a, const Slot& b) { return a.seq < b.seq; });
+        std::vector<Slot> merged;
+        merged.reserve(routineOwners_.size() + routineJoins_.size());
+        std::merge(routineOwners_.begin(), routineOwners_.end(), routineJoins_.begin(), routineJoins_.end(),
+                   std::back_inserter(merged), [](const Slot& a, const Slot& b) { return a.seq < b.seq; });
+        routineOwners_.swap(merged);
+        routineJoins_.clear();
+    }
+    const std::size_t n = routineOwners_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        auto c = components_[i].lock();
-        if (!c || c->routines_.empty()) continue;
+        Component* c = routineOwners_[i].c;
+        if (!c) continue;
+        if (c->routines_.empty()) {
+            routineOwners_[i].c = nullptr;
+            c->inRoutines_ = false;
+            holes_ = true;
+            continue;
+        }
         // Index loop: a resumed routine may start more routines on its component.
         for (std::size_t k = 0; k < c->routines_.size(); ++k) {
-            auto slot = c->routines_[k];
+            RoutineSlot* slot = c->routines_[k].get();
             if (slot->cancelled || slot->done()) continue;
             if (slot->suspendedFrame >= frameCount_) continue;
             if (!WaitOver(slot->handle.promise().wait, time_, realtime_)) continue;
+            // The slot stays owned while it runs, even if the routine stops its component's routines.
+            const std::shared_ptr<RoutineSlot> keep = c->routines_[k];
             slot->running = true;
             slot->handle.resume();
             slot->running = false;
@@ -172,6 +210,32 @@ void Engine::ResumeRoutines() {
         }
         std::erase_if(c->routines_, [](const auto& s) { return s->cancelled || s->done(); });
     }
+}
+
+void Engine::InsertInOrder(std::vector<Slot>& list, Component& c) {
+    auto it = std::lower_bound(list.begin(), list.end(), c.seq_, [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
+    list.insert(it, Slot{c.seq_, &c});
+}
+
+void Engine::Vacate(std::vector<Slot>& list, const Component& c) {
+    auto it = std::lower_bound(list.begin(), list.end(), c.seq_, [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
+    if (it != list.end() && it->seq == c.seq_ && it->c == &c) it->c = nullptr;
+}
+
+void Engine::NoteRoutines(Component& c) {
+    c.inRoutines_ = true;
+    routineJoins_.push_back(Slot{c.seq_, &c});
+}
+
+void Engine::ForgetComponent(Component& c) {
+    if (c.inStarting_) Vacate(starting_, c);
+    if (c.inUpdating_) Vacate(updating_, c);
+    if (c.inRoutines_) {
+        Vacate(routineOwners_, c);
+        std::erase_if(routineJoins_, [&](const Slot& s) { return s.c == &c; });
+    }
+    if (c.inAnimators_) std::replace(animators_.begin(), animators_.end(), &c, static_cast<Component*>(nullptr));
+    holes_ = true;
 }
 
 void Engine::EndOfFrame() {
@@ -210,11 +274,17 @@ void Engine::DestroyNow(GameObject& obj) {
     }
     obj.parent_ = nullptr;
     obj.scene_ = nullptr;
+    ++gHierarchyGeneration;
 }
 
 void Engine::Compact() {
-    std::erase_if(components_, [](const auto& w) { return w.expired(); });
-    std::erase_if(animators_, [](const auto& w) { return w.expired(); });
+    if (!holes_) return;
+    holes_ = false;
+    auto hole = [](const Slot& s) { return s.c == nullptr; };
+    std::erase_if(starting_, hole);
+    std::erase_if(updating_, hole);
+    std::erase_if(routineOwners_, hole);
+    std::erase(animators_, nullptr);
 }
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
@@ -355,13 +425,22 @@ Camera* Engine::mainCamera() const {
 
 void Engine::SetMainCamera(Camera* camera) { mainCamera_ = camera ? camera->refAs<Camera>() : Ref<Camera>{}; }
 
-void Engine::RegisterAnimator(Animator& animator) { animators_.push_back(animator.refAs<Animator>().weak()); }
+void Engine::RegisterAnimator(Animator& animator) {
+    if (animator.inAnimators_) return;
+    animator.inAnimators_ = true;
+    animators_.push_back(&animator);
+}
 
 void Engine::OnComponentJoined(const std::shared_ptr<Component>& c) {
     if (c->awoken_) return;
-    components_.push_back(c);
     c->awoken_ = true;
+    c->seq_ = nextSeq_++;
     c->firstStartFrame_ = frameCount_ + 1;
+    starting_.push_back(Slot{c->seq_, c.get()});
+    c->inStarting_ = true;
+    startPending_ = true;
+    // A routine started before the object joined a scene runs from now on.
+    if (!c->routines_.empty() && !c->inRoutines_) NoteRoutines(*c);
     c->Awake();
 }
 

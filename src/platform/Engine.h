@@ -137,8 +137,14 @@ public:
     void SetMainCamera(Camera* camera);
     void RegisterAnimator(Animator& animator);
 
-    // Engine bookkeeping, called by GameObject.
+    // Engine bookkeeping, called by GameObject and Component.
     void OnComponentJoined(const std::shared_ptr<Component>& c);
+    // Something may have become startable (an object shown, a component enabled).
+    void NoteShown() { startPending_ = true; }
+    // `c` has routines now; it joins the routine list before the next routine step.
+    void NoteRoutines(Component& c);
+    // `c` is being freed: it leaves every per-frame list.
+    void ForgetComponent(Component& c);
 
 private:
     void RunMainThreadQueue();
@@ -149,6 +155,16 @@ private:
     void EndOfFrame();
     void DestroyNow(GameObject& obj);
     void Compact();
+
+    // A component in one of the per-frame lists, which are kept in awakening order (the
+    // order every step visits them in). A freed component leaves a hole (c == nullptr)
+    // until the next Compact, so no walk in progress is disturbed.
+    struct Slot {
+        std::uint64_t seq;
+        Component* c;
+    };
+    static void InsertInOrder(std::vector<Slot>& list, Component& c);
+    static void Vacate(std::vector<Slot>& list, const Component& c);
 
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<AudioBackend> audio_;
@@ -164,8 +180,17 @@ private:
     std::string pendingScene_;
     std::map<std::string, Template, std::less<>> resources_;
 
-    std::vector<std::weak_ptr<Component>> components_;
-    std::vector<std::weak_ptr<Animator>> animators_;
+    // Awoken, not started yet.
+    std::vector<Slot> starting_;
+    // Started, with an Update of their own (as far as is known yet).
+    std::vector<Slot> updating_;
+    // With routines; routineJoins_ wait to be merged in at the next routine step.
+    std::vector<Slot> routineOwners_;
+    std::vector<Slot> routineJoins_;
+    std::vector<Component*> animators_; // registration order; freed ones are nullptr
+    std::uint64_t nextSeq_ = 1;
+    bool startPending_ = false;
+    bool holes_ = false;
     Ref<Camera> mainCamera_;
 
     struct DelayedDestroy {

@@ -23,6 +23,7 @@ std::shared_ptr<GameObject> TakeFrom(std::vector<std::shared_ptr<GameObject>>& l
 GameObject::GameObject(std::string name) : name_(std::move(name)), id_(gNextId++), transform_(*this) {}
 
 GameObject::~GameObject() {
+    ++gHierarchyGeneration;
     // Children go first so that nothing below outlives this object's components.
     children_.clear();
     components_.clear();
@@ -43,6 +44,7 @@ void GameObject::SetActive(bool active) {
     const bool wasShown = activeInHierarchy();
     active_ = active;
     if (wasShown && !active) NotifyDeactivated();
+    if (active && scene_ && Engine::HasCurrent()) Engine::Current().NoteShown();
 }
 
 void GameObject::NotifyDeactivated() {
@@ -71,6 +73,7 @@ GameObject* GameObject::FindPath(std::string_view path) const {
 }
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
+    ++gHierarchyGeneration;
     c->owner_ = this;
     components_.push_back(std::move(c));
     if (scene_) Engine::Current().OnComponentJoined(components_.back());
@@ -110,6 +113,7 @@ void GameObject::Reparent(GameObject* newParent) {
     }
     if (!self) return;
     const bool wasShown = scene_ && activeInHierarchy();
+    ++gHierarchyGeneration;
     if (newParent) {
         newParent->children_.push_back(self);
         parent_ = newParent;
@@ -120,6 +124,7 @@ void GameObject::Reparent(GameObject* newParent) {
     }
     // Hidden by its new parent: the same as being hidden with SetActive(false).
     if (wasShown && !activeInHierarchy()) NotifyDeactivated();
+    if (scene_ && Engine::HasCurrent()) Engine::Current().NoteShown();
 }
 
 } // namespace vt

@@ -20,6 +20,10 @@ namespace vt {
 class Component;
 class Scene;
 
+// Moves on whenever a parent link or an object's set of components changes, so that
+// look-ups up the hierarchy (a collider's body) can be cached until it does.
+inline std::uint64_t gHierarchyGeneration = 0;
+
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
     // A detached object (not in any scene yet); templates build their trees this way.

@@ -131,17 +131,25 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::Register(Collider& c) {
     if (c.serial_ != 0) return;
     c.serial_ = nextSerial_++;
-    entries_.push_back({c.refAs<Collider>().weak(), c.serial_});
+    entries_.push_back({&c, c.serial_});
 }
 
-void PhysicsWorld::Register(Rigidbody& body) {
-    bodies_.push_back(body.refAs<Rigidbody>().weak());
+void PhysicsWorld::Register(Rigidbody& body) { bodies_.push_back(&body); }
+
+void PhysicsWorld::Unregister(const Collider& c) {
+    // Entries are in serial order.
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), c.serial_,
+                               [](const Entry& e, std::uint64_t serial) { return e.serial < serial; });
+    if (it != entries_.end() && it->serial == c.serial_ && it->collider == &c) it->collider = nullptr;
+}
+
+void PhysicsWorld::Unregister(const Rigidbody& body) {
+    std::replace(bodies_.begin(), bodies_.end(), const_cast<Rigidbody*>(&body), static_cast<Rigidbody*>(nullptr));
 }
 
 void PhysicsWorld::Integrate(float dt) {
-    std::erase_if(bodies_, [](const std::weak_ptr<Rigidbody>& b) { return b.expired(); });
-    for (const auto& weak : bodies_) {
-        const std::shared_ptr<Rigidbody> body = weak.lock();
+    std::erase(bodies_, nullptr);
+    for (Rigidbody* body : bodies_) {
         if (!body || body->isKinematic || !body->isActiveAndEnabled() || !body->gameObject().scene()) continue;
         if (PendingDestroy(body->gameObject())) continue;
         if (body->useGravity) body->velocity += kGravity * dt;
@@ -165,47 +173,81 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
 }
 
 void PhysicsWorld::CollectLive() {
-    std::erase_if(entries_, [](const Entry& e) { return e.collider.expired(); });
+    std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
     live_.clear();
     for (const Entry& e : entries_) {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
-        Collider* c = e.collider.lock().get();
-        if (!c || !TakesPart(*c)) continue;
+        Collider* c = e.collider;
+        if (!TakesPart(*c)) continue;
         live_.push_back({&e, c, c->attachedRigidbody(), c->WorldShape()});
+    }
+    for (Live& l : live_) {
+        // Widened so that rounding never drops a pair the exact test would keep.
+        const Vec3 reach = Vec3{l.shape.radius * 1.001f + 1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+        l.lo = l.shape.center - reach;
+        l.hi = l.shape.center + reach;
     }
 }
 
 void PhysicsWorld::FindContacts() {
     current_.clear();
     ended_.clear();
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        const Live& a = live_[i];
-        for (std::size_t j = i + 1; j < live_.size(); ++j) {
-            const Live& b = live_[j];
+    // Sweep and prune along x (bounding boxes checked on y and z) finds the pairs whose bounding spheres may touch; they are
+    // then tested in registration order, as a test of every pair would visit them.
+    sweep_.resize(live_.size());
+    for (std::uint32_t i = 0; i < sweep_.size(); ++i) sweep_[i] = i;
+    std::sort(sweep_.begin(), sweep_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return live_[a].lo.x < live_[b].lo.x || (live_[a].lo.x == live_[b].lo.x && a < b);
+    });
+    pairs_.clear();
+    for (std::size_t s = 0; s < sweep_.size(); ++s) {
+        const Live& a = live_[sweep_[s]];
+        for (std::size_t t = s + 1; t < sweep_.size() && live_[sweep_[t]].lo.x <= a.hi.x; ++t) {
+            const Live& b = live_[sweep_[t]];
+            // Bounding boxes apart on the other two axes: the spheres cannot touch.
+            if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
             if (!a.body && !b.body) continue;
             if (a.body == b.body) continue; // one unit's own volumes
-            if (!Overlap(a.shape, b.shape)) continue;
-            Contact c;
-            c.lo = a.entry->serial;
-            c.hi = b.entry->serial;
-            c.a = Ref<Collider>(a.entry->collider.lock());
-            c.b = Ref<Collider>(b.entry->collider.lock());
-            c.trigger = a.collider->isTrigger || b.collider->isTrigger;
-            current_.push_back(std::move(c));
+            pairs_.push_back(std::minmax(sweep_[s], sweep_[t]));
         }
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+    for (const auto& [i, j] : pairs_) {
+        const Live& a = live_[i];
+        const Live& b = live_[j];
+        if (!Overlap(a.shape, b.shape)) continue;
+        Contact c;
+        c.lo = a.entry->serial;
+        c.hi = b.entry->serial;
+        c.pa = a.collider;
+        c.pb = b.collider;
+        c.trigger = a.collider->isTrigger || b.collider->isTrigger;
+        current_.push_back(std::move(c));
     }
     // Both lists are sorted by (lo, hi): live_ is in serial order.
     auto key = [](const Contact& c) { return std::pair{c.lo, c.hi}; };
+    auto fresh = [](Contact& c) {
+        c.a = Ref<Collider>(std::static_pointer_cast<Collider>(c.pa->shared_from_this()));
+        c.b = Ref<Collider>(std::static_pointer_cast<Collider>(c.pb->shared_from_this()));
+    };
     std::size_t k = 0;
     for (Contact& c : current_) {
         while (k < contacts_.size() && key(contacts_[k]) < key(c)) ended_.push_back(contacts_[k++]);
         if (k < contacts_.size() && key(contacts_[k]) == key(c)) {
             // A pair that changed kind ends as the old kind and begins as the new one.
             c.begun = contacts_[k].trigger != c.trigger;
-            if (c.begun) ended_.push_back(contacts_[k]);
+            if (c.begun) {
+                ended_.push_back(contacts_[k]);
+                fresh(c);
+            } else {
+                // The same colliders (serials are never reused): keep their references.
+                c.a = std::move(contacts_[k].a);
+                c.b = std::move(contacts_[k].b);
+            }
             ++k;
         } else {
             c.begun = true;
+            fresh(c);
         }
     }
     while (k < contacts_.size()) ended_.push_back(contacts_[k++]);
@@ -248,13 +290,21 @@ void PhysicsWorld::Report(const Contact& c, Hook hook) {
     Tell(c, *b, *a, hook);
 }
 
-bool PhysicsWorld::Tell(const Contact& c, Collider& self, Collider& other, Hook hook) {
+bool PhysicsWorld::Tell(const Contact& /*c*/, Collider& self, Collider& other, Hook hook) {
+    // Nothing is freed before the frame ends, so both colliders stay readable here; what
+    // a callback can do is ask for their destruction, which ends the pair's calls.
     GameObject& receiver = self.Receiver();
+    const Component::Hook bit = hook == Hook::TriggerEnter    ? Component::kHookTriggerEnter
+                                : hook == Hook::TriggerStay   ? Component::kHookTriggerStay
+                                : hook == Hook::TriggerExit   ? Component::kHookTriggerExit
+                                : hook == Hook::CollisionStay ? Component::kHookCollisionStay
+                                                              : Component::kHookCollisionExit;
     // Components added by a callback hear from the next report on.
     const std::size_t n = receiver.components().size();
     for (std::size_t i = 0; i < n && i < receiver.components().size(); ++i) {
-        if (!Alive(c.a.get()) || !Alive(c.b.get())) return false;
-        const std::shared_ptr<Component> comp = receiver.components()[i];
+        Component* comp = receiver.components()[i].get();
+        if (comp->HookIsEmpty(bit)) continue; // known to do nothing
+        if (!Alive(&self) || !Alive(&other)) return false;
         switch (hook) {
         case Hook::TriggerEnter: comp->OnTriggerEnter(other); break;
         case Hook::TriggerStay: comp->OnTriggerStay(other); break;
@@ -263,7 +313,7 @@ bool PhysicsWorld::Tell(const Contact& c, Collider& self, Collider& other, Hook 
         case Hook::CollisionExit: comp->OnCollisionExit(other); break;
         }
     }
-    return Alive(c.a.get()) && Alive(c.b.get());
+    return Alive(&self) && Alive(&other);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance) const {
@@ -274,7 +324,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
 
     std::optional<RaycastHit> best;
     for (const Entry& e : entries_) {
-        Collider* c = e.collider.lock().get();
+        Collider* c = e.collider;
         if (!c || c->isTrigger || !c->isActiveAndEnabled() || !c->gameObject().scene()) continue;
         const ColliderShape s = c->WorldShape();
         float t = 0.0f;

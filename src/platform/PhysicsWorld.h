@@ -56,6 +56,9 @@ public:
     void Register(Collider& c);
     // Called once by Rigidbody::Awake.
     void Register(Rigidbody& body);
+    // Called as a registered collider or body is freed.
+    void Unregister(const Collider& c);
+    void Unregister(const Rigidbody& body);
     // Moves every non-kinematic body of a shown object by `dt` seconds: gravity (when the
     // body uses it) into its velocity, then its velocity into its world position.
     void Integrate(float dt);
@@ -70,8 +73,9 @@ public:
     [[nodiscard]] static bool Overlap(const ColliderShape& a, const ColliderShape& b);
 
 private:
+    // A registered collider; nullptr once freed, until the next step drops the entry.
     struct Entry {
-        std::weak_ptr<Collider> collider;
+        Collider* collider = nullptr;
         std::uint64_t serial = 0;
     };
     // A collider taking part in this step, with what the pair tests need.
@@ -80,6 +84,8 @@ private:
         Collider* collider = nullptr;
         const Rigidbody* body = nullptr;
         ColliderShape shape;
+        Vec3 lo{0.0f}; // the bounding sphere's box, a little widened
+        Vec3 hi{0.0f};
     };
     // `a` is the side with the lower serial.
     struct Contact {
@@ -89,6 +95,9 @@ private:
         Ref<Collider> b;
         bool trigger = false;
         bool begun = false;
+        // The colliders while the step's pairs are being found (a and b are set from them).
+        Collider* pa = nullptr;
+        Collider* pb = nullptr;
     };
     enum class Hook { TriggerEnter, TriggerStay, TriggerExit, CollisionStay, CollisionExit };
 
@@ -99,11 +108,13 @@ private:
     bool Tell(const Contact& c, Collider& self, Collider& other, Hook hook);
 
     std::vector<Entry> entries_; // registration order
-    std::vector<std::weak_ptr<Rigidbody>> bodies_; // registration order
+    std::vector<Rigidbody*> bodies_; // registration order; freed ones are nullptr
     std::uint64_t nextSerial_ = 1;
     bool stepping_ = false;
     // Reused every step.
     std::vector<Live> live_;
+    std::vector<std::uint32_t> sweep_;                          // live_ indices by lo.x
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_; // candidate pairs, by index
     std::vector<Contact> contacts_; // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;
     std::vector<Contact> ended_;

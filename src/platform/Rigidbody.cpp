@@ -5,6 +5,10 @@
 
 namespace vt {
 
+Rigidbody::~Rigidbody() {
+    if (awoken() && Engine::HasCurrent()) Engine::Current().physics().Unregister(*this);
+}
+
 void Rigidbody::Awake() { Engine::Current().physics().Register(*this); }
 
 void Rigidbody::WakeUp() { sleeping_ = false; }

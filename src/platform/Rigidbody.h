@@ -20,6 +20,7 @@ public:
     bool useGravity = true;
     Vec3 velocity{0.0f}; // world units per second
 
+    ~Rigidbody() override;
     void Awake() override;
 
     void WakeUp();

@@ -19,6 +19,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
 GameObject& Scene::Adopt(std::shared_ptr<GameObject> root, Transform* parent) {
     GameObject& obj = *root;
     Scene* target = this;
+    ++gHierarchyGeneration;
     if (parent) {
         GameObject& p = parent->gameObject();
         p.children_.push_back(std::move(root));

@@ -10,9 +10,13 @@ Transform* Transform::parent() const {
 }
 
 Mat4 Transform::localMatrix() const {
-    Mat4 m = glm::translate(Mat4{1.0f}, localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    if (localDirty_) {
+        Mat4 m = glm::translate(Mat4{1.0f}, localPosition_);
+        m *= glm::mat4_cast(localRotation_);
+        localMatrix_ = glm::scale(m, localScale_);
+        localDirty_ = false;
+    }
+    return localMatrix_;
 }
 
 Mat4 Transform::localToWorld() const {
@@ -29,6 +33,7 @@ Vec3 Transform::position() const {
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
     localPosition_ = p ? Vec3{p->worldToLocal() * Vec4{world, 1.0f}} : world;
+    localDirty_ = true;
 }
 
 Quat Transform::rotation() const {
@@ -40,6 +45,7 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    localDirty_ = true;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -62,6 +68,7 @@ void Transform::Rotate(const Vec3& eulerDegrees, bool selfSpace) {
     const Quat q = EulerDegrees(eulerDegrees);
     if (selfSpace) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        localDirty_ = true;
     } else {
         SetRotation(q * rotation());
     }
@@ -82,6 +89,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vec3 ps = parent() ? parent()->lossyScale() : Vec3{1.0f};
     localScale_ = Vec3{ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+    localDirty_ = true;
 }
 
 std::size_t Transform::childCount() const { return owner_->childCount(); }

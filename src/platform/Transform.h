@@ -18,12 +18,24 @@ public:
     [[nodiscard]] GameObject& gameObject() const { return *owner_; }
 
     [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        localDirty_ = true;
+    }
     [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        localDirty_ = true;
+    }
     [[nodiscard]] const Vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
-    void SetLocalScale(float s) { localScale_ = Vec3{s}; }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        localDirty_ = true;
+    }
+    void SetLocalScale(float s) {
+        localScale_ = Vec3{s};
+        localDirty_ = true;
+    }
 
     [[nodiscard]] Vec3 position() const;
     void SetPosition(const Vec3& world);
@@ -67,6 +79,9 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{kIdentityRotation};
     Vec3 localScale_{1.0f};
+    // localMatrix() as of the last change of the three above.
+    mutable Mat4 localMatrix_{1.0f};
+    mutable bool localDirty_ = true;
 };
 
 } // namespace vt

@@ -1,9 +1,18 @@
 #include "platform/UiRect.h"
 
+#include "platform/Engine.h"
+#include "platform/UiSystem.h"
+
 #include <cmath>
 #include <limits>
 
 namespace vt {
+
+UiRect::~UiRect() {
+    if (awoken() && Engine::HasCurrent()) Engine::Current().ui().Unregister(*this);
+}
+
+void UiRect::Awake() { Engine::Current().ui().Register(*this); }
 namespace {
 // Twice the signed area; zero for a rect with no size or a zero scale.
 float Area2(const std::array<Vec2, 4>& c) {

@@ -20,6 +20,8 @@ class UiRect : public Component {
   public:
     UiRect() = default;
     explicit UiRect(Vec2 sizePixels, Vec2 pivotPoint = {0.5f, 0.5f}) : size(sizePixels), pivot(pivotPoint) {}
+    ~UiRect() override;
+    void Awake() override; // registers with the UI system
 
     Vec2 size{100.0f, 100.0f};
     Vec2 pivot{0.5f, 0.5f}; // 0,0 bottom left of the rect; 1,1 top right

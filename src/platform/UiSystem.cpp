@@ -16,6 +16,8 @@ struct UiSystem::State {
     bool pointerDown = false;
     // Object ids of the trigger pairs overlapping after the last step, lower id first.
     std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping;
+    std::vector<UiRect*> rects; // registration order; freed ones are nullptr
+    bool holes = false;
 };
 
 UiSystem::UiSystem() : state_(std::make_unique<State>()) {}
@@ -104,7 +106,33 @@ void UiSystem::ProcessPointer(Input& input) {
     }
 }
 
+void UiSystem::Register(UiRect& rect) { state_->rects.push_back(&rect); }
+
+void UiSystem::Unregister(const UiRect& rect) {
+    auto it = std::find(state_->rects.begin(), state_->rects.end(), &rect);
+    if (it != state_->rects.end()) *it = nullptr;
+    state_->holes = true;
+}
+
 void UiSystem::StepTriggers2D() {
+    if (state_->holes) {
+        std::erase(state_->rects, nullptr);
+        state_->holes = false;
+    }
+    // Without two shown trigger rects, one with a body, no pair can overlap: skip the walk
+    // of the whole scene that finds them in draw order.
+    int candidates = 0;
+    bool body = false;
+    for (const UiRect* r : state_->rects) {
+        if (!r->isTrigger2D || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+        ++candidates;
+        body = body || r->hasBody2D;
+    }
+    if (candidates < 2 || !body) {
+        state_->overlapping.clear();
+        return;
+    }
+
     std::vector<UiRect*> triggers;
     for (UiRect* r : DrawList())
         if (r->isTrigger2D) triggers.push_back(r);

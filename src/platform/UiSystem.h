@@ -33,6 +33,9 @@ class UiSystem {
     void ProcessPointer(Input& input);
     // Once per fixed step: OnTriggerEnter2D between overlapping trigger rects.
     void StepTriggers2D();
+    // Every awoken rect, so the trigger step can tell cheaply when no pair is possible.
+    void Register(UiRect& rect);
+    void Unregister(const UiRect& rect);
 
     // Every shown, enabled UiRect in draw order: depth first through the hierarchy, so a
     // parent is under its children and later siblings are on top (active scene, then the

@@ -166,10 +166,10 @@ void GiftArt::RegisterAll() {
     static bool done = false;
     if (done) return;
     done = true;
-    vt::Sprites::Register(kWheel, PaintWheel());
-    vt::Sprites::Register(kPointer, PaintPointer());
-    vt::Sprites::Register(kGlow, PaintGlow());
-    vt::Sprites::Register(kSpinButton, PaintSpinButton());
-    vt::Sprites::Register(kGiftBox, PaintGiftBox());
-    vt::Sprites::Register(kNotice, PaintNotice());
+    vt::Sprites::RegisterPainter(kWheel, [] { return PaintWheel(); });
+    vt::Sprites::RegisterPainter(kPointer, [] { return PaintPointer(); });
+    vt::Sprites::RegisterPainter(kGlow, [] { return PaintGlow(); });
+    vt::Sprites::RegisterPainter(kSpinButton, [] { return PaintSpinButton(); });
+    vt::Sprites::RegisterPainter(kGiftBox, [] { return PaintGiftBox(); });
+    vt::Sprites::RegisterPainter(kNotice, [] { return PaintNotice(); });
 }

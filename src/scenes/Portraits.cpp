@@ -635,13 +635,13 @@ void Portraits::RegisterAll() {
     registered = true;
     for (const TYPE_PLAYER type : {ATK_NEAR, ATK_FAR, ATK_PHEP}) {
         for (int level = 0; level < ConstanceGame::NUMBER_PLAYER; ++level)
-            vt::Sprites::Register(Portrait(type, level), PaintPortrait(type, level));
-        vt::Sprites::Register(Weapon(type), PaintWeapon(type));
+            vt::Sprites::RegisterPainter(Portrait(type, level), [type, level] { return PaintPortrait(type, level); });
+        vt::Sprites::RegisterPainter(Weapon(type), [type] { return PaintWeapon(type); });
     }
-    vt::Sprites::Register(kTabNormal, PaintTab(false));
-    vt::Sprites::Register(kTabSelected, PaintTab(true));
-    vt::Sprites::Register(kLock, PaintLock());
-    vt::Sprites::Register(kStar, PaintStar());
-    vt::Sprites::Register(kHand, PaintHand());
-    vt::Sprites::Register(kCoin, PaintCoin());
+    vt::Sprites::RegisterPainter(kTabNormal, [] { return PaintTab(false); });
+    vt::Sprites::RegisterPainter(kTabSelected, [] { return PaintTab(true); });
+    vt::Sprites::RegisterPainter(kLock, [] { return PaintLock(); });
+    vt::Sprites::RegisterPainter(kStar, [] { return PaintStar(); });
+    vt::Sprites::RegisterPainter(kHand, [] { return PaintHand(); });
+    vt::Sprites::RegisterPainter(kCoin, [] { return PaintCoin(); });
 }

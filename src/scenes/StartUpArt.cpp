@@ -172,10 +172,10 @@ void StartUpArt::RegisterAll() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    vt::Sprites::Register(kSplashBackground, PaintBackground());
-    vt::Sprites::Register(kSplashCrest, PaintCrest());
-    vt::Sprites::Register(kLoadingBar, PaintLoadingBar());
-    vt::Sprites::Register(kSoundOff, PaintSound(false));
-    vt::Sprites::Register(kSoundOn, PaintSound(true));
-    vt::Sprites::Register(kNoInternet, PaintNoInternet());
+    vt::Sprites::RegisterPainter(kSplashBackground, [] { return PaintBackground(); });
+    vt::Sprites::RegisterPainter(kSplashCrest, [] { return PaintCrest(); });
+    vt::Sprites::RegisterPainter(kLoadingBar, [] { return PaintLoadingBar(); });
+    vt::Sprites::RegisterPainter(kSoundOff, [] { return PaintSound(false); });
+    vt::Sprites::RegisterPainter(kSoundOn, [] { return PaintSound(true); });
+    vt::Sprites::RegisterPainter(kNoInternet, [] { return PaintNoInternet(); });
 }

@@ -61,6 +61,37 @@ TEST_F(EngineLifecycle, HiddenObjectStartsWhenFirstShown) {
     EXPECT_EQ(events, (std::vector<std::string>{"c:awake", "c:start", "c:update"}));
 }
 
+// Whatever makes a waiting component startable (enabling it, showing its object, moving
+// it out from under a hidden parent), it starts then, and updates keep the order in which
+// the components were awoken, not the order in which they started.
+TEST_F(EngineLifecycle, LateStartersStartWhenStartableAndUpdateInAwakeningOrder) {
+    auto& hidden = engine.CreateObject("hidden");
+    hidden.SetActive(false);
+    auto& shownParent = engine.CreateObject("shown");
+    auto& a = engine.CreateObject("a").AddComponent<Recorder>("a");
+    a.SetEnabled(false);
+    auto& b = engine.CreateObject("b", &hidden.transform()).AddComponent<Recorder>("b");
+    engine.CreateObject("c").AddComponent<Recorder>("c");
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:awake", "b:awake", "c:awake", "c:start", "c:update"}));
+
+    events.clear();
+    b.transform().SetParent(&shownParent.transform());
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"b:start", "b:update", "c:update"}));
+
+    events.clear();
+    a.SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:start", "a:update", "b:update", "c:update"}));
+
+    events.clear();
+    a.SetEnabled(false);
+    shownParent.SetActive(false);
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"c:update"}));
+}
+
 TEST_F(EngineLifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
     engine.CreateObject("spawner").AddComponent<Spawner>();
     Frames(1);

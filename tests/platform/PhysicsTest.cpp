@@ -122,6 +122,53 @@ TEST_F(Physics, EndsComeBeforeBeginsBeforeStaysWithinAStep) {
                    }));
 }
 
+// Pairs go in registration order whatever their places along the board, and a body added
+// or a collider moved under another body later changes who pairs and who hears.
+TEST_F(Physics, PairOrderIsRegistrationOrderAndBodiesFoundAfterChanges) {
+    Cell("C", {4, 0, 0});
+    Cell("A", {0, 0, 0});
+    Cell("B", {2, 0, 0});
+    Unit("Hero", {2, 0, 0}, {5.0f, 1.0f, 0.5f}); // across all three
+    Step();
+    log.clear();
+    Step();
+    EXPECT_EQ(log, (Log{
+                       "2 TriggerStay C HeroBody",
+                       "2 TriggerStay Hero C",
+                       "2 TriggerStay A HeroBody",
+                       "2 TriggerStay Hero A",
+                       "2 TriggerStay B HeroBody",
+                       "2 TriggerStay Hero B",
+                   }));
+
+    // Far from the hero: a cell given a body pairs with its neighbour; a loose volume moved
+    // under that body then speaks through it and never pairs with its own body's cell.
+    GameObject& lone = Cell("Lone", {20, 0, 0});
+    Cell("Next", {20.5f, 0, 0});
+    GameObject& loose = Cell("Loose", {21.0f, 0, 0});
+    Step();
+    log.clear();
+    lone.AddComponent<vt::Rigidbody>().isKinematic = true;
+    loose.transform().SetParent(&lone.transform());
+    Step();
+    EXPECT_EQ(log, (Log{
+                       "4 TriggerEnter Lone Next",
+                       "4 TriggerEnter Next Lone",
+                       "4 TriggerEnter Next Loose",
+                       "4 TriggerEnter Lone Next",
+                       "4 TriggerStay C HeroBody",
+                       "4 TriggerStay Hero C",
+                       "4 TriggerStay A HeroBody",
+                       "4 TriggerStay Hero A",
+                       "4 TriggerStay B HeroBody",
+                       "4 TriggerStay Hero B",
+                       "4 TriggerStay Lone Next",
+                       "4 TriggerStay Next Lone",
+                       "4 TriggerStay Next Loose",
+                       "4 TriggerStay Lone Next",
+                   }));
+}
+
 TEST_F(Physics, SolidPairStaysFromItsFirstStepAndExitsWithoutAnEnter) {
     Unit("Hero", {0, 0, 0});
     GameObject& enemy = Unit("Enemy", {5, 0, 0});

@@ -116,6 +116,33 @@ TEST_F(Routines, EndWhenTheObjectMovesUnderAHiddenParent) {
     EXPECT_EQ(w.doneFrame, 0u) << "shown again, the routine does not come back";
 }
 
+// Routines resume in the order their components were awoken, whoever started first, and a
+// component whose routines have all finished can start new ones.
+TEST_F(Routines, ResumeInAwakeningOrderAndStartAgainAfterFinishing) {
+    std::vector<char> order;
+    struct Ticker : vt::Component {
+        vt::Routine Tick(std::vector<char>& out, char name, int times) {
+            for (int i = 0; i < times; ++i) {
+                co_await vt::NextFrame();
+                out.push_back(name);
+            }
+        }
+    };
+    auto& first = engine.CreateObject("first").AddComponent<Ticker>();
+    auto& second = engine.CreateObject("second").AddComponent<Ticker>();
+    Frames(1);
+    second.StartRoutine(second.Tick(order, 'b', 2));
+    first.StartRoutine(first.Tick(order, 'a', 1));
+    Frames(3);
+    EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'b'}));
+    EXPECT_EQ(first.runningRoutines() + second.runningRoutines(), 0u);
+
+    order.clear();
+    first.StartRoutine(first.Tick(order, 'a', 1));
+    Frames(2);
+    EXPECT_EQ(order, (std::vector<char>{'a'}));
+}
+
 TEST_F(Routines, PausedEngineHoldsEveryClock) {
     auto& w = MakeWaiter();
     w.StartRoutine(w.WaitGame(0.1));

@@ -1,6 +1,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/Sprites.h"
 #include "platform/UiRect.h"
 #include "platform/UiSystem.h"
 #include "support/EngineFixture.h"
@@ -393,6 +394,42 @@ TEST_F(Ui, PairsOfADestroyedObjectAreSkipped) {
     EXPECT_EQ(eater.eaten, 1);
     EXPECT_EQ(preyHeard, 0) << "the prey was destroyed before its side of the begin";
     EXPECT_EQ(engine.FindAny("Prey"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A sprite registered as a painter is painted once, when first looked up; a painting of the
+// wrong size is refused then; a plain registration of the same name replaces the painter.
+TEST(Sprites, PaintersPaintOnFirstLookUpOnly) {
+    int paints = 0;
+    auto square = [&paints](int side, std::size_t bytes) {
+        return [&paints, side, bytes] {
+            ++paints;
+            return vt::SpriteImage{side, side, std::vector<std::uint8_t>(bytes, 7)};
+        };
+    };
+    vt::Sprites::RegisterPainter("test:lazy", square(2, 16));
+    vt::Sprites::RegisterPainter("test:bad", square(2, 3));
+    vt::Sprites::RegisterPainter("test:replaced", square(2, 16));
+    vt::Sprites::Register("test:replaced", vt::SpriteImage{1, 1, {1, 2, 3, 4}});
+    EXPECT_EQ(paints, 0);
+
+    const vt::SpriteImage* lazy = vt::Sprites::Find("test:lazy");
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(lazy->width, 2);
+    EXPECT_EQ(lazy->rgba, std::vector<std::uint8_t>(16, 7));
+    EXPECT_EQ(vt::Sprites::Find("test:lazy"), lazy);
+    EXPECT_EQ(paints, 1);
+
+    EXPECT_EQ(vt::Sprites::Find("test:bad"), nullptr);
+    EXPECT_EQ(vt::Sprites::Find("test:bad"), nullptr);
+    EXPECT_EQ(paints, 2);
+
+    ASSERT_NE(vt::Sprites::Find("test:replaced"), nullptr);
+    EXPECT_EQ(vt::Sprites::Find("test:replaced")->width, 1);
+    EXPECT_EQ(paints, 2);
 }
 
 } // namespace
