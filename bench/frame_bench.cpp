@@ -3,27 +3,26 @@
 //
 //   build-rel/frame_bench                      all cases
 //   build-rel/frame_bench --benchmark_filter=FullBoard
-#include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <fcntl.h>
-#include <filesystem>
-#include <memory>
-#include <sstream>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
 #include "board/CreateGridPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Sprites.h"
 #include "scenes/GameState.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -111,9 +110,11 @@ void RunFrames(benchmark::State& state, int level, int heroes, bool fight) {
         BenchDir dir;
         auto app = StartBoard(dir, level, Squad(heroes, 4));
         if (fight) Press(*app, "PressFight");
-        for (int i = 0; i < kWarmFrames; ++i) app->HeadlessFrame();
+        for (int i = 0; i < kWarmFrames; ++i)
+            app->HeadlessFrame();
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTimedFrames; ++i) app->HeadlessFrame();
+        for (int i = 0; i < kTimedFrames; ++i)
+            app->HeadlessFrame();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count() / kTimedFrames);
         CreateGridPlayer* board = CreateGridPlayer::instance.get();
@@ -126,8 +127,7 @@ void RunFrames(benchmark::State& state, int level, int heroes, bool fight) {
     if (fight) state.counters["still_fighting"] = static_cast<double>(fighting) / std::max(timed, 1);
 }
 
-template <class... A>
-void Register(const char* name, void (*fn)(benchmark::State&, A...), A... args) {
+template <class... A> void Register(const char* name, void (*fn)(benchmark::State&, A...), A... args) {
     auto* b = benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { fn(s, args...); });
     b->UseManualTime()
         ->Iterations(1)
@@ -183,10 +183,11 @@ void ProcessStartToExit(benchmark::State& state) {
     for (auto _ : state) {
         BenchDir dir;
         const std::string dataDir = dir.Path();
-        std::vector<std::string> args{VANTOREL_BINARY, "--headless", "--data-dir", dataDir, "--scene",
-                                      "GamePlay", "--script", "/dev/null"};
+        std::vector<std::string> args{VANTOREL_BINARY, "--headless", "--data-dir", dataDir,
+                                      "--scene",       "GamePlay",   "--script",   "/dev/null"};
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

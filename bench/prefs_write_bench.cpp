@@ -3,14 +3,13 @@
 // where a WAL checkpoint or an fsync shows up.
 #include "platform/SqlitePrefStore.h"
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,7 +53,8 @@ void RunWrites(benchmark::State& state, const char* name,
         return;
     }
     std::vector<std::string> keys;
-    for (int i = 0; i < kKeyCount; ++i) keys.push_back("key" + std::to_string(i));
+    for (int i = 0; i < kKeyCount; ++i)
+        keys.push_back("key" + std::to_string(i));
 
     std::vector<double> micros;
     micros.reserve(1 << 16);

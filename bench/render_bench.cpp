@@ -4,18 +4,17 @@
 // projectile trails. It must stay well under a 60 Hz frame (16.6 ms); 3 ms is the aim.
 //
 // Each benchmark runs ten repetitions and prints their min, median and max.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "state/PrefKeys.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,11 +40,13 @@ std::unique_ptr<GameApp> Battle(double seconds, bool fullBoard) {
     }
     std::string error;
     if (!app->Start("GamePlay", error)) return nullptr;
-    for (int i = 0; i < 30; ++i) app->HeadlessFrame();
+    for (int i = 0; i < 30; ++i)
+        app->HeadlessFrame();
     if (seconds > 0) {
         std::ostringstream notes;
         if (!GameCommands::Click(app->engine(), "PressFight", notes).empty()) return nullptr;
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) app->HeadlessFrame();
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
+            app->HeadlessFrame();
     }
     return app;
 }
@@ -98,8 +99,13 @@ double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v
 
 } // namespace
 
-#define VT_REPEATED(b) \
-    BENCHMARK(b)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)
+#define VT_REPEATED(b)                                                                                                 \
+    BENCHMARK(b)                                                                                                       \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Repetitions(10)                                                                                              \
+        ->ReportAggregatesOnly(true)                                                                                   \
+        ->ComputeStatistics("min", Min)                                                                                \
+        ->ComputeStatistics("max", Max)
 
 VT_REPEATED(BM_BoardFrame);
 VT_REPEATED(BM_BattleFrame);

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the fuzz targets: a quiet log, a directory of the process's own, and a check
 // that stops the run (a finding) when an invariant breaks.
-#include <unistd.h>
+#include "platform/Log.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-
-#include "platform/Log.h"
+#include <unistd.h>
 
 namespace fuzz {
 
@@ -29,7 +28,8 @@ inline void Quiet() {
 // A fresh, empty directory under the temporary directory, one per process.
 inline const std::filesystem::path& WorkDir(const char* name) {
     static const std::filesystem::path dir = [name] {
-        auto d = std::filesystem::temp_directory_path() / (std::string("vt_fuzz_") + name + "_" + std::to_string(getpid()));
+        auto d =
+            std::filesystem::temp_directory_path() / (std::string("vt_fuzz_") + name + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(d);
         std::filesystem::create_directories(d);
         return d;
@@ -39,7 +39,8 @@ inline const std::filesystem::path& WorkDir(const char* name) {
 
 inline void Empty(const std::filesystem::path& dir) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(entry.path(), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

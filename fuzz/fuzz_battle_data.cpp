@@ -2,6 +2,12 @@
 // grown from the built-in data by a mutator that changes numbers, lists and names while
 // keeping the shape, so most of them get past the reader. An accepted file builds
 // "GamePlay" and plays a short battle, which must run without a crash.
+#include "FuzzSupport.h"
+#include "app/GameApp.h"
+#include "app/GameCommands.h"
+#include "scenes/GameData.h"
+#include "scenes/GameState.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,14 +15,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <utility>
 #include <sstream>
-
-#include "FuzzSupport.h"
-#include "app/GameApp.h"
-#include "app/GameCommands.h"
-#include "scenes/GameData.h"
-#include "scenes/GameState.h"
+#include <utility>
 
 namespace vantorel_data {
 std::string_view EmbeddedGameData(); // the built-in data file
@@ -34,7 +34,8 @@ const std::string& Seed();
 void Leaves(json& node, std::vector<json*>& out) {
     out.push_back(&node);
     if (node.is_object() || node.is_array())
-        for (auto& child : node) Leaves(child, out);
+        for (auto& child : node)
+            Leaves(child, out);
 }
 
 // Mostly small changes that keep a value in its range, so that most files are accepted
@@ -126,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream notes;
     bool pressed = false;
     GameCommands::Click(app->engine(), "PressFight", notes, &pressed);
-    for (int i = 0; i < kBattleFrames; ++i) app->HeadlessFrame();
+    for (int i = 0; i < kBattleFrames; ++i)
+        app->HeadlessFrame();
     app.reset();
     ResetGameState();
     return 0;

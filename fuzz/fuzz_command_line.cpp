@@ -1,10 +1,10 @@
 // Feeds arbitrary arguments (one per line of the input) to the command-line parser: it
 // must return options or an error, never crash.
-#include <cstddef>
-#include <cstdint>
-
 #include "FuzzSupport.h"
 #include "app/Options.h"
+
+#include <cstddef>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Quiet();

@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes to the reader of the scene numbers (`--data FILE`): it must return
 // numbers or an error, never crash, and numbers it accepts must be whole tables.
+#include "platform/Log.h"
+#include "scenes/GameData.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "platform/Log.h"
-#include "scenes/GameData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool silenced = [] {

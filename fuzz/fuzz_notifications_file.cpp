@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the scheduler as notifications.json: it must read the
 // notifications or keep the file aside as .bad and start empty, never crash, and every
 // fire time it accepts must survive being written and read again.
-#include <cstddef>
-#include <cstdint>
-
 #include "FuzzSupport.h"
 #include "platform/services/LocalNotificationScheduler.h"
+
+#include <cstddef>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Quiet();
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         vt::LocalNotificationScheduler scheduler(dir, [now] { return now; });
         first = scheduler.Scheduled();
-        for (const auto& s : first) (void)s.notification.fireTime.time_since_epoch().count();
+        for (const auto& s : first)
+            (void)s.notification.fireTime.time_since_epoch().count();
     }
     vt::LocalNotificationScheduler again(dir, [now] { return now; });
     const auto second = again.Scheduled();

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the services SDK as the remote configuration file: a fetch must
 // complete or fail, never crash, and every typed read of every key must answer.
+#include "FuzzSupport.h"
+#include "platform/services/LocalServicesSdk.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-
-#include "FuzzSupport.h"
-#include "platform/services/LocalServicesSdk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Quiet();
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> keys = {"TimeShowAdsGameOver", "", "missing"};
     const auto doc = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (doc.is_object())
-        for (const auto& [key, value] : doc.items()) keys.push_back(key);
+        for (const auto& [key, value] : doc.items())
+            keys.push_back(key);
     for (const std::string& key : keys) {
         (void)sdk.GetString(key);
         (void)sdk.GetLong(key);

@@ -1,16 +1,16 @@
 // Feeds arbitrary bytes to every reader of the saved texts: none may crash, hang or read out
 // of bounds, and what the board and level readers accept must survive a write and a re-read.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <string_view>
-
 #include "platform/Log.h"
 #include "state/BoardText.h"
 #include "state/CoinText.h"
 #include "state/DateTimeText.h"
 #include "state/LevelList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 void Check(bool ok) {
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string squadText = BoardText::Format(squad);
     const auto again = BoardText::Parse(squadText);
     Check(again.size() == squad.size());
-    for (std::size_t i = 0; i < squad.size(); ++i) Check(*again[i] == *squad[i]);
+    for (std::size_t i = 0; i < squad.size(); ++i)
+        Check(*again[i] == *squad[i]);
 
     const auto levels = LevelList::Parse(text);
     Check(LevelList::Parse(LevelList::Format(levels)) == levels);

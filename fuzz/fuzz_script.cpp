@@ -2,15 +2,15 @@
 // line runs or stops the script with a reason, never a crash. Long waits are cut short
 // (a wait of a day is valid and only slow), and the game starts afresh now and then so
 // that what the scripts build up stays small.
-#include <cstddef>
-#include <cstdint>
-#include <sstream>
-
 #include "FuzzSupport.h"
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
 #include "app/ScriptRunner.h"
 #include "scenes/GameState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
 
 namespace {
 constexpr int kInputsPerGame = 500;
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(app->Start("GamePlay", error));
     }
     std::ostringstream out, notes;
-    ScriptRunner runner(app->engine(), [] { app->HeadlessFrame(); }, out);
+    ScriptRunner runner(
+        app->engine(), [] { app->HeadlessFrame(); }, out);
     GameCommands::Register(runner, app->engine(), out, notes);
 
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));

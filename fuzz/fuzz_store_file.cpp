@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the store's open as the preference file: it must open it or
 // refuse it, never crash. A refused file stays byte for byte as it was with nothing
 // written beside it; an opened one takes a write that a second open reads back.
-#include <cstddef>
-#include <cstdint>
-
 #include "FuzzSupport.h"
 #include "platform/SqlitePrefStore.h"
+
+#include <cstddef>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Quiet();
@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!store) {
         fuzz::Check(!error.empty() && error.find(file.string()) != std::string::npos);
         fuzz::Check(fuzz::ReadFile(file) == bytes);
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) fuzz::Check(!fs::exists(file.string() + suffix));
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            fuzz::Check(!fs::exists(file.string() + suffix));
         return 0;
     }
     for (const vt::PrefEntry& entry : store->All())

@@ -1,26 +1,25 @@
 #include "app/Autoplay.h"
 
-#include <algorithm>
-#include <cmath>
-#include <ostream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "app/GameCommands.h"
 #include "board/CreateGridPlayer.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Label.h"
-#include "screens/WinLoseControl.h"
 #include "platform/services/AdNetwork.h"
+#include "screens/WinLoseControl.h"
 #include "services/AdsController.h"
-#include "units/PlayerController.h"
 #include "state/BoardText.h"
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
 #include "state/PrefKeys.h"
 #include "state/StoredInt.h"
+#include "units/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
 
 using nlohmann::json;
 
@@ -70,7 +69,8 @@ Autoplay::Autoplay(vt::Engine& engine, std::function<void()> frame, std::ostream
     : engine_(engine), frame_(std::move(frame)), out_(out), notes_(notes), progress_(progress) {}
 
 void Autoplay::Frames(long n) {
-    for (long i = 0; i < n; ++i) frame_();
+    for (long i = 0; i < n; ++i)
+        frame_();
 }
 
 CreateGridPlayer* Autoplay::WaitForBoard(std::uint64_t previousBoard) {
@@ -78,8 +78,7 @@ CreateGridPlayer* Autoplay::WaitForBoard(std::uint64_t previousBoard) {
     for (long i = 0, cap = FrameCap(kSetupTimeout); i < cap && engine_.time() < until; ++i) {
         auto* board = CreateGridPlayer::instance.get();
         // The board sets `instance` in its start-up, so a set one has started.
-        if (board && board->gameObject().id() != previousBoard &&
-            engine_.activeScene().name() == kBattleScene)
+        if (board && board->gameObject().id() != previousBoard && engine_.activeScene().name() == kBattleScene)
             return board;
         frame_();
     }
@@ -109,7 +108,8 @@ void Autoplay::WaitForAdToClose() {
     const vt::AdNetwork* network = ads ? ads->network() : nullptr;
     if (!network) return;
     const double until = engine_.time() + kVideoWait;
-    for (long i = 0, cap = FrameCap(kVideoWait); i < cap && engine_.time() < until && network->IsFullScreenAdShowing(); ++i)
+    for (long i = 0, cap = FrameCap(kVideoWait); i < cap && engine_.time() < until && network->IsFullScreenAdShowing();
+         ++i)
         frame_();
 }
 
@@ -379,7 +379,8 @@ bool Autoplay::PlayBattle(long number, CreateGridPlayer& board, Tally& tally, Cr
         result = panel->name() == "WinGamePanel" ? "win" : "lose";
         // The settlement runs on the panel's first shown frame.
         auto* control = panel->GetComponentInChildren<WinLoseControl>();
-        for (int i = 0; i < 10 && control && !control->started(); ++i) frame_();
+        for (int i = 0; i < 10 && control && !control->started(); ++i)
+            frame_();
         if (!control) frame_();
     }
     // The battle scene's board outlives its battle until the reload.

@@ -44,9 +44,9 @@ private:
     // The skills of one battle: which were pressed, and which of them fired.
     struct SkillUse {
         std::size_t heroesAtFight = 0;
-        int next = 0;             // the next skill to try, in button order
-        double lastPress = -1e9;  // game time of the last press
-        int pending = -1;         // a skill waiting for its video to pay
+        int next = 0;            // the next skill to try, in button order
+        double lastPress = -1e9; // game time of the last press
+        int pending = -1;        // a skill waiting for its video to pay
         std::vector<std::string> fired;
     };
 

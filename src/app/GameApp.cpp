@@ -1,7 +1,5 @@
 #include "app/GameApp.h"
 
-#include <filesystem>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/SqlitePrefStore.h"
@@ -10,6 +8,8 @@
 #include "scenes/PersistentObjects.h"
 #include "scenes/Scenes.h"
 #include "screens/WinLoseControl.h"
+
+#include <filesystem>
 
 GameApp::GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::PlatformServices services,
                  std::unique_ptr<vt::AudioBackend> audio)
@@ -24,9 +24,7 @@ GameApp::GameApp(Options options, std::unique_ptr<vt::PrefStore> store, vt::Plat
     ConnectGameToServices();
 }
 
-GameApp::~GameApp() {
-    ResetGameState();
-}
+GameApp::~GameApp() { ResetGameState(); }
 
 void GameApp::ConnectGameToServices() { vt::InstallServices(&services_); }
 
@@ -57,13 +55,15 @@ std::unique_ptr<GameApp> GameApp::Create(const Options& options, std::string& er
     const auto fill = vt::ParseAdFill(o.adsMode).value_or(vt::AdFill::Fill);
     auto services = vt::MakeLocalServices(o.dataDir, fill, o.offline, /*adsCloseByThemselves=*/o.headless);
     services.waitForCallbacks = o.headless;
-    auto app = std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store), std::move(services), std::move(audio)));
+    auto app =
+        std::unique_ptr<GameApp>(new GameApp(std::move(o), std::move(store), std::move(services), std::move(audio)));
     app->data_ = std::move(data);
     return app;
 }
 
 std::unique_ptr<GameApp> GameApp::CreateInMemory(const Options& options) {
-    return std::unique_ptr<GameApp>(new GameApp(options, std::make_unique<vt::MemoryPrefStore>(), vt::PlatformServices{}));
+    return std::unique_ptr<GameApp>(
+        new GameApp(options, std::make_unique<vt::MemoryPrefStore>(), vt::PlatformServices{}));
 }
 
 bool GameApp::Start(const std::string& scene, std::string& error) {

@@ -1,14 +1,14 @@
 #pragma once
 // One run of the game: the store in the data directory, the engine, the scenes, and the
 // objects the first scene leaves behind. The window and the headless runner drive it.
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "app/Options.h"
 #include "platform/Engine.h"
 #include "platform/services/PlatformServices.h"
 #include "scenes/GameData.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 class GameApp {
 public:

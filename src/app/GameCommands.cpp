@@ -1,24 +1,24 @@
 #include "app/GameCommands.h"
 
-#include <algorithm>
-#include <charconv>
-#include <optional>
-#include <ostream>
-#include <set>
-
 #include "app/ScriptRunner.h"
 #include "board/CreateGridPlayer.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
-#include "platform/Input.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/Input.h"
 #include "platform/Label.h"
 #include "screens/FortuneWheelManager.h"
 #include "state/BoardText.h"
 #include "state/PrefKeys.h"
 #include "state/StoredInt.h"
 #include "units/PlayerController.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <set>
 
 using nlohmann::json;
 
@@ -62,8 +62,10 @@ json Units(const std::vector<CreateGridPlayer::ObjRef>& list) {
 
 // Object names may hold spaces ("Piece Holder 1"): the whole rest of the line, trimmed.
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -216,12 +218,13 @@ void GameCommands::Register(ScriptRunner& runner, vt::Engine& engine, std::ostre
         if (name.empty()) return "click takes an OBJECT (a name or a path A/B)";
         return Click(engine, name, notes);
     });
-   runner.AddCommand("drag", [&engine, &runner](std::string_view rest) -> std::string {
+    runner.AddCommand("drag", [&engine, &runner](std::string_view rest) -> std::string {
         const auto words = SplitWords(rest);
         const auto from = words.size() == 2 ? ParseCell(words[0]) : std::nullopt;
         const auto to = words.size() == 2 ? ParseCell(words[1]) : std::nullopt;
         if (!from || !to) return "drag takes two cells C,R C2,R2 (whole numbers)";
-        return Drag(engine, [&runner] { runner.RunFrames(1); }, from->first, from->second, to->first, to->second);
+        return Drag(
+            engine, [&runner] { runner.RunFrames(1); }, from->first, from->second, to->first, to->second);
     });
     runner.AddCommand("state", [&engine, &out](std::string_view rest) -> std::string {
         if (!SplitWords(rest).empty()) return "state takes no arguments";

@@ -3,10 +3,9 @@
 // bot (Autoplay) goes through the same click and drag and reads the same state.
 #include <functional>
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 class ScriptRunner;
 
@@ -30,8 +29,7 @@ public:
     // over it. Returns an error text (unknown object, no button), empty otherwise; a
     // button that cannot be pressed now does nothing and leaves a note. `pressed`, when
     // given, tells whether the click fired.
-    static std::string Click(vt::Engine& engine, std::string_view path, std::ostream& notes,
-                             bool* pressed = nullptr);
+    static std::string Click(vt::Engine& engine, std::string_view path, std::ostream& notes, bool* pressed = nullptr);
 
     // A hand dragging: presses the pointer on the hero standing on cell (c, r), moves it
     // over kDragMoveFrames frames to the hero's height above cell (c2, r2), holds it there

@@ -1,9 +1,9 @@
 #include "app/Options.h"
 
+#include "platform/WallClock.h"
+
 #include <charconv>
 #include <cstdlib>
-
-#include "platform/WallClock.h"
 
 std::string UsageText() {
     return "usage: vantorel [options]\n"

@@ -13,14 +13,14 @@ struct Options {
     bool dumpPrefs = false;
     bool offline = false;
     bool verbose = false;
-    std::string dataDir;  // empty: the default location
-    std::string scene;    // empty: the first scene
-    std::string script;   // "-" reads standard input
+    std::string dataDir; // empty: the default location
+    std::string scene;   // empty: the first scene
+    std::string script;  // "-" reads standard input
     std::string adsMode = "fill";
     std::string dataFile; // empty: the numbers built into the game
     std::optional<std::uint64_t> seed;
-    std::string clock; // "YYYY-MM-DD HH:MM:SS" local time a headless run starts at; empty: now
-    long autoplay = 0; // battles for the bot; 0: no bot
+    std::string clock;          // "YYYY-MM-DD HH:MM:SS" local time a headless run starts at; empty: now
+    long autoplay = 0;          // battles for the bot; 0: no bot
     bool autoplaySkills = true; // the bot may press the skill buttons
 };
 

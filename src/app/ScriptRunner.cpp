@@ -1,11 +1,11 @@
 #include "app/ScriptRunner.h"
 
+#include "platform/Engine.h"
+
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
-
-#include "platform/Engine.h"
 
 namespace {
 constexpr double kMaxWaitSeconds = 24.0 * 3600.0;
@@ -22,9 +22,11 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
         const std::size_t start = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+            ++i;
         if (i > start) words.push_back(text.substr(start, i - start));
     }
     return words;
@@ -93,14 +95,16 @@ ScriptRunner::ScriptRunner(vt::Engine& engine, std::function<void()> frame, std:
 void ScriptRunner::AddCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
 
 void ScriptRunner::RunFrames(long frames) {
-    for (long i = 0; i < frames && !stopRequested_; ++i) frame_();
+    for (long i = 0; i < frames && !stopRequested_; ++i)
+        frame_();
 }
 
 void ScriptRunner::WaitSeconds(double seconds) {
     const double target = engine_.time() + seconds;
     // Bound the frames so that a time scale of 0 cannot hang the script.
     const long cap = static_cast<long>(std::ceil(seconds * 60.0 * 1000.0)) + 10;
-    for (long i = 0; i < cap && engine_.time() < target - 1e-9 && !stopRequested_; ++i) frame_();
+    for (long i = 0; i < cap && engine_.time() < target - 1e-9 && !stopRequested_; ++i)
+        frame_();
 }
 
 std::string ScriptRunner::RunLine(std::string_view line) {
@@ -108,9 +112,11 @@ std::string ScriptRunner::RunLine(std::string_view line) {
         // "#" starts a comment, except inside the text VALUE of set.
         if (SplitWords(line.substr(0, hash)).empty() || SplitWords(line)[0] != "set") line = line.substr(0, hash);
     }
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
     std::size_t start = 0;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
     line.remove_prefix(start);
     if (line.empty()) return {};
     const auto sp = line.find(' ');

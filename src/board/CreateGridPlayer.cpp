@@ -1,10 +1,9 @@
 #include "board/CreateGridPlayer.h"
 
-#include "platform/services/PlatformServices.h"
-
 #include "board/ItemGridControl.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/services/PlatformServices.h"
 #include "services/AdsController.h"
 #include "state/BoardText.h"
 #include "state/CoinMath.h"

@@ -7,11 +7,6 @@
 // CreateGridPlayer.cpp (start-up, grid, per-frame check, panel buttons),
 // LevelMaps.cpp (waves), BoardSave.cpp (save and lookups), HeroShop.cpp (buy buttons),
 // Skills.cpp (skill buttons and the freeze).
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Label.h"
@@ -19,6 +14,11 @@
 #include "state/EntityInfoPlayer.h"
 #include "state/EntityPosPlayer.h"
 #include "state/TYPE_PLAYER.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 class CreateGridPlayer : public vt::Component {
 public:

@@ -1,8 +1,5 @@
 #include "board/DragPlayer.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "board/CreateGridPlayer.h"
 #include "board/ItemGridControl.h"
 #include "platform/Camera.h"
@@ -11,6 +8,9 @@
 #include "platform/PhysicsWorld.h"
 #include "state/SoundManager.h"
 #include "units/PlayerController.h"
+
+#include <algorithm>
+#include <limits>
 
 vt::Ref<DragPlayer> DragPlayer::instance;
 

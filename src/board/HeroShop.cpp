@@ -87,9 +87,9 @@ void CreateGridPlayer::BuyHero(int index) {
         for (const auto& ref : listAllPlayer)
             if (auto* o = ref.get())
                 if (auto* pc = o->GetComponent<PlayerController>())
-                    squad = CoinMath::Add(squad, CoinMath::Whole(pc->TableAt(
-                                                     pc->listCoinGift_PlayerByLevel, pc->indexLevel,
-                                                     "listCoinGift_PlayerByLevel")));
+                    squad =
+                        CoinMath::Add(squad, CoinMath::Whole(pc->TableAt(pc->listCoinGift_PlayerByLevel, pc->indexLevel,
+                                                                         "listCoinGift_PlayerByLevel")));
         const std::int64_t total = CoinMath::Add(CoinText::Read(prefs), squad);
         const std::int64_t next = total > price ? total : price + PrefKeys::CurrentCoinBuyDefault;
         prefs.SetInt(shop.priceKey, StoredInt::ClampToInt32(next));
@@ -189,7 +189,8 @@ void CreateGridPlayer::UpdateStatusBuyPlayer() {
     for (std::size_t i = 0; i < 3; ++i) {
         const std::int64_t price = ReadPrice(kClasses[i].priceKey);
         vt::Label* label = i < listCoinBuyPlayer.size() ? listCoinBuyPlayer[i].get() : nullptr;
-        const vt::Ref<vt::GameObject> badge = i < listObjVideoAdsPlayer.size() ? listObjVideoAdsPlayer[i] : vt::Ref<vt::GameObject>{};
+        const vt::Ref<vt::GameObject> badge =
+            i < listObjVideoAdsPlayer.size() ? listObjVideoAdsPlayer[i] : vt::Ref<vt::GameObject>{};
         const bool tooDear = coinGame < price;
         if (label) {
             if (!tooDear) label->text = FormatNumber(price);

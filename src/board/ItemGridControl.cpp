@@ -1,7 +1,5 @@
 #include "board/ItemGridControl.h"
 
-#include <algorithm>
-
 #include "board/CreateGridPlayer.h"
 #include "board/DragPlayer.h"
 #include "platform/Collider.h"
@@ -9,6 +7,8 @@
 #include "platform/Rigidbody.h"
 #include "state/ConstanceGame.h"
 #include "units/PlayerController.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -75,7 +75,8 @@ void ItemGridControl::OnTriggerStay(vt::Collider& other) {
     };
     if (listPlayerGrid.empty()) {
         if (hero && !listed()) listPlayerGrid.push_back(otherObj.ref());
-    } else if (PlayerController* first = PlayerController::Of(listPlayerGrid[0]); first && hero && CanMergeAbove(*first, *hero)) {
+    } else if (PlayerController* first = PlayerController::Of(listPlayerGrid[0]);
+               first && hero && CanMergeAbove(*first, *hero)) {
         if (!listed()) listPlayerGrid.push_back(otherObj.ref());
     }
 
@@ -94,7 +95,8 @@ void ItemGridControl::OnTriggerStay(vt::Collider& other) {
         vt::GameObject* a = listPlayerGrid[0].get();
         vt::GameObject* b = listPlayerGrid[1].get();
         PlayerController* first = PlayerController::Of(listPlayerGrid[0]);
-        if (!a || !b || !first || a->name() != b->name() || first->indexLevel >= ConstanceGame::NUMBER_PLAYER - 1) return;
+        if (!a || !b || !first || a->name() != b->name() || first->indexLevel >= ConstanceGame::NUMBER_PLAYER - 1)
+            return;
         vt::GameObject* survivor = first->isSelected ? a : b;
         vt::GameObject* consumed = survivor == a ? b : a;
         if (DragPlayer* drag = DragPlayer::instance.get()) {

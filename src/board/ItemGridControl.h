@@ -2,10 +2,10 @@
 // One board cell: its number and place, its outline and floor, and the registry of the
 // heroes standing over it. While the squad is set up the cell accepts one hero, or a
 // second one only if the two could merge, and lights its outline for the held hero.
-#include <vector>
-
 #include "platform/Component.h"
 #include "platform/MeshRenderer.h"
+
+#include <vector>
 
 class ItemGridControl : public vt::Component {
 public:

@@ -1,7 +1,5 @@
 // The board controller's skill buttons: the robot, the airplane and the freeze. Each has
 // one free use in stock from the first run; after that each use costs a rewarded video.
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -10,6 +8,8 @@
 #include "services/AdsController.h"
 #include "state/PrefKeys.h"
 #include "state/SoundManager.h"
+
+#include <string>
 
 namespace {
 
@@ -77,7 +77,8 @@ void CreateGridPlayer::RewardSkillRobot_VideoAds() {
         vt::Log::Error("skills: no spawn point 10 for the robot; it enters at x 0");
     const vt::Vec3 at{x, kRobotPlace.y, kRobotPlace.z};
 
-    vt::GameObject* effect = EffectXuatHienRobot ? &vt::Instantiate(EffectXuatHienRobot, at, vt::kIdentityRotation) : nullptr;
+    vt::GameObject* effect =
+        EffectXuatHienRobot ? &vt::Instantiate(EffectXuatHienRobot, at, vt::kIdentityRotation) : nullptr;
     effXuatHienRobot = effect ? effect->ref() : ObjRef{};
     if (vt::GameObject* robot = CopyAt(Robot, at))
         robot->transform().SetParent(ParentListPlayer ? &ParentListPlayer->transform() : nullptr, true);

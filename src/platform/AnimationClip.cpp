@@ -11,14 +11,12 @@ constexpr double kMinLoopDuration = 1e-4;
 
 double FiniteOr0(double t) { return std::isfinite(t) ? t : 0.0; }
 
-template <class Key>
-void InsertSorted(std::vector<Key>& keys, Key key) {
+template <class Key> void InsertSorted(std::vector<Key>& keys, Key key) {
     auto at = std::upper_bound(keys.begin(), keys.end(), key.time, [](double t, const Key& k) { return t < k.time; });
     keys.insert(at, std::move(key));
 }
 
-template <class Key, class Mix>
-auto Sample(const std::vector<Key>& keys, double t, Mix mix) {
+template <class Key, class Mix> auto Sample(const std::vector<Key>& keys, double t, Mix mix) {
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     auto next = std::upper_bound(keys.begin(), keys.end(), t, [](double v, const Key& k) { return v < k.time; });

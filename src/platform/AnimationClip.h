@@ -6,11 +6,11 @@
 // keyframes may lie anywhere, and a track holds its first / last key outside its keys.
 // A bad duration (negative, not finite) reads as 0, and a clip shorter than 0.1 ms does
 // not loop (it would wrap thousands of times a frame).
+#include "platform/Math.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/Math.h"
 
 namespace vt {
 

@@ -1,12 +1,12 @@
 #include "platform/Animator.h"
 
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
-
-#include "platform/Engine.h"
-#include "platform/Log.h"
 
 namespace vt {
 
@@ -152,8 +152,7 @@ void Animator::ChooseState() {
     if (target < 0) return;
     const Hold hold = chosen && chosen->playThrough ? Hold::Pass : Hold::None;
     // A new state, or a play-through pass of the same one that has ended and starts again.
-    if (target != current_ ||
-        (hold == Hold::Pass && hold_ == Hold::Pass && !states_[target].clip.loop() && PassDone()))
+    if (target != current_ || (hold == Hold::Pass && hold_ == Hold::Pass && !states_[target].clip.loop() && PassDone()))
         Enter(target, hold);
 }
 
@@ -182,7 +181,8 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
         if (entries_ != entry || !isActiveAndEnabled()) return;
         // Copy: a handler may add components; the copies also keep them alive.
         const auto components = gameObject().components();
-        for (const auto& c : components) c->OnAnimationEvent(name);
+        for (const auto& c : components)
+            c->OnAnimationEvent(name);
     }
 }
 

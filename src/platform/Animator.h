@@ -29,15 +29,15 @@
 // A disabled animator is frozen: no rules, no time, no pose, no events. Parameters set
 // meanwhile count when it runs again. Unknown parameter names read as false / 0 and are
 // created when set; rules naming an unknown state are skipped (logged once).
+#include "platform/AnimationClip.h"
+#include "platform/Component.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/AnimationClip.h"
-#include "platform/Component.h"
 
 namespace vt {
 

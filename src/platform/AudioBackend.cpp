@@ -1,8 +1,8 @@
 #include "platform/AudioBackend.h"
 
-#include <algorithm>
-
 #include "platform/Engine.h"
+
+#include <algorithm>
 
 namespace vt {
 namespace {

@@ -1,9 +1,9 @@
 #include "platform/AudioSource.h"
 
+#include "platform/Engine.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/Engine.h"
 
 namespace vt {
 

@@ -4,11 +4,11 @@
 // still plays is asked of the backend (the silent backend keeps time only). The voice
 // stops when the object is destroyed. Play works whether or not the source is enabled
 // or shown: sound cues are asked for by name from anywhere.
-#include <cstdint>
-#include <memory>
-
 #include "platform/AudioBackend.h"
 #include "platform/Component.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace vt {
 

@@ -9,7 +9,7 @@
 namespace vt {
 
 class Button : public Component {
-  public:
+public:
     using Listener = std::function<void()>;
 
     bool interactable = true;

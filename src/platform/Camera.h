@@ -11,7 +11,7 @@
 namespace vt {
 
 class Camera : public Component {
-  public:
+public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 100.0f;
@@ -38,7 +38,7 @@ class Camera : public Component {
 
     [[nodiscard]] static Camera* main() { return Engine::Current().mainCamera(); }
 
-  private:
+private:
     // Half the view's height and width at distance 1 in front of the camera.
     [[nodiscard]] Vec2 HalfExtentAtUnitDepth() const;
 };

@@ -5,10 +5,10 @@
 // Contacts are reported to Receiver(): the nearest object, itself or an ancestor, that
 // has a Rigidbody, else the collider's own object. So a unit's child volumes speak
 // through the unit root that carries the body.
-#include <cstdint>
-
 #include "platform/Component.h"
 #include "platform/Math.h"
+
+#include <cstdint>
 
 namespace vt {
 
@@ -19,9 +19,9 @@ struct ColliderShape {
     enum class Kind { Box, Sphere };
     Kind kind = Kind::Box;
     Vec3 center{0.0f};
-    glm::mat3 axes{1.0f};     // box: world directions of its local x, y, z (unit length)
-    Vec3 halfExtents{0.0f};   // box only
-    float radius = 0.0f;      // sphere radius; for a box, its bounding-sphere radius
+    glm::mat3 axes{1.0f};   // box: world directions of its local x, y, z (unit length)
+    Vec3 halfExtents{0.0f}; // box only
+    float radius = 0.0f;    // sphere radius; for a box, its bounding-sphere radius
 };
 
 class Collider : public Component {

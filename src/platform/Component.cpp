@@ -1,9 +1,9 @@
 #include "platform/Component.h"
 
-#include <algorithm>
-
 #include "platform/Engine.h"
 #include "platform/Log.h"
+
+#include <algorithm>
 
 namespace vt {
 
@@ -40,7 +40,8 @@ void Component::StartRoutine(Routine routine) {
 void Component::StopAllRoutines() {
     // A routine that is running right now (it stopped itself) is only marked; its frame
     // is freed once it has suspended.
-    for (auto& s : routines_) s->cancelled = true;
+    for (auto& s : routines_)
+        s->cancelled = true;
     std::erase_if(routines_, [](const auto& s) { return !s->running; });
 }
 

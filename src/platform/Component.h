@@ -14,13 +14,13 @@
 //  - OnAnimationEvent: a timed clip event of an Animator on the same object.
 //  - OnDestroy: when the object is destroyed at the end of a frame or with its scene.
 // Any hook may destroy objects (itself included); destruction waits for the frame end.
+#include "platform/GameObject.h"
+#include "platform/Routine.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "platform/GameObject.h"
-#include "platform/Routine.h"
 
 namespace vt {
 
@@ -66,10 +66,7 @@ public:
     void StopAllRoutines();
     [[nodiscard]] std::size_t runningRoutines() const;
 
-    template <class T>
-    [[nodiscard]] Ref<T> refAs() {
-        return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
-    }
+    template <class T> [[nodiscard]] Ref<T> refAs() { return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this())); }
 
     // Engine bookkeeping.
     using Hook = std::uint8_t;

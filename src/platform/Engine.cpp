@@ -1,13 +1,13 @@
 #include "platform/Engine.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/UiSystem.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace vt {
 namespace {
@@ -15,8 +15,10 @@ Engine* gCurrent = nullptr;
 constexpr double kClockSlack = 1e-9; // absorbs the rounding of summed frame steps
 
 void CallOnDestroy(GameObject& o) {
-    for (const auto& c : o.components()) c->OnDestroy();
-    for (std::size_t i = 0; i < o.childCount(); ++i) CallOnDestroy(o.child(i));
+    for (const auto& c : o.components())
+        c->OnDestroy();
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        CallOnDestroy(o.child(i));
 }
 
 bool WaitOver(const WaitSpec& w, double time, double realtime) {
@@ -31,7 +33,8 @@ bool WaitOver(const WaitSpec& w, double time, double realtime) {
 
 void VisitDepthFirst(GameObject& o, const std::function<void(GameObject&)>& fn) {
     fn(o);
-    for (std::size_t i = 0; i < o.childCount(); ++i) VisitDepthFirst(o.child(i), fn);
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        VisitDepthFirst(o.child(i), fn);
 }
 } // namespace
 
@@ -115,7 +118,8 @@ void Engine::RunMainThreadQueue() {
         std::lock_guard lock(queueMutex_);
         actions.swap(queue_);
     }
-    for (auto& a : actions) a();
+    for (auto& a : actions)
+        a();
 }
 
 void Engine::PostToMainThread(std::function<void()> action) {
@@ -172,7 +176,8 @@ void Engine::AdvanceAnimators() {
 
 void Engine::ResumeRoutines() {
     if (!routineJoins_.empty()) {
-        std::sort(routineJoins_.begin(), routineJoins_.end(), [](const Slot& a, const Slot& b) { return a.seq < b.seq; });
+        std::sort(routineJoins_.begin(), routineJoins_.end(),
+                  [](const Slot& a, const Slot& b) { return a.seq < b.seq; });
         std::vector<Slot> merged;
         merged.reserve(routineOwners_.size() + routineJoins_.size());
         std::merge(routineOwners_.begin(), routineOwners_.end(), routineJoins_.begin(), routineJoins_.end(),
@@ -213,12 +218,14 @@ void Engine::ResumeRoutines() {
 }
 
 void Engine::InsertInOrder(std::vector<Slot>& list, Component& c) {
-    auto it = std::lower_bound(list.begin(), list.end(), c.seq_, [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
+    auto it = std::lower_bound(list.begin(), list.end(), c.seq_,
+                               [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
     list.insert(it, Slot{c.seq_, &c});
 }
 
 void Engine::Vacate(std::vector<Slot>& list, const Component& c) {
-    auto it = std::lower_bound(list.begin(), list.end(), c.seq_, [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
+    auto it = std::lower_bound(list.begin(), list.end(), c.seq_,
+                               [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
     if (it != list.end() && it->seq == c.seq_ && it->c == &c) it->c = nullptr;
 }
 
@@ -287,7 +294,9 @@ void Engine::Compact() {
     std::erase(animators_, nullptr);
 }
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    sceneBuilders_[std::move(name)] = std::move(builder);
+}
 
 bool Engine::HasScene(std::string_view name) const { return sceneBuilders_.find(name) != sceneBuilders_.end(); }
 
@@ -312,7 +321,8 @@ void Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::DontDestroyOnLoad(GameObject& obj) {
     GameObject* root = &obj;
-    while (root->parent()) root = root->parent();
+    while (root->parent())
+        root = root->parent();
     Scene* from = root->scene();
     if (!from || from == persistent_.get()) return;
     auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](const auto& r) { return r.get() == root; });
@@ -322,7 +332,9 @@ void Engine::DontDestroyOnLoad(GameObject& obj) {
     VisitDepthFirst(*root, [&](GameObject& o) { o.scene_ = persistent_.get(); });
 }
 
-GameObject& Engine::CreateObject(std::string name, Transform* parent) { return active_->CreateObject(std::move(name), parent); }
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    return active_->CreateObject(std::move(name), parent);
+}
 
 GameObject& Engine::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
     auto root = t.Build();

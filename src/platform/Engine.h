@@ -16,15 +16,6 @@
 // Components created during a frame, at any step (actions of the main-thread queue and
 // contact callbacks included), start in the next one. Only one Engine exists at a
 // time; Engine::Current() reaches it.
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "platform/AudioBackend.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -34,6 +25,15 @@
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "platform/WallClock.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace vt {
 
@@ -106,8 +106,7 @@ public:
     // Visits every object of both scenes depth-first; the callback must not add or
     // remove objects.
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
-    template <class T>
-    [[nodiscard]] T* FindComponent(bool includeInactive = false) const {
+    template <class T> [[nodiscard]] T* FindComponent(bool includeInactive = false) const {
         T* found = nullptr;
         ForEachObject([&](GameObject& o) {
             if (!found && (includeInactive || o.activeInHierarchy())) found = o.GetComponent<T>();

@@ -1,11 +1,11 @@
 #include "platform/GameObject.h"
 
-#include <algorithm>
-#include <atomic>
-
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+
+#include <algorithm>
+#include <atomic>
 
 namespace vt {
 namespace {
@@ -48,7 +48,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::NotifyDeactivated() {
-    for (const auto& c : components_) c->StopAllRoutines();
+    for (const auto& c : components_)
+        c->StopAllRoutines();
     for (const auto& ch : children_)
         if (ch->active_) ch->NotifyDeactivated();
 }
@@ -87,13 +88,15 @@ void GameObject::JoinScene(Scene* scene) {
         stack.pop_back();
         o->scene_ = scene;
         order.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(it->get());
     }
     if (!scene) return;
     for (GameObject* o : order) {
         // Copy: an Awake may add components to its own object.
         auto comps = o->components_;
-        for (const auto& c : comps) Engine::Current().OnComponentJoined(c);
+        for (const auto& c : comps)
+            Engine::Current().OnComponentJoined(c);
     }
 }
 

@@ -5,15 +5,15 @@
 // components. Everything else holds a Ref. Destroy() takes effect at the end of the
 // frame, so an object stays readable for the rest of the frame in which it was
 // destroyed; Ref reads as none afterwards.
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "platform/Ref.h"
-#include "platform/Transform.h"
 
 namespace vt {
 
@@ -63,8 +63,7 @@ public:
 
     // Adds a component. It is awoken at once if the object is in a scene, otherwise
     // when the object joins one.
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         T& ref = *c;
@@ -72,43 +71,39 @@ public:
         return ref;
     }
 
-    template <class T>
-    [[nodiscard]] T* GetComponent() const {
+    template <class T> [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    [[nodiscard]] Ref<T> GetComponentRef() const {
+    template <class T> [[nodiscard]] Ref<T> GetComponentRef() const {
         for (const auto& c : components_)
             if (auto t = std::dynamic_pointer_cast<T>(c)) return Ref<T>(t);
         return {};
     }
-    template <class T>
-    [[nodiscard]] std::vector<T*> GetComponents() const {
+    template <class T> [[nodiscard]] std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first.
-    template <class T>
-    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (const auto& ch : children_)
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (const auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
+        for (const auto& ch : children_)
+            ch->GetComponentsInChildren<T>(out, includeInactive);
     }
     // The nearest component of type T on this object or an ancestor.
-    template <class T>
-    [[nodiscard]] T* GetComponentInParent() const {
+    template <class T> [[nodiscard]] T* GetComponentInParent() const {
         for (const GameObject* o = this; o; o = o->parent_)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;

@@ -11,7 +11,7 @@ namespace vt {
 // A float held in [0, 1]: every write is clamped (NaN reads as 0), so neither a game
 // formula nor a bad saved value can push a fill out of range.
 class UnitFloat {
-  public:
+public:
     UnitFloat(float v = 1.0f) : value_(Clamp(v)) {}
     UnitFloat& operator=(float v) {
         value_ = Clamp(v);
@@ -22,13 +22,13 @@ class UnitFloat {
     operator float() const { return value_; }
     [[nodiscard]] float value() const { return value_; }
 
-  private:
+private:
     static float Clamp(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
     float value_;
 };
 
 class Image : public Component {
-  public:
+public:
     enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
     Image() = default;

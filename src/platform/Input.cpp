@@ -34,8 +34,10 @@ void Input::BeginFrame() {
     std::fill(std::begin(up_), std::end(up_), false);
     back_ = false;
     // Touches that ended last frame are gone; the rest stand still unless moved.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (auto& t : touches_) t.phase = TouchPhase::Stationary;
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : touches_)
+        t.phase = TouchPhase::Stationary;
 
     for (const Event& e : events) {
         switch (e.kind) {
@@ -51,7 +53,8 @@ void Input::BeginFrame() {
             }
             break;
         case Event::TouchEvent: {
-            auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.index; });
+            auto it =
+                std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.index; });
             if (it == touches_.end()) {
                 if (e.phase != TouchPhase::Began) break;
                 touches_.push_back({e.index, e.point, TouchPhase::Began});

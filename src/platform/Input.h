@@ -3,10 +3,10 @@
 // the engine applies them at the start of each frame, so every component of a frame
 // sees the same snapshot. Screen points are canvas pixels (540 x 960), origin at the
 // bottom left, y up.
+#include "platform/Math.h"
+
 #include <mutex>
 #include <vector>
-
-#include "platform/Math.h"
 
 namespace vt {
 

@@ -8,7 +8,7 @@
 namespace vt {
 
 class Label : public Component {
-  public:
+public:
     enum class Alignment { Left, Center, Right };
 
     Label() = default;

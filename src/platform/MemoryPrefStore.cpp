@@ -31,7 +31,8 @@ void MemoryPrefStore::SetString(std::string_view key, std::string_view value) {
 std::vector<PrefEntry> MemoryPrefStore::All() const {
     std::vector<PrefEntry> out;
     out.reserve(entries_.size());
-    for (const auto& [key, entry] : entries_) out.push_back(entry);
+    for (const auto& [key, entry] : entries_)
+        out.push_back(entry);
     return out;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // What a 3D object looks like: a simple shape in a material colour. The window's
 // renderer draws every shown MeshRenderer; headless runs ignore them.
-#include <deque>
-#include <string>
-
 #include "platform/Component.h"
 #include "platform/Math.h"
+
+#include <deque>
+#include <string>
 
 namespace vt {
 
@@ -39,7 +39,7 @@ public:
 
     Vec4 startColor{1.0f};
     Vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
-    float time = 0.25f;  // seconds a point stays on the trail
+    float time = 0.25f; // seconds a point stays on the trail
     float width = 0.05f;
 
     void Start() override { Record(); }

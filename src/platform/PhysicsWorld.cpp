@@ -1,12 +1,12 @@
 #include "platform/PhysicsWorld.h"
 
+#include "platform/Log.h"
+#include "platform/Rigidbody.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
-
-#include "platform/Log.h"
-#include "platform/Rigidbody.h"
 
 namespace vt {
 namespace {
@@ -192,10 +192,11 @@ void PhysicsWorld::CollectLive() {
 void PhysicsWorld::FindContacts() {
     current_.clear();
     ended_.clear();
-    // Sweep and prune along x (bounding boxes checked on y and z) finds the pairs whose bounding spheres may touch; they are
-    // then tested in registration order, as a test of every pair would visit them.
+    // Sweep and prune along x (bounding boxes checked on y and z) finds the pairs whose bounding spheres may touch;
+    // they are then tested in registration order, as a test of every pair would visit them.
     sweep_.resize(live_.size());
-    for (std::uint32_t i = 0; i < sweep_.size(); ++i) sweep_[i] = i;
+    for (std::uint32_t i = 0; i < sweep_.size(); ++i)
+        sweep_[i] = i;
     std::sort(sweep_.begin(), sweep_.end(), [&](std::uint32_t a, std::uint32_t b) {
         return live_[a].lo.x < live_[b].lo.x || (live_[a].lo.x == live_[b].lo.x && a < b);
     });
@@ -232,7 +233,8 @@ void PhysicsWorld::FindContacts() {
     };
     std::size_t k = 0;
     for (Contact& c : current_) {
-        while (k < contacts_.size() && key(contacts_[k]) < key(c)) ended_.push_back(contacts_[k++]);
+        while (k < contacts_.size() && key(contacts_[k]) < key(c))
+            ended_.push_back(contacts_[k++]);
         if (k < contacts_.size() && key(contacts_[k]) == key(c)) {
             // A pair that changed kind ends as the old kind and begins as the new one.
             c.begun = contacts_[k].trigger != c.trigger;
@@ -250,7 +252,8 @@ void PhysicsWorld::FindContacts() {
             fresh(c);
         }
     }
-    while (k < contacts_.size()) ended_.push_back(contacts_[k++]);
+    while (k < contacts_.size())
+        ended_.push_back(contacts_[k++]);
 }
 
 void PhysicsWorld::Step() {
@@ -274,10 +277,12 @@ void PhysicsWorld::Step() {
     current_.clear();
 
     // Report() checks both sides first, so ended pairs of destroyed objects drop silently.
-    for (const Contact& c : ended_) Report(c, c.trigger ? Hook::TriggerExit : Hook::CollisionExit);
+    for (const Contact& c : ended_)
+        Report(c, c.trigger ? Hook::TriggerExit : Hook::CollisionExit);
     for (const Contact& c : contacts_)
         if (c.begun && c.trigger) Report(c, Hook::TriggerEnter);
-    for (const Contact& c : contacts_) Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay);
+    for (const Contact& c : contacts_)
+        Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay);
 }
 
 void PhysicsWorld::Report(const Contact& c, Hook hook) {
@@ -328,8 +333,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
         if (!c || c->isTrigger || !c->isActiveAndEnabled() || !c->gameObject().scene()) continue;
         const ColliderShape s = c->WorldShape();
         float t = 0.0f;
-        const bool hit = s.kind == ColliderShape::Kind::Box ? RayBox(ray.origin, dir, s, t)
-                                                            : RaySphere(ray.origin, dir, s, t);
+        const bool hit =
+            s.kind == ColliderShape::Kind::Box ? RayBox(ray.origin, dir, s, t) : RaySphere(ray.origin, dir, s, t);
         if (!hit || t > maxDistance) continue;
         // Strictly nearer only: on a tie the earlier registered collider wins.
         if (!best || t < best->distance) best = RaycastHit{c, ray.origin + dir * t, t};

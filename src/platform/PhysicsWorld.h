@@ -24,14 +24,14 @@
 //
 // Integrate moves the non-kinematic bodies (see Rigidbody); the engine calls it before
 // each Step, so contacts are found where the bodies now are.
+#include "platform/Collider.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "platform/Collider.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
 
 namespace vt {
 
@@ -107,13 +107,13 @@ private:
     // False once the side is destroyed or waiting to be: the pair's calls stop.
     bool Tell(const Contact& c, Collider& self, Collider& other, Hook hook);
 
-    std::vector<Entry> entries_; // registration order
+    std::vector<Entry> entries_;     // registration order
     std::vector<Rigidbody*> bodies_; // registration order; freed ones are nullptr
     std::uint64_t nextSerial_ = 1;
     bool stepping_ = false;
     // Reused every step.
     std::vector<Live> live_;
-    std::vector<std::uint32_t> sweep_;                          // live_ indices by lo.x
+    std::vector<std::uint32_t> sweep_;                           // live_ indices by lo.x
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_; // candidate pairs, by index
     std::vector<Contact> contacts_; // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;

@@ -12,7 +12,8 @@ std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); 
 } // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    for (auto& v : s_) v = SplitMix(seed);
+    for (auto& v : s_)
+        v = SplitMix(seed);
 }
 
 std::uint64_t Random::Next() {
@@ -33,7 +34,8 @@ int Random::Range(int min, int max) {
     // Rejection keeps every value equally likely.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r = Next();
-    while (r >= limit) r = Next();
+    while (r >= limit)
+        r = Next();
     return static_cast<int>(min + static_cast<std::int64_t>(r % span));
 }
 

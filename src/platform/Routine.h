@@ -71,9 +71,7 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter Wait(double seconds) {
-    return {{WaitClock::Game, RoutineClock(WaitClock::Game) + seconds, {}}};
-}
+inline WaitAwaiter Wait(double seconds) { return {{WaitClock::Game, RoutineClock(WaitClock::Game) + seconds, {}}}; }
 inline WaitAwaiter WaitRealtime(double seconds) {
     return {{WaitClock::Real, RoutineClock(WaitClock::Real) + seconds, {}}};
 }

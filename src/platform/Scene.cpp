@@ -5,8 +5,10 @@
 namespace vt {
 namespace {
 void CallOnDestroy(GameObject& o) {
-    for (const auto& c : o.components()) c->OnDestroy();
-    for (std::size_t i = 0; i < o.childCount(); ++i) CallOnDestroy(o.child(i));
+    for (const auto& c : o.components())
+        c->OnDestroy();
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        CallOnDestroy(o.child(i));
 }
 } // namespace
 
@@ -35,7 +37,8 @@ GameObject& Scene::Adopt(std::shared_ptr<GameObject> root, Transform* parent) {
 void Scene::Clear() {
     // OnDestroy may request more destruction; everything here goes anyway.
     auto roots = roots_;
-    for (const auto& r : roots) CallOnDestroy(*r);
+    for (const auto& r : roots)
+        CallOnDestroy(*r);
     roots_.clear();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // A named set of root objects. The engine keeps the active scene and a persistent one
 // whose objects survive scene loads.
+#include "platform/GameObject.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/GameObject.h"
 
 namespace vt {
 

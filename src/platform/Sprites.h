@@ -17,7 +17,7 @@ struct SpriteImage {
 };
 
 class Sprites {
-  public:
+public:
     // Replaces a sprite of the same name; an image whose pixel count does not match its
     // size is refused (returns false).
     static bool Register(const std::string& name, SpriteImage image);

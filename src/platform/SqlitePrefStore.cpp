@@ -3,18 +3,17 @@
 #include "platform/Log.h"
 #include "platform/WalCheckpointer.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vt {
 namespace {
@@ -32,18 +31,15 @@ constexpr double kRetrySeconds = 1.0;
 constexpr int kRowsNamedInLog = 10;
 constexpr int kDefaultBusyTimeoutMs = 1000;
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE prefs("
-    "key TEXT PRIMARY KEY NOT NULL, "
-    "type TEXT NOT NULL CHECK(type IN ('int', 'text')), "
-    "value NOT NULL"
-    ") WITHOUT ROWID";
-constexpr const char* kUpsertInt =
-    "INSERT INTO prefs(key, type, value) VALUES(?1, 'int', ?2) "
-    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-constexpr const char* kUpsertText =
-    "INSERT INTO prefs(key, type, value) VALUES(?1, 'text', ?2) "
-    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kCreateTable = "CREATE TABLE prefs("
+                                     "key TEXT PRIMARY KEY NOT NULL, "
+                                     "type TEXT NOT NULL CHECK(type IN ('int', 'text')), "
+                                     "value NOT NULL"
+                                     ") WITHOUT ROWID";
+constexpr const char* kUpsertInt = "INSERT INTO prefs(key, type, value) VALUES(?1, 'int', ?2) "
+                                   "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kUpsertText = "INSERT INTO prefs(key, type, value) VALUES(?1, 'text', ?2) "
+                                    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
 struct QueryResult {
@@ -390,9 +386,9 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     if (store->lockFd_ < 0) {
         const int err = errno;
         store.reset();
-        return fail(err == EACCES || err == EROFS ? "the file or its directory is read-only (" +
-                                                        std::string(std::strerror(err)) + ")"
-                                                  : "cannot open (" + std::string(std::strerror(err)) + ")");
+        return fail(err == EACCES || err == EROFS
+                        ? "the file or its directory is read-only (" + std::string(std::strerror(err)) + ")"
+                        : "cannot open (" + std::string(std::strerror(err)) + ")");
     }
     if (::flock(store->lockFd_, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
@@ -541,7 +537,8 @@ std::string SqlitePrefStore::GetString(std::string_view key, std::string_view de
 std::vector<PrefEntry> SqlitePrefStore::All() const {
     std::vector<PrefEntry> out;
     out.reserve(entries_.size());
-    for (const auto& [key, entry] : entries_) out.push_back(entry);
+    for (const auto& [key, entry] : entries_)
+        out.push_back(entry);
     return out;
 }
 
@@ -581,7 +578,8 @@ bool SqlitePrefStore::WritePending(std::string& why) {
         sqlite3_stmt* statement = entry.isText ? setText_.get() : setInt_.get();
         int rc = BindText(statement, 1, key);
         if (rc == SQLITE_OK)
-            rc = entry.isText ? BindText(statement, 2, entry.textValue) : sqlite3_bind_int(statement, 2, entry.intValue);
+            rc =
+                entry.isText ? BindText(statement, 2, entry.textValue) : sqlite3_bind_int(statement, 2, entry.intValue);
         if (rc == SQLITE_OK) rc = sqlite3_step(statement);
         if (rc != SQLITE_DONE) why = "'" + key + "': " + sqlite3_errmsg(db_);
         sqlite3_reset(statement);

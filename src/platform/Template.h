@@ -1,11 +1,11 @@
 #pragma once
 // A template is a named factory: each Build() makes a fresh object tree, so every copy
 // owns fresh copies of its tables. Engine::Instantiate names the copy "<name>(Clone)".
+#include "platform/GameObject.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "platform/GameObject.h"
 
 namespace vt {
 

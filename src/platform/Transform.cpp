@@ -21,7 +21,8 @@ Mat4 Transform::localMatrix() const {
 
 Mat4 Transform::localToWorld() const {
     Mat4 m = localMatrix();
-    for (const Transform* p = parent(); p; p = p->parent()) m = p->localMatrix() * m;
+    for (const Transform* p = parent(); p; p = p->parent())
+        m = p->localMatrix() * m;
     return m;
 }
 
@@ -38,7 +39,8 @@ void Transform::SetPosition(const Vec3& world) {
 
 Quat Transform::rotation() const {
     Quat q = localRotation_;
-    for (const Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
+    for (const Transform* p = parent(); p; p = p->parent())
+        q = p->localRotation_ * q;
     return q;
 }
 
@@ -50,7 +52,8 @@ void Transform::SetRotation(const Quat& world) {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
+    for (const Transform* p = parent(); p; p = p->parent())
+        s *= p->localScale_;
     return s;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent. The parent
 // link mirrors ownership: a parent object owns its children (see GameObject).
-#include <cstddef>
-
 #include "platform/Math.h"
+
+#include <cstddef>
 
 namespace vt {
 

@@ -17,7 +17,7 @@
 namespace vt {
 
 class UiRect : public Component {
-  public:
+public:
     UiRect() = default;
     explicit UiRect(Vec2 sizePixels, Vec2 pivotPoint = {0.5f, 0.5f}) : size(sizePixels), pivot(pivotPoint) {}
     ~UiRect() override;
@@ -41,7 +41,7 @@ class UiRect : public Component {
     // World rotation about Z in degrees.
     [[nodiscard]] float CanvasRotation() const;
 
-  private:
+private:
     [[nodiscard]] Vec2 ToCanvas(Vec2 rectLocal) const;
 };
 

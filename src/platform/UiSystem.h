@@ -24,7 +24,7 @@ class Input;
 class UiRect;
 
 class UiSystem {
-  public:
+public:
     UiSystem();
     ~UiSystem();
     UiSystem(const UiSystem&) = delete;
@@ -48,7 +48,7 @@ class UiSystem {
     // The button a press at this point would pick, or nullptr.
     [[nodiscard]] Button* ButtonAt(Vec2 canvasPoint) const;
 
-  private:
+private:
     void Press(Vec2 point);
     void Release(Vec2 point);
     void Cancel();

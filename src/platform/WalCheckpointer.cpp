@@ -18,8 +18,8 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& openN
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(openName.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        error = std::string("cannot open the checkpoint connection (") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
-                ")";
+        error = std::string("cannot open the checkpoint connection (") +
+                (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")";
         sqlite3_close(db);
         return nullptr;
     }

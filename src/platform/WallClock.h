@@ -13,7 +13,7 @@
 namespace vt {
 
 class WallClock {
-  public:
+public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     // Follows the machine's clock.
@@ -33,7 +33,7 @@ class WallClock {
     // time does not exist there.
     [[nodiscard]] static std::optional<TimePoint> ParseLocal(std::string_view text);
 
-  private:
+private:
     bool simulated_ = false;
     TimePoint start_{};
     // Game time and skips, kept apart from the start so that small steps do not round away.

@@ -1,14 +1,13 @@
 #include "scenes/CardPanels.h"
 
 #include "board/CreateGridPlayer.h"
-#include "scenes/Screen.h"
-
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/UiRect.h"
 #include "scenes/Portraits.h"
+#include "scenes/Screen.h"
 #include "screens/ItemCardControl.h"
 #include "state/ConstanceGame.h"
 
@@ -31,7 +30,7 @@ const Vec4 kStarSlot{0.0f, 0.0f, 0.0f, 0.45f};
 // Lines the container's cards up in level order: two columns, top row first. Cards
 // that are leaving (hidden or destroyed this frame) take no slot.
 class CardGrid : public vt::Component {
-  public:
+public:
     void Update() override {
         GameObject& self = gameObject();
         int slot = 0;
@@ -222,4 +221,6 @@ CardPanels::Built CardPanels::Build(Ui& ui, GameObject& canvas, const GameData& 
     return built;
 }
 
-void BuildCardScreens(const Screen& s) { s.board.MyCardPanel = CardPanels::Build(s.ui, s.canvas, s.data, s.mainPanel.ref()).MyCardPanel; }
+void BuildCardScreens(const Screen& s) {
+    s.board.MyCardPanel = CardPanels::Build(s.ui, s.canvas, s.data, s.mainPanel.ref()).MyCardPanel;
+}

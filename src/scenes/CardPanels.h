@@ -10,7 +10,7 @@
 #include "screens/UnlockedPlayerControl.h"
 
 class CardPanels {
-  public:
+public:
     // Card size and the container's two columns by five rows, in canvas pixels.
     static constexpr float kCardWidth = 250.0f;
     static constexpr float kCardHeight = 142.0f;

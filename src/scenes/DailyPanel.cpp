@@ -1,13 +1,13 @@
 // The daily gift calendar, and the start check that sets the main panel's notice badges.
-#include <array>
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "scenes/GiftArt.h"
 #include "scenes/Portraits.h"
 #include "scenes/Screen.h"
 #include "screens/CheckNotice.h"
 #include "screens/DailyControl.h"
+
+#include <array>
+#include <string>
 
 using namespace scene_ui;
 
@@ -23,7 +23,8 @@ const Vec4 kClaim{0.2f, 0.72f, 0.3f, 1.0f};
 
 std::string Grouped(std::int64_t v) {
     std::string digits = std::to_string(v);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
     return digits;
 }
 
@@ -37,16 +38,18 @@ void DayCard(Ui& ui, GameObject& parent, DailyControl& daily, const vt::Ref<Dail
     const std::string k = std::to_string(day - 1);
     GameObject& card = ui.Panel(parent, "Day" + std::to_string(day), at, Vec2{216.0f, 268.0f}, kCard, false);
     card.GetComponent<vt::Image>()->sprite = "card";
-    ui.Text(card, "Title", Vec2{0.0f, 106.0f}, Vec2{200.0f, 40.0f}, "DAY " + std::to_string(day), 30.0f, kCardTitle, true);
+    ui.Text(card, "Title", Vec2{0.0f, 106.0f}, Vec2{200.0f, 40.0f}, "DAY " + std::to_string(day), 30.0f, kCardTitle,
+            true);
     GameObject& box = ui.Rect(&card, "GiftIcon", Vec2{0.0f, 28.0f}, Vec2{day == 4 ? 120.0f : 100.0f});
     box.AddComponent<vt::Image>(GiftArt::kGiftBox);
     GameObject& coins = ui.Rect(&card, "Coins", Vec2{0.0f, -48.0f}, Vec2{190.0f, 40.0f});
-    ui.Panel(coins, "CoinIcon", Vec2{-58.0f, 0.0f}, Vec2{30.0f, 30.0f}, kWhite, false).GetComponent<vt::Image>()->sprite =
-        Portraits::kCoin;
+    ui.Panel(coins, "CoinIcon", Vec2{-58.0f, 0.0f}, Vec2{30.0f, 30.0f}, kWhite, false)
+        .GetComponent<vt::Image>()
+        ->sprite = Portraits::kCoin;
     ui.Text(coins, "Amount", Vec2{16.0f, 0.0f}, Vec2{120.0f, 38.0f},
             Grouped(DailyControl::kGifts[static_cast<std::size_t>(day - 1)]), 30.0f, kCardTitle, true);
-    vt::Button& take = ui.Button(card, "ReceiveBtn[" + k + "]", Vec2{0.0f, -100.0f}, Vec2{170.0f, 52.0f}, "CLAIM", kClaim,
-                                 [dailyRef, day] {
+    vt::Button& take = ui.Button(card, "ReceiveBtn[" + k + "]", Vec2{0.0f, -100.0f}, Vec2{170.0f, 52.0f}, "CLAIM",
+                                 kClaim, [dailyRef, day] {
                                      if (auto* d = dailyRef.get()) d->PressGetGiftByDay(day);
                                  });
     daily.ReceiveBtn.push_back(take.refAs<vt::Button>());
@@ -78,15 +81,19 @@ void BuildDailyPanel(const Screen& s) {
     ui.Text(content, "Title", Vec2{0.0f, 322.0f}, Vec2{400.0f, 64.0f}, "DAILY GIFT", 46.0f, kGoldText, true);
     ui.Text(content, "Hint", Vec2{0.0f, 280.0f}, Vec2{440.0f, 30.0f}, "Come back every day for a bigger gift", 20.0f,
             Vec4{0.85f, 0.88f, 0.95f, 1.0f});
-    GameObject& coinBar = ui.Panel(content, "CoinBar", Vec2{0.0f, 232.0f}, Vec2{200.0f, 48.0f}, Vec4{0, 0, 0, 0.45f}, false);
+    GameObject& coinBar =
+        ui.Panel(content, "CoinBar", Vec2{0.0f, 232.0f}, Vec2{200.0f, 48.0f}, Vec4{0, 0, 0, 0.45f}, false);
     coinBar.GetComponent<vt::Image>()->sprite = "card";
-    ui.Panel(coinBar, "CoinIcon", Vec2{-72.0f, 0.0f}, Vec2{36.0f, 36.0f}, kWhite, false).GetComponent<vt::Image>()->sprite =
-        Portraits::kCoin;
-    daily.CoinTxt =
-        ui.Text(coinBar, "CoinTxt", Vec2{16.0f, 0.0f}, Vec2{150.0f, 44.0f}, "0", 30.0f, kGoldText, true).refAs<vt::Label>();
+    ui.Panel(coinBar, "CoinIcon", Vec2{-72.0f, 0.0f}, Vec2{36.0f, 36.0f}, kWhite, false)
+        .GetComponent<vt::Image>()
+        ->sprite = Portraits::kCoin;
+    daily.CoinTxt = ui.Text(coinBar, "CoinTxt", Vec2{16.0f, 0.0f}, Vec2{150.0f, 44.0f}, "0", 30.0f, kGoldText, true)
+                        .refAs<vt::Label>();
 
-    const std::array<Vec2, 4> at{Vec2{-116.0f, 56.0f}, Vec2{116.0f, 56.0f}, Vec2{-116.0f, -216.0f}, Vec2{116.0f, -216.0f}};
-    for (int day = 1; day <= 4; ++day) DayCard(ui, content, daily, dailyRef, day, at[static_cast<std::size_t>(day - 1)]);
+    const std::array<Vec2, 4> at{Vec2{-116.0f, 56.0f}, Vec2{116.0f, 56.0f}, Vec2{-116.0f, -216.0f},
+                                 Vec2{116.0f, -216.0f}};
+    for (int day = 1; day <= 4; ++day)
+        DayCard(ui, content, daily, dailyRef, day, at[static_cast<std::size_t>(day - 1)]);
 
     ui.Button(content, "PressClose", Vec2{214.0f, 334.0f}, Vec2{64.0f, 64.0f}, "X", kBadgeColor,
               Call(dailyRef, &DailyControl::PressClose));

@@ -1,10 +1,10 @@
 // The PVP opponent search: the player against a name still being looked for.
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "scenes/Portraits.h"
 #include "scenes/Screen.h"
 #include "screens/FindUserPVPControl.h"
+
+#include <string>
 
 using namespace scene_ui;
 
@@ -17,10 +17,11 @@ const Vec4 kBlue{0.2f, 0.5f, 0.9f, 1.0f};
 const Vec4 kRed{0.85f, 0.25f, 0.2f, 1.0f};
 
 // One side of the match: a framed portrait and a name plate.
-vt::Label& Fighter(Ui& ui, GameObject& parent, const std::string& name, float x, Vec4 colour, const std::string& portrait,
-                   const std::string& labelName, const std::string& label) {
+vt::Label& Fighter(Ui& ui, GameObject& parent, const std::string& name, float x, Vec4 colour,
+                   const std::string& portrait, const std::string& labelName, const std::string& label) {
     GameObject& side = ui.Rect(&parent, name, Vec2{x, 60.0f}, Vec2{200.0f, 260.0f});
-    ui.Panel(side, "Frame", Vec2{0.0f, 30.0f}, Vec2{176.0f, 176.0f}, colour, false).GetComponent<vt::Image>()->sprite = "card";
+    ui.Panel(side, "Frame", Vec2{0.0f, 30.0f}, Vec2{176.0f, 176.0f}, colour, false).GetComponent<vt::Image>()->sprite =
+        "card";
     GameObject& face = ui.Rect(&side, "Portrait", Vec2{0.0f, 30.0f}, Vec2{160.0f, 160.0f});
     face.AddComponent<vt::Image>(portrait);
     if (portrait.empty()) {

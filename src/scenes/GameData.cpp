@@ -1,15 +1,14 @@
 #include "scenes/GameData.h"
 
+#include "state/TYPE_PLAYER.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
-
-#include "state/TYPE_PLAYER.h"
 
 namespace vantorel_data {
 std::string_view EmbeddedGameData();
@@ -69,14 +68,16 @@ float NumberField(const json& obj, const std::string& path, std::string_view key
 int IntField(const json& v, const std::string& path, int lo, int hi) {
     if (!v.is_number_integer()) Fail(path, "expected a whole number, found " + Describe(v));
     const auto i = v.get<std::int64_t>();
-    if (i < lo || i > hi) Fail(path, std::to_string(i) + " is outside " + std::to_string(lo) + " .. " + std::to_string(hi));
+    if (i < lo || i > hi)
+        Fail(path, std::to_string(i) + " is outside " + std::to_string(lo) + " .. " + std::to_string(hi));
     return static_cast<int>(i);
 }
 
 const json& Array(const json& v, const std::string& path, std::size_t minSize, std::size_t maxSize) {
     if (!v.is_array()) Fail(path, "expected an array, found " + Describe(v));
     if (v.size() < minSize || v.size() > maxSize) {
-        if (minSize == maxSize) Fail(path, "expected " + std::to_string(minSize) + " entries, found " + std::to_string(v.size()));
+        if (minSize == maxSize)
+            Fail(path, "expected " + std::to_string(minSize) + " entries, found " + std::to_string(v.size()));
         Fail(path, "expected " + std::to_string(minSize) + " to " + std::to_string(maxSize) + " entries, found " +
                        std::to_string(v.size()));
     }
@@ -89,7 +90,8 @@ std::vector<float> LevelTable(const json& obj, const std::string& path, std::str
     const json& a = Array(Field(obj, path, key), p, GameData::kLevels, GameData::kLevels);
     std::vector<float> out;
     out.reserve(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) out.push_back(Number(a[i], At(p, i), lo, hi));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        out.push_back(Number(a[i], At(p, i), lo, hi));
     return out;
 }
 
@@ -101,7 +103,8 @@ vt::Vec3 Vec3Of(const json& v, const std::string& path, float lo = -1000.0f, flo
 vt::Vec4 ColorOf(const json& v, const std::string& path) {
     const json& a = Array(v, path, 3, 4);
     vt::Vec4 c{1.0f};
-    for (std::size_t i = 0; i < a.size(); ++i) c[static_cast<int>(i)] = Number(a[i], At(path, i), 0.0f, 1.0f);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        c[static_cast<int>(i)] = Number(a[i], At(path, i), 0.0f, 1.0f);
     return c;
 }
 
@@ -140,7 +143,8 @@ std::vector<vt::Vec4> Trail(const json& obj, const std::string& path, std::strin
     const std::string p = Join(path, key);
     const json& a = Array(Field(obj, path, key), p, GameData::kLevels, GameData::kLevels);
     std::vector<vt::Vec4> out;
-    for (std::size_t i = 0; i < a.size(); ++i) out.push_back(ColorOf(a[i], At(p, i)));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        out.push_back(ColorOf(a[i], At(p, i)));
     return out;
 }
 
@@ -192,14 +196,16 @@ GameData Read(const json& root) {
     d.boardScale = Vec3Of(Field(board, "board", "scale"), "board.scale", 0.01f, 100.0f);
 
     const json& spawns = Array(Field(root, "", "spawnPoints"), "spawnPoints", GameData::kSpawnPoints, 64);
-    for (std::size_t i = 0; i < spawns.size(); ++i) d.spawnPoints.push_back(Vec3Of(spawns[i], At("spawnPoints", i)));
+    for (std::size_t i = 0; i < spawns.size(); ++i)
+        d.spawnPoints.push_back(Vec3Of(spawns[i], At("spawnPoints", i)));
 
     const json& markers = Field(root, "", "markers");
     d.posStartPlane = Vec3Of(Field(markers, "markers", "PosStartPlane"), "markers.PosStartPlane");
     d.posEndPlane = Vec3Of(Field(markers, "markers", "PosEndPlane"), "markers.PosEndPlane");
     const char* names[3] = {"Ground_13 (4,0)_Enemy", "Ground_3 (4,2)_Enemy", "Ground_4 (0,2)_Enemy"};
     for (int i = 0; i < 3; ++i)
-        d.enemyMarkers[static_cast<std::size_t>(i)] = Vec3Of(Field(markers, "markers", names[i]), Join("markers", names[i]));
+        d.enemyMarkers[static_cast<std::size_t>(i)] =
+            Vec3Of(Field(markers, "markers", names[i]), Join("markers", names[i]));
 
     const json& cam = Field(root, "", "camera");
     d.cameraPosition = Vec3Of(Field(cam, "camera", "position"), "camera.position");

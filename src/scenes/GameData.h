@@ -6,13 +6,13 @@
 // The numbers live in data/game.json, built into the binary; `--data FILE` replaces them.
 // A file that is not JSON, or lacks a field, or holds one of the wrong type or range, is
 // rejected with an error naming the field's path ("heroes.near.hpNear[3]: ...").
+#include "platform/Math.h"
+
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/Math.h"
 
 class GameData {
 public:
@@ -30,12 +30,12 @@ public:
         std::vector<float> hpFar;       // health by level, archer and magic classes
         std::vector<float> damageNear0; // hero classes: one per template; else one value
         std::vector<float> damageFar0;
-        std::vector<float> coin;        // coin value by level, before the unit doubles it
+        std::vector<float> coin; // coin value by level, before the unit doubles it
     };
 
     struct Boss {
         std::string name;
-        float scale = 1.0f;   // a boss keeps its template's scale
+        float scale = 1.0f; // a boss keeps its template's scale
         vt::Vec4 color{1.0f};
         UnitTables tables;
     };

@@ -1,9 +1,5 @@
 #include "scenes/GamePlayScene.h"
 
-#include <cmath>
-#include <functional>
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "board/DragPlayer.h"
 #include "board/ItemGridControl.h"
@@ -26,6 +22,10 @@
 #include "screens/KimSpinControl.h"
 #include "screens/WinLoseControl.h"
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 namespace {
 
 using namespace scene_ui;
@@ -44,7 +44,8 @@ vt::Template GamePlayScene::GroundCell(const GameData&) {
         const float d = CreateGridPlayer::kCellStepZ * kCellFill;
         root.SetTag("Grid");
         auto& cell = root.AddComponent<ItemGridControl>();
-        auto& volume = root.AddComponent<vt::BoxCollider>(Vec3{w, kCellHeight, d}, Vec3{0.0f, kCellHeight * 0.5f, 0.0f});
+        auto& volume =
+            root.AddComponent<vt::BoxCollider>(Vec3{w, kCellHeight, d}, Vec3{0.0f, kCellHeight * 0.5f, 0.0f});
         volume.isTrigger = true;
 
         cell.listMatLine = {vt::Material{"LineNormal", Vec4{0.95f, 0.95f, 0.95f, 1.0f}},
@@ -116,7 +117,8 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
     board.ObjectBoxCoinFarm = UnitTemplates::BoxCoin(data);
 
     for (std::size_t i = 0; i < data.spawnPoints.size(); ++i)
-        board.listPosShowEnemy.push_back(Marker(scene, "listPosShowEnemy[" + std::to_string(i) + "]", data.spawnPoints[i]).ref());
+        board.listPosShowEnemy.push_back(
+            Marker(scene, "listPosShowEnemy[" + std::to_string(i) + "]", data.spawnPoints[i]).ref());
     board.PosStartPlane = Marker(scene, "PosStartPlane", data.posStartPlane).ref();
     Marker(scene, "PosEndPlane", data.posEndPlane);
     Marker(scene, "Ground_13 (4,0)_Enemy", data.enemyMarkers[0]);
@@ -125,9 +127,11 @@ void GamePlayScene::Build(vt::Scene& scene, const GameData& data) {
 
     // The canvas; the main panel is a layout container, so the board under it stays reachable.
     Ui ui(scene);
-    GameObject& canvas = ui.Rect(nullptr, "Canvas", Vec2{vt::Engine::kCanvasWidth * 0.5f, vt::Engine::kCanvasHeight * 0.5f},
-                                 Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight});
-    GameObject& main = ui.Rect(&canvas, "MainPanel", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight});
+    GameObject& canvas =
+        ui.Rect(nullptr, "Canvas", Vec2{vt::Engine::kCanvasWidth * 0.5f, vt::Engine::kCanvasHeight * 0.5f},
+                Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight});
+    GameObject& main =
+        ui.Rect(&canvas, "MainPanel", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight});
     board.MainPanel = main.ref();
 
     const Screen screen{scene, ui, data, canvas, main, board, boardRef};

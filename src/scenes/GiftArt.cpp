@@ -1,24 +1,24 @@
 #include "scenes/GiftArt.h"
 
+#include "platform/Math.h"
+#include "scenes/PaintCanvas.h"
+#include "scenes/Palette.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <vector>
 
-#include "platform/Math.h"
-#include "scenes/PaintCanvas.h"
-#include "scenes/Palette.h"
-
 namespace {
 
-using vt::Vec2;
-using vt::Vec3;
-using vt::Vec4;
 using paint::Circle;
 using paint::Mix;
 using paint::RoundBox;
 using palette::Shade;
+using vt::Vec2;
+using vt::Vec3;
+using vt::Vec4;
 using Painter = paint::Canvas;
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -69,7 +69,8 @@ vt::SpriteImage GiftArt::PaintWheel() {
                const int k = static_cast<int>(std::floor((a + 15.0f) / 30.0f)) % 12;
                const float off = std::abs(a - SectorCentreDegrees(k) - (k == 0 && a > 180.0f ? 360.0f : 0.0f));
                const float toEdge = r * std::sin((15.0f - off) * kPi / 180.0f);
-               const Vec4 base = Mix(Shade(kSectorColours[k % 4], 1.12f), Shade(kSectorColours[k % 4], 0.78f), r / inner);
+               const Vec4 base =
+                   Mix(Shade(kSectorColours[k % 4], 1.12f), Shade(kSectorColours[k % 4], 0.78f), r / inner);
                return Mix(kGold, base, toEdge - 1.0f);
            });
     // A thin gold ring between the sectors and the rim.
@@ -87,8 +88,11 @@ vt::SpriteImage GiftArt::PaintWheel() {
     p.Fill([&](Vec2 q) { return Circle(q, c, hub + 4.0f); }, Shade(kDeepGold, 0.8f));
     p.Fill([&](Vec2 q) { return Circle(q, c, hub); },
            [&](Vec2 q) { return Mix(kGold, kDeepGold, glm::length(q - (c + Vec2{-hub * 0.35f})) / (hub * 1.6f)); });
-    p.Fill([&](Vec2 q) { return Circle(q, c + Vec2{-hub * 0.3f, -hub * 0.35f}, hub * 0.28f); },
-           Vec4{1.0f, 1.0f, 0.9f, 0.55f});
+    p.Fill(
+        [&](Vec2 q) {
+            return Circle(q, c + Vec2{-hub * 0.3f, -hub * 0.35f}, hub * 0.28f);
+        },
+        Vec4{1.0f, 1.0f, 0.9f, 0.55f});
     return p.ToSprite();
 }
 
@@ -123,12 +127,21 @@ vt::SpriteImage GiftArt::PaintSpinButton() {
     Painter p(w, h);
     const Vec2 c{w * 0.5f, h * 0.5f};
     const Vec4 green{0.2f, 0.75f, 0.3f, 1.0f};
-    p.Fill([&](Vec2 q) { return RoundBox(q, c + Vec2{0.0f, 3.0f}, Vec2{w * 0.5f - 2.0f, h * 0.5f - 5.0f}, 30.0f); },
-           Shade(green, 0.5f));
-    p.Fill([&](Vec2 q) { return RoundBox(q, c - Vec2{0.0f, 3.0f}, Vec2{w * 0.5f - 2.0f, h * 0.5f - 5.0f}, 30.0f); },
-           [&](Vec2 q) { return Mix(Shade(green, 1.25f), Shade(green, 0.85f), q.y / static_cast<float>(h)); });
-    p.Fill([&](Vec2 q) { return RoundBox(q, Vec2{c.x, h * 0.3f}, Vec2{w * 0.5f - 16.0f, h * 0.13f}, 12.0f); },
-           Vec4{1.0f, 1.0f, 1.0f, 0.22f});
+    p.Fill(
+        [&](Vec2 q) {
+            return RoundBox(q, c + Vec2{0.0f, 3.0f}, Vec2{w * 0.5f - 2.0f, h * 0.5f - 5.0f}, 30.0f);
+        },
+        Shade(green, 0.5f));
+    p.Fill(
+        [&](Vec2 q) {
+            return RoundBox(q, c - Vec2{0.0f, 3.0f}, Vec2{w * 0.5f - 2.0f, h * 0.5f - 5.0f}, 30.0f);
+        },
+        [&](Vec2 q) { return Mix(Shade(green, 1.25f), Shade(green, 0.85f), q.y / static_cast<float>(h)); });
+    p.Fill(
+        [&](Vec2 q) {
+            return RoundBox(q, Vec2{c.x, h * 0.3f}, Vec2{w * 0.5f - 16.0f, h * 0.13f}, 12.0f);
+        },
+        Vec4{1.0f, 1.0f, 1.0f, 0.22f});
     return p.ToSprite();
 }
 
@@ -138,16 +151,22 @@ vt::SpriteImage GiftArt::PaintGiftBox() {
     const Vec4 box{0.85f, 0.2f, 0.35f, 1.0f};
     const Vec4 ribbon = kGold;
     // Body and lid.
-    p.Fill([&](Vec2 q) { return RoundBox(q, {48.0f, 64.0f}, {34.0f, 26.0f}, 4.0f); },
-           [&](Vec2 q) { return Mix(Shade(box, 1.1f), Shade(box, 0.75f), (q.x - 14.0f) / 68.0f); });
+    p.Fill(
+        [&](Vec2 q) {
+            return RoundBox(q, {48.0f, 64.0f}, {34.0f, 26.0f}, 4.0f);
+        },
+        [&](Vec2 q) { return Mix(Shade(box, 1.1f), Shade(box, 0.75f), (q.x - 14.0f) / 68.0f); });
     p.Fill([&](Vec2 q) { return RoundBox(q, {48.0f, 38.0f}, {40.0f, 9.0f}, 4.0f); }, Shade(box, 1.2f));
     // Ribbons.
     p.Fill([&](Vec2 q) { return RoundBox(q, {48.0f, 62.0f}, {6.0f, 30.0f}, 1.0f); }, ribbon);
     p.Fill([&](Vec2 q) { return RoundBox(q, {48.0f, 38.0f}, {40.0f, 4.0f}, 1.0f); }, Shade(ribbon, 0.9f));
     // The bow: two loops and a knot.
     for (float side : {-1.0f, 1.0f})
-        p.Fill([&](Vec2 q) { return Triangle(q, {48.0f, 28.0f}, {48.0f + side * 24.0f, 12.0f}, {48.0f + side * 22.0f, 30.0f}); },
-               Shade(ribbon, 0.95f));
+        p.Fill(
+            [&](Vec2 q) {
+                return Triangle(q, {48.0f, 28.0f}, {48.0f + side * 24.0f, 12.0f}, {48.0f + side * 22.0f, 30.0f});
+            },
+            Shade(ribbon, 0.95f));
     p.Fill([&](Vec2 q) { return Circle(q, {48.0f, 27.0f}, 6.0f); }, Shade(ribbon, 0.8f));
     return p.ToSprite();
 }
@@ -158,7 +177,9 @@ vt::SpriteImage GiftArt::PaintNotice() {
     const Vec2 c{n * 0.5f};
     p.Fill([&](Vec2 q) { return Circle(q, c, n * 0.5f - 1.0f); }, Vec4{1.0f});
     p.Fill([&](Vec2 q) { return Circle(q, c, n * 0.5f - 4.0f); },
-           [&](Vec2 q) { return Mix(Vec4{1.0f, 0.35f, 0.35f, 1.0f}, Vec4{0.8f, 0.05f, 0.12f, 1.0f}, q.y / n); });
+           [&](Vec2 q) {
+               return Mix(Vec4{1.0f, 0.35f, 0.35f, 1.0f}, Vec4{0.8f, 0.05f, 0.12f, 1.0f}, q.y / n);
+           });
     return p.ToSprite();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The pictures of the daily gift, the lucky wheel and the notice badges, painted in code and
 // registered with vt::Sprites under the names below, once per run; painting is deterministic.
+#include "platform/Sprites.h"
+
 #include <array>
 #include <cstdint>
-
-#include "platform/Sprites.h"
 
 class GiftArt {
 public:

@@ -13,16 +13,17 @@ void Header(const Screen& s) {
     CreateGridPlayer& board = s.board;
     GameObject& coinBox =
         ui.Panel(s.mainPanel, "CoinBar", Vec2{160.0f, 430.0f}, Vec2{190.0f, 56.0f}, Vec4{0, 0, 0, 0.5f}, false);
-    ui.Panel(coinBox, "CoinIcon", Vec2{-70.0f, 0.0f}, Vec2{40.0f, 40.0f}, kWhite, false).GetComponent<vt::Image>()->sprite =
-        Portraits::kCoin;
+    ui.Panel(coinBox, "CoinIcon", Vec2{-70.0f, 0.0f}, Vec2{40.0f, 40.0f}, kWhite, false)
+        .GetComponent<vt::Image>()
+        ->sprite = Portraits::kCoin;
     board.Coin_Txt = ui.Text(coinBox, "Coin_Txt", Vec2{18.0f, 0.0f}, Vec2{140.0f, 50.0f}, "0", 34.0f, kGoldText, true)
                          .refAs<vt::Label>();
-    board.Level_Txt = ui.Text(s.mainPanel, "Level_Txt", Vec2{0.0f, 360.0f}, Vec2{320.0f, 64.0f}, "LEVEL 1", 46.0f, kWhite,
-                              true)
-                          .refAs<vt::Label>();
-    board.NameLevel_Txt = ui.Text(s.mainPanel, "NameLevel_Txt", Vec2{0.0f, 310.0f}, Vec2{320.0f, 44.0f}, "", 34.0f,
-                                  kGoldText, true)
-                              .refAs<vt::Label>();
+    board.Level_Txt =
+        ui.Text(s.mainPanel, "Level_Txt", Vec2{0.0f, 360.0f}, Vec2{320.0f, 64.0f}, "LEVEL 1", 46.0f, kWhite, true)
+            .refAs<vt::Label>();
+    board.NameLevel_Txt =
+        ui.Text(s.mainPanel, "NameLevel_Txt", Vec2{0.0f, 310.0f}, Vec2{320.0f, 44.0f}, "", 34.0f, kGoldText, true)
+            .refAs<vt::Label>();
     for (int i = 0; i < 2; ++i) {
         GameObject& pvp = ui.Panel(s.mainPanel, "listObjectPVP[" + std::to_string(i) + "]",
                                    Vec2{i == 0 ? -130.0f : 130.0f, 360.0f}, Vec2{230.0f, 64.0f},
@@ -49,8 +50,8 @@ void BuildMainPanel(const Screen& s) {
     CreateGridPlayer& board = s.board;
     GameObject& main = s.mainPanel;
     const Vec2 small{96.0f, 80.0f};
-    vt::Button& setting = ui.Button(main, "PressSetting", Vec2{-215.0f, 430.0f}, Vec2{80.0f, 70.0f}, "SET", kButtonColor,
-                                    Call(s.boardRef, &CreateGridPlayer::PressSetting));
+    vt::Button& setting = ui.Button(main, "PressSetting", Vec2{-215.0f, 430.0f}, Vec2{80.0f, 70.0f}, "SET",
+                                    kButtonColor, Call(s.boardRef, &CreateGridPlayer::PressSetting));
     vt::Button& card = ui.Button(main, "PressMyCard", Vec2{-215.0f, 230.0f}, small, "CARDS", kButtonColor,
                                  Call(s.boardRef, &CreateGridPlayer::PressMyCard));
     vt::Button& daily = ui.Button(main, "PressDailyGift", Vec2{-215.0f, 135.0f}, small, "GIFT", kButtonColor,

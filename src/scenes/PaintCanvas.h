@@ -2,14 +2,14 @@
 // Painting in code: signed-distance shapes in pixels (negative inside, so coverage comes
 // from the distance and edges are smooth without supersampling) filled onto a canvas that
 // becomes a sprite. Shared by the portraits, the gift and wheel art and the start-up art.
+#include "platform/Math.h"
+#include "platform/Sprites.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "platform/Math.h"
-#include "platform/Sprites.h"
 
 namespace paint {
 
@@ -37,11 +37,13 @@ struct Bounds {
     float x0, y0, x1, y1;
 };
 
-inline Bounds Around(Vec2 c, Vec2 half) { return {c.x - half.x - 2, c.y - half.y - 2, c.x + half.x + 2, c.y + half.y + 2}; }
+inline Bounds Around(Vec2 c, Vec2 half) {
+    return {c.x - half.x - 2, c.y - half.y - 2, c.x + half.x + 2, c.y + half.y + 2};
+}
 
 // Rows top to bottom, y down, premultiplied colour while painting.
 class Canvas {
-  public:
+public:
     Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), Vec4{0.0f}) {}
 
     // `colour` is one colour or a function of the pixel's centre.
@@ -87,7 +89,9 @@ class Canvas {
         img.width = w_;
         img.height = h_;
         img.rgba.resize(px_.size() * 4);
-        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        const auto byte = [](float v) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
         for (std::size_t i = 0; i < px_.size(); ++i) {
             const Vec4& p = px_[i];
             const Vec3 rgb = p.w > 0.0f ? Vec3{p} / p.w : Vec3{0.0f};
@@ -99,7 +103,7 @@ class Canvas {
         return img;
     }
 
-  private:
+private:
     int w_, h_;
     std::vector<Vec4> px_;
 };

@@ -1,12 +1,12 @@
 #pragma once
 // The looks the scene's builders and painters share: the class colours, one shading rule
 // and one way to put a mesh on an object (unit templates, board cells, ground, portraits).
-#include <string>
-
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/MeshRenderer.h"
 #include "state/TYPE_PLAYER.h"
+
+#include <string>
 
 namespace palette {
 

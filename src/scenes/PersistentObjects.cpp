@@ -61,4 +61,6 @@ void CreatePersistentObjects(vt::Engine& engine, vt::AdNetwork* ads) {
     }
 }
 
-void AddLaunchReminder(vt::Scene& scene) { scene.CreateObject("NotificationManager").AddComponent<NotificationManager>(); }
+void AddLaunchReminder(vt::Scene& scene) {
+    scene.CreateObject("NotificationManager").AddComponent<NotificationManager>();
+}

@@ -13,16 +13,16 @@
 
 namespace {
 
-using vt::Vec2;
-using vt::Vec3;
-using vt::Vec4;
 using paint::Around;
 using paint::Bounds;
+using paint::Canvas;
 using paint::Circle;
 using paint::Mix;
 using paint::RoundBox;
 using paint::Segment;
-using paint::Canvas;
+using vt::Vec2;
+using vt::Vec3;
+using vt::Vec4;
 
 float Ellipse(Vec2 p, Vec2 c, Vec2 r) {
     const Vec2 q = (p - c) / r;
@@ -438,8 +438,7 @@ void Bow(Canvas& c, float s) {
     c.Fill(
         c.all(),
         [&](Vec2 p) {
-            return std::max(std::abs(Circle(p, {s * 0.85f, s * 0.5f}, s * 0.42f)) - s * 0.045f,
-                            p.x - s * 0.62f);
+            return std::max(std::abs(Circle(p, {s * 0.85f, s * 0.5f}, s * 0.42f)) - s * 0.045f, p.x - s * 0.62f);
         },
         [&](Vec2 p) { return Mix(Shade(kWood, 1.3f), kWood, std::abs(p.y - s * 0.5f) / (s * 0.4f)); });
     c.Fill(
@@ -457,8 +456,8 @@ void Bow(Canvas& c, float s) {
     c.Fill(
         c.all(),
         [&](Vec2 p) {
-            return Polygon(p, std::array<Vec2, 3>{
-                                  {{s * 0.98f, s * 0.5f}, {s * 0.84f, s * 0.42f}, {s * 0.84f, s * 0.58f}}});
+            return Polygon(
+                p, std::array<Vec2, 3>{{{s * 0.98f, s * 0.5f}, {s * 0.84f, s * 0.42f}, {s * 0.84f, s * 0.58f}}});
         },
         kSteel);
     for (const float dy : {-0.06f, 0.06f})
@@ -609,10 +608,16 @@ vt::SpriteImage Portraits::PaintHand() {
         d = std::min(d, Segment(p, Vec2{s * 0.36f, s * 0.72f}, Vec2{s * 0.22f, s * 0.56f}, s * 0.07f + grow));
         return d;
     };
-    c.Fill(c.all(), [&](Vec2 p) { return hand(p, 2.5f); }, outline);
-    c.Fill(c.all(), [&](Vec2 p) { return hand(p, 0.0f); }, kSkin);
-    c.Fill(c.all(), [s](Vec2 p) { return RoundBox(p, Vec2{s * 0.52f, s * 0.92f}, Vec2{s * 0.22f, s * 0.06f}, 3.0f); },
-           Vec4{0.25f, 0.45f, 0.85f, 1.0f});
+    c.Fill(
+        c.all(), [&](Vec2 p) { return hand(p, 2.5f); }, outline);
+    c.Fill(
+        c.all(), [&](Vec2 p) { return hand(p, 0.0f); }, kSkin);
+    c.Fill(
+        c.all(),
+        [s](Vec2 p) {
+            return RoundBox(p, Vec2{s * 0.52f, s * 0.92f}, Vec2{s * 0.22f, s * 0.06f}, 3.0f);
+        },
+        Vec4{0.25f, 0.45f, 0.85f, 1.0f});
     return c.ToSprite();
 }
 
@@ -620,12 +625,16 @@ vt::SpriteImage Portraits::PaintCoin() {
     const float s = kIconSize;
     const Vec2 mid{s * 0.5f};
     Canvas c(kIconSize, kIconSize);
-    c.Fill(c.all(), [&](Vec2 p) { return Circle(p, mid, s * 0.46f); }, Shade(kGold, 0.7f));
-    c.Fill(c.all(), [&](Vec2 p) { return Circle(p, mid, s * 0.4f); }, kGold);
-    c.Fill(c.all(), [&](Vec2 p) { return std::abs(Circle(p, mid, s * 0.3f)) - 1.5f; }, Shade(kGold, 0.8f));
+    c.Fill(
+        c.all(), [&](Vec2 p) { return Circle(p, mid, s * 0.46f); }, Shade(kGold, 0.7f));
+    c.Fill(
+        c.all(), [&](Vec2 p) { return Circle(p, mid, s * 0.4f); }, kGold);
+    c.Fill(
+        c.all(), [&](Vec2 p) { return std::abs(Circle(p, mid, s * 0.3f)) - 1.5f; }, Shade(kGold, 0.8f));
     // A star stamped in the middle.
     const auto star = StarPoints(mid, s * 0.2f, s * 0.09f);
-    c.Fill(c.all(), [&](Vec2 p) { return Polygon(p, star); }, Mix(kGold, Vec4{1.0f}, 0.5f));
+    c.Fill(
+        c.all(), [&](Vec2 p) { return Polygon(p, star); }, Mix(kGold, Vec4{1.0f}, 0.5f));
     return c.ToSprite();
 }
 

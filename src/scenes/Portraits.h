@@ -8,7 +8,7 @@
 #include <string>
 
 class Portraits {
-  public:
+public:
     static constexpr int kPortraitSize = 96;
     static constexpr int kIconSize = 64;
 

@@ -1,7 +1,5 @@
 // The result screens: the confetti of a win, and the win and the lose panel with the
 // earned coins, the multiplier needle and its ring of pieces.
-#include <cmath>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/AnimationClip.h"
 #include "platform/Animator.h"
@@ -9,6 +7,8 @@
 #include "scenes/Screen.h"
 #include "screens/KimSpinControl.h"
 #include "screens/WinLoseControl.h"
+
+#include <cmath>
 
 namespace {
 
@@ -18,8 +18,8 @@ using namespace scene_ui;
 // their neighbours along the needle's path, so wherever the needle stands it touches a
 // piece, its start included.
 vt::Ref<KimSpinControl> Wheel(Ui& ui, GameObject& panel, const GameData& data) {
-    GameObject& wheel = ui.Panel(panel, "Wheel", Vec2{0.0f, -40.0f}, Vec2{300.0f, 300.0f}, Vec4{0.15f, 0.18f, 0.3f, 1.0f},
-                                 false);
+    GameObject& wheel =
+        ui.Panel(panel, "Wheel", Vec2{0.0f, -40.0f}, Vec2{300.0f, 300.0f}, Vec4{0.15f, 0.18f, 0.3f, 1.0f}, false);
     const std::size_t n = data.multiplierPieces.size();
     const float step = 360.0f / static_cast<float>(n);
     const float radius = GamePlayScene::kWheelRadius;
@@ -30,15 +30,16 @@ vt::Ref<KimSpinControl> Wheel(Ui& ui, GameObject& panel, const GameData& data) {
         const float a = step * static_cast<float>(i);
         const float rad = glm::radians(a);
         // Angle a counter-clockwise from straight up, where the needle starts.
-        GameObject& piece = ui.Panel(wheel, "Piece Holder " + std::to_string(i),
-                                     Vec2{-std::sin(rad) * radius, std::cos(rad) * radius}, Vec2{width, 64.0f},
-                                     colors[i % 2], false);
+        GameObject& piece =
+            ui.Panel(wheel, "Piece Holder " + std::to_string(i), Vec2{-std::sin(rad) * radius, std::cos(rad) * radius},
+                     Vec2{width, 64.0f}, colors[i % 2], false);
         piece.transform().SetLocalRotation(vt::EulerDegrees(0.0f, 0.0f, a));
         piece.GetComponent<vt::UiRect>()->isTrigger2D = true;
         ui.Text(piece, "Text", Vec2{0.0f}, Vec2{width, 60.0f}, "X" + std::to_string(data.multiplierPieces[i]), 28.0f,
                 kWhite, true);
     }
-    GameObject& kim = ui.Panel(wheel, "kimSpinControl", Vec2{0.0f}, Vec2{14.0f, 150.0f}, Vec4{0.95f, 0.1f, 0.1f, 1.0f}, false);
+    GameObject& kim =
+        ui.Panel(wheel, "kimSpinControl", Vec2{0.0f}, Vec2{14.0f, 150.0f}, Vec4{0.95f, 0.1f, 0.1f, 1.0f}, false);
     auto* r = kim.GetComponent<vt::UiRect>();
     r->pivot = Vec2{0.5f, 0.0f};
     r->isTrigger2D = true;
@@ -75,7 +76,8 @@ GameObject& ResultPanel(Ui& ui, GameObject& canvas, const std::string& name, boo
     ZoomStates(anim);
     control.animatorZoom = zoom.GetComponentRef<vt::Animator>();
     control.CoinEarned_Txt =
-        ui.Text(zoom, "CoinEarned_Txt", Vec2{0.0f}, Vec2{320.0f, 90.0f}, "+0", 54.0f, kGoldText, true).refAs<vt::Label>();
+        ui.Text(zoom, "CoinEarned_Txt", Vec2{0.0f}, Vec2{320.0f, 90.0f}, "+0", 54.0f, kGoldText, true)
+            .refAs<vt::Label>();
 
     control.kimSpinControl = Wheel(ui, p, data);
 
@@ -93,11 +95,13 @@ GameObject& ResultPanel(Ui& ui, GameObject& canvas, const std::string& name, boo
 
 void Confetti(const Screen& s) {
     GameObject& confetti = s.ui.Rect(&s.canvas, "Confetti_WinGame", Vec2{0.0f, 200.0f}, Vec2{540.0f, 500.0f});
-    const Vec4 bits[4] = {{1.0f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.8f, 1.0f, 1.0f}, {1.0f, 0.85f, 0.2f, 1.0f}, {0.5f, 1.0f, 0.4f, 1.0f}};
+    const Vec4 bits[4] = {
+        {1.0f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.8f, 1.0f, 1.0f}, {1.0f, 0.85f, 0.2f, 1.0f}, {0.5f, 1.0f, 0.4f, 1.0f}};
     for (int i = 0; i < 16; ++i) {
-        GameObject& bit = s.ui.Panel(confetti, "Bit" + std::to_string(i),
-                                     Vec2{-240.0f + 32.0f * static_cast<float>(i), 200.0f - 47.0f * static_cast<float>((i * 7) % 9)},
-                                     Vec2{14.0f, 22.0f}, bits[i % 4], false);
+        GameObject& bit =
+            s.ui.Panel(confetti, "Bit" + std::to_string(i),
+                       Vec2{-240.0f + 32.0f * static_cast<float>(i), 200.0f - 47.0f * static_cast<float>((i * 7) % 9)},
+                       Vec2{14.0f, 22.0f}, bits[i % 4], false);
         bit.transform().SetLocalRotation(vt::EulerDegrees(0.0f, 0.0f, 25.0f * static_cast<float>(i)));
     }
     confetti.SetActive(false);

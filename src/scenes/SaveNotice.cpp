@@ -11,7 +11,8 @@ void BuildSaveNotice(const Screen& s) {
     GameObject& banner = s.ui.Panel(holder, "SaveNoticeBanner", Vec2{0.0f, 300.0f}, Vec2{520.0f, 44.0f},
                                     Vec4{0.75f, 0.1f, 0.1f, 0.95f}, /*raycast=*/false);
     notice.Banner = banner.ref();
-    notice.SaveNotice_Txt = s.ui.Text(banner, "SaveNotice_Txt", Vec2{0.0f}, Vec2{500.0f, 40.0f}, "", 20.0f, kWhite, true)
-                                .refAs<vt::Label>();
+    notice.SaveNotice_Txt =
+        s.ui.Text(banner, "SaveNotice_Txt", Vec2{0.0f}, Vec2{500.0f, 40.0f}, "", 20.0f, kWhite, true)
+            .refAs<vt::Label>();
     banner.SetActive(false);
 }

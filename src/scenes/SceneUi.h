@@ -1,8 +1,5 @@
 #pragma once
 // Building blocks of the battle scene's canvas, shared by the files that build its panels.
-#include <functional>
-#include <string>
-
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -13,13 +10,16 @@
 #include "platform/UiRect.h"
 #include "scenes/Palette.h"
 
+#include <functional>
+#include <string>
+
 namespace scene_ui {
 
+using palette::Mesh;
 using vt::GameObject;
 using vt::Vec2;
 using vt::Vec3;
 using vt::Vec4;
-using palette::Mesh;
 
 inline const Vec4 kPanelColor{0.08f, 0.1f, 0.16f, 0.92f};
 inline const Vec4 kButtonColor{0.2f, 0.45f, 0.85f, 1.0f};
@@ -64,8 +64,8 @@ public:
         o.AddComponent<vt::Image>("button", color);
         auto& b = o.AddComponent<vt::Button>();
         if (onClick) b.AddListener(std::move(onClick));
-        if (!caption.empty()) Text(o, "Caption", Vec2{0.0f, size.y * 0.18f}, Vec2{size.x, size.y * 0.5f}, caption, 26.0f,
-                                   kWhite, true);
+        if (!caption.empty())
+            Text(o, "Caption", Vec2{0.0f, size.y * 0.18f}, Vec2{size.x, size.y * 0.5f}, caption, 26.0f, kWhite, true);
         return b;
     }
 
@@ -82,8 +82,7 @@ private:
     vt::Scene& scene_;
 };
 
-template <class C>
-std::function<void()> Call(const vt::Ref<C>& target, void (C::*handler)()) {
+template <class C> std::function<void()> Call(const vt::Ref<C>& target, void (C::*handler)()) {
     return [target, handler] {
         if (auto* t = target.get()) (t->*handler)();
     };
@@ -99,7 +98,7 @@ inline std::function<void()> HideOnClick(const vt::Ref<GameObject>& panel, const
 // A screen of later work: full-screen, blocking what lies under it, with a title and a
 // close button. Hidden at start.
 inline GameObject& PlainPanel(Ui& ui, GameObject& canvas, const std::string& name, const std::string& title,
-                       std::function<void()> onClose, const std::string& closeName = "PressClose") {
+                              std::function<void()> onClose, const std::string& closeName = "PressClose") {
     GameObject& p = ui.Panel(canvas, name, Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight},
                              kPanelColor, /*raycast=*/true);
     ui.Text(p, "Title", Vec2{0.0f, 380.0f}, Vec2{480.0f, 70.0f}, title, 44.0f, kGoldText, true);
@@ -108,6 +107,5 @@ inline GameObject& PlainPanel(Ui& ui, GameObject& canvas, const std::string& nam
     p.SetActive(false);
     return p;
 }
-
 
 } // namespace scene_ui

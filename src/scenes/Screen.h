@@ -27,11 +27,11 @@ struct Screen {
 };
 
 // The battle scene's screens, in the order GamePlayScene::Build calls them.
-void BuildMainPanel(const Screen& s);     // header, coins, PVP header, side buttons, Fight
-void BuildShopRow(const Screen& s);       // the three buy buttons with prices and video badges
-void BuildSkillButtons(const Screen& s);  // robot, airplane and freeze, shown during the fight, and their units
-void BuildTutorial(const Screen& s);      // the hand on the melee buy button and the tutorial panel
-void BuildCardScreens(const Screen& s);   // hero cards and the new-hero panel
+void BuildMainPanel(const Screen& s);    // header, coins, PVP header, side buttons, Fight
+void BuildShopRow(const Screen& s);      // the three buy buttons with prices and video badges
+void BuildSkillButtons(const Screen& s); // robot, airplane and freeze, shown during the fight, and their units
+void BuildTutorial(const Screen& s);     // the hand on the melee buy button and the tutorial panel
+void BuildCardScreens(const Screen& s);  // hero cards and the new-hero panel
 void BuildSettingPanel(const Screen& s);
 void BuildDailyPanel(const Screen& s);
 void BuildSpinPanel(const Screen& s);

@@ -11,14 +11,15 @@ using namespace scene_ui;
 void BuildSettingPanel(const Screen& s) {
     StartUpArt::RegisterAll();
     Ui& ui = s.ui;
-    GameObject& panel = ui.Panel(s.canvas, "SettingPanel", Vec2{0.0f},
-                                 Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight},
-                                 Vec4{0.02f, 0.03f, 0.08f, 0.72f}, /*raycast=*/true);
+    GameObject& panel =
+        ui.Panel(s.canvas, "SettingPanel", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight},
+                 Vec4{0.02f, 0.03f, 0.08f, 0.72f}, /*raycast=*/true);
     auto& control = panel.AddComponent<SettingControl>();
     const auto controlRef = panel.GetComponentRef<SettingControl>();
     control.listImageStatusSound = {StartUpArt::kSoundOff, StartUpArt::kSoundOn};
 
-    GameObject& card = ui.Panel(panel, "Card", Vec2{0.0f, 20.0f}, Vec2{440.0f, 460.0f}, Vec4{0.14f, 0.17f, 0.28f, 1.0f}, false);
+    GameObject& card =
+        ui.Panel(panel, "Card", Vec2{0.0f, 20.0f}, Vec2{440.0f, 460.0f}, Vec4{0.14f, 0.17f, 0.28f, 1.0f}, false);
     card.GetComponent<vt::Image>()->sprite = "card";
     GameObject& ribbon = ui.Panel(card, "Ribbon", Vec2{0.0f, 200.0f}, Vec2{320.0f, 70.0f}, kButtonColor, false);
     ribbon.GetComponent<vt::Image>()->sprite = "ribbon";
@@ -26,7 +27,8 @@ void BuildSettingPanel(const Screen& s) {
     ui.Button(card, "PressClose", Vec2{195.0f, 205.0f}, Vec2{64.0f, 64.0f}, "X", kBadgeColor,
               Call(controlRef, &SettingControl::PressClose));
 
-    GameObject& row = ui.Panel(card, "SoundRow", Vec2{0.0f, 10.0f}, Vec2{380.0f, 220.0f}, Vec4{0.2f, 0.24f, 0.38f, 1.0f}, false);
+    GameObject& row =
+        ui.Panel(card, "SoundRow", Vec2{0.0f, 10.0f}, Vec2{380.0f, 220.0f}, Vec4{0.2f, 0.24f, 0.38f, 1.0f}, false);
     row.GetComponent<vt::Image>()->sprite = "tile";
     ui.Text(row, "Caption", Vec2{0.0f, 80.0f}, Vec2{300.0f, 40.0f}, "SOUND", 30.0f, kGoldText, true);
     GameObject& sw = ui.Rect(&row, "PressSelectSound", Vec2{0.0f, -20.0f}, Vec2{140.0f, 140.0f}, /*raycast=*/true);

@@ -1,7 +1,5 @@
 #include "scenes/SkillTemplates.h"
 
-#include <string>
-
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Rigidbody.h"
@@ -10,6 +8,8 @@
 #include "units/BulletRobot.h"
 #include "units/MayBayControl.h"
 #include "units/RobotControl.h"
+
+#include <string>
 
 namespace {
 
@@ -47,7 +47,8 @@ GameObject& Arm(GameObject& model, const std::string& side, float x, GameObject*
     GameObject& hand = Child(arm, "posHand" + side, Vec3{0.0f, 0.0f, 0.58f});
     GameObject& fx = Child(hand, "EffectShot_" + side, Vec3{0.0f, 0.0f, 0.08f});
     Mesh(fx, MeshShape::Sphere, Vec3{0.26f}, kFlash, Vec3{0.0f}, "Flash");
-    Mesh(fx, MeshShape::Diamond, Vec3{0.18f, 0.18f, 0.4f}, Vec4{1.0f, 1.0f, 0.8f, 1.0f}, Vec3{0.0f, 0.0f, 0.1f}, "Spark");
+    Mesh(fx, MeshShape::Diamond, Vec3{0.18f, 0.18f, 0.4f}, Vec4{1.0f, 1.0f, 0.8f, 1.0f}, Vec3{0.0f, 0.0f, 0.1f},
+         "Spark");
     fx.SetActive(false);
     flash = &fx;
     return hand;
@@ -70,7 +71,8 @@ vt::Template SkillTemplates::Robot() {
         // The jet under it, pointing down, with its flame.
         GameObject& jet = Child(model, "Jet", Vec3{0.0f, 0.18f, 0.0f}, Vec3{180.0f, 0.0f, 0.0f});
         Mesh(jet, MeshShape::Cone, Vec3{0.24f, 0.2f, 0.24f}, kDarkSteel, Vec3{0.0f}, "Nozzle");
-        Mesh(jet, MeshShape::Cone, Vec3{0.16f, 0.3f, 0.16f}, Vec4{0.4f, 0.8f, 1.0f, 0.6f}, Vec3{0.0f, 0.22f, 0.0f}, "Flame");
+        Mesh(jet, MeshShape::Cone, Vec3{0.16f, 0.3f, 0.16f}, Vec4{0.4f, 0.8f, 1.0f, 0.6f}, Vec3{0.0f, 0.22f, 0.0f},
+             "Flame");
 
         auto& robot = root.AddComponent<RobotControl>();
         robot.bulletRobot = bullet;
@@ -110,7 +112,8 @@ vt::Template SkillTemplates::MayBay() {
         Mesh(model, MeshShape::Box, Vec3{2.22f, 0.07f, 0.12f}, kPlaneTrim, Vec3{0.0f, 0.02f, 0.3f}, "WingStripe");
         Mesh(model, MeshShape::Box, Vec3{0.8f, 0.05f, 0.26f}, kPlane, Vec3{0.0f, 0.05f, -0.66f}, "Tailplane");
         Mesh(model, MeshShape::Box, Vec3{0.05f, 0.4f, 0.3f}, kPlaneTrim, Vec3{0.0f, 0.3f, -0.66f}, "Fin");
-        Mesh(model, MeshShape::Box, Vec3{0.2f, 0.12f, 0.3f}, Vec4{0.3f, 0.6f, 0.9f, 1.0f}, Vec3{0.0f, 0.2f, 0.3f}, "Canopy");
+        Mesh(model, MeshShape::Box, Vec3{0.2f, 0.12f, 0.3f}, Vec4{0.3f, 0.6f, 0.9f, 1.0f}, Vec3{0.0f, 0.2f, 0.3f},
+             "Canopy");
         GameObject& nose = Child(model, "Nose", Vec3{0.0f, 0.0f, 0.85f}, Vec3{90.0f, 0.0f, 0.0f});
         Mesh(nose, MeshShape::Cone, Vec3{0.34f, 0.22f, 0.34f}, kPlaneTrim, Vec3{0.0f}, "NoseCone");
         Mesh(model, MeshShape::Box, Vec3{0.9f, 0.08f, 0.03f}, kDarkSteel, Vec3{0.0f, 0.0f, 0.97f}, "Propeller");

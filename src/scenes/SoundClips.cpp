@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 namespace {
 constexpr int kRate = 22050;
@@ -46,27 +46,39 @@ struct Synth {
         }
     }
     std::shared_ptr<const vt::AudioClip> Make(const char* name) {
-        for (float& v : s) v = std::clamp(v, -1.0f, 1.0f);
+        for (float& v : s)
+            v = std::clamp(v, -1.0f, 1.0f);
         return std::make_shared<const vt::AudioClip>(vt::AudioClip{name, kRate, std::move(s)});
     }
 };
 
 SoundClips Build() {
     SoundClips c;
-    { Synth x; x.Tone(0, 0.05, 1400, 1100, 0.5f, 60); c.click = x.Make("click"); }
+    {
+        Synth x;
+        x.Tone(0, 0.05, 1400, 1100, 0.5f, 60);
+        c.click = x.Make("click");
+    }
     {
         Synth x;
         const double notes[] = {523.25, 659.25, 783.99, 1046.5};
-        for (int i = 0; i < 4; ++i) x.Tone(i * 0.14, i == 3 ? 0.6 : 0.2, notes[i], notes[i], 0.35f, i == 3 ? 4 : 10, true);
+        for (int i = 0; i < 4; ++i)
+            x.Tone(i * 0.14, i == 3 ? 0.6 : 0.2, notes[i], notes[i], 0.35f, i == 3 ? 4 : 10, true);
         c.win = x.Make("win");
     }
     {
         Synth x;
         const double notes[] = {392.0, 349.23, 311.13, 261.63};
-        for (int i = 0; i < 4; ++i) x.Tone(i * 0.2, i == 3 ? 0.6 : 0.25, notes[i], notes[i] * 0.98, 0.35f, 5, true);
+        for (int i = 0; i < 4; ++i)
+            x.Tone(i * 0.2, i == 3 ? 0.6 : 0.25, notes[i], notes[i] * 0.98, 0.35f, 5, true);
         c.lose = x.Make("lose");
     }
-    { Synth x; x.Tone(0, 0.35, 300, 1200, 0.45f, 6); x.Tone(0.1, 0.25, 600, 2000, 0.2f, 8); c.merge = x.Make("merge"); }
+    {
+        Synth x;
+        x.Tone(0, 0.35, 300, 1200, 0.45f, 6);
+        x.Tone(0.1, 0.25, 600, 2000, 0.2f, 8);
+        c.merge = x.Make("merge");
+    }
     {
         Synth x; // two footsteps; the source loops it
         x.Hiss(0.0, 0.08, 0.5f, 40, 0.15f);
@@ -74,10 +86,30 @@ SoundClips Build() {
         x.s.resize(static_cast<std::size_t>(0.5 * kRate), 0.0f);
         c.runner = x.Make("runner");
     }
-    { Synth x; x.Tone(0, 0.5, 320, 80, 0.5f, 5); x.Hiss(0, 0.3, 0.3f, 10, 0.3f); c.die = x.Make("die"); }
-    { Synth x; x.Hiss(0, 0.12, 0.7f, 30, 0.6f); x.Tone(0, 0.1, 150, 60, 0.5f, 25); c.nearAttack = x.Make("near_attack"); }
-    { Synth x; x.Hiss(0, 0.18, 0.45f, 18, 0.08f); x.Tone(0, 0.12, 900, 500, 0.15f, 20); c.farAttack = x.Make("far_attack"); }
-    { Synth x; x.Hiss(0, 0.09, 0.9f, 45, 0.9f); x.Tone(0, 0.06, 200, 90, 0.5f, 40); c.gunShoot = x.Make("gun_shoot"); }
+    {
+        Synth x;
+        x.Tone(0, 0.5, 320, 80, 0.5f, 5);
+        x.Hiss(0, 0.3, 0.3f, 10, 0.3f);
+        c.die = x.Make("die");
+    }
+    {
+        Synth x;
+        x.Hiss(0, 0.12, 0.7f, 30, 0.6f);
+        x.Tone(0, 0.1, 150, 60, 0.5f, 25);
+        c.nearAttack = x.Make("near_attack");
+    }
+    {
+        Synth x;
+        x.Hiss(0, 0.18, 0.45f, 18, 0.08f);
+        x.Tone(0, 0.12, 900, 500, 0.15f, 20);
+        c.farAttack = x.Make("far_attack");
+    }
+    {
+        Synth x;
+        x.Hiss(0, 0.09, 0.9f, 45, 0.9f);
+        x.Tone(0, 0.06, 200, 90, 0.5f, 40);
+        c.gunShoot = x.Make("gun_shoot");
+    }
     return c;
 }
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The nine cues, synthesised in code so the game ships no sound files.
-#include <memory>
-
 #include "platform/AudioBackend.h"
+
+#include <memory>
 
 struct SoundClips {
     std::shared_ptr<const vt::AudioClip> click, win, lose, merge, runner, die, nearAttack, farAttack, gunShoot;

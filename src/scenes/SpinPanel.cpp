@@ -1,6 +1,4 @@
 // The lucky wheel and its prize popup.
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Math.h"
 #include "scenes/GiftArt.h"
@@ -8,6 +6,8 @@
 #include "scenes/Screen.h"
 #include "screens/FortuneWheelManager.h"
 #include "state/NumberFormat.h"
+
+#include <string>
 
 using namespace scene_ui;
 
@@ -53,7 +53,8 @@ void SpinButton(Ui& ui, GameObject& parent, FortuneWheelManager& wheel, const vt
     GameObject& stock = ui.Rect(&turn.gameObject(), "LuotQuay_Txt", Vec2{104.0f, 36.0f}, Vec2{44.0f});
     stock.AddComponent<vt::Image>(GiftArt::kNotice);
     wheel._NumberTurnSpinText =
-        ui.Text(stock, "_NumberTurnSpinText", Vec2{0.0f, 1.0f}, Vec2{40.0f}, "0", 24.0f, kWhite, true).refAs<vt::Label>();
+        ui.Text(stock, "_NumberTurnSpinText", Vec2{0.0f, 1.0f}, Vec2{40.0f}, "0", 24.0f, kWhite, true)
+            .refAs<vt::Label>();
     wheel.LuotQuay_Txt = stock.ref();
     wheel.VideoAds = ui.Badge(turn.gameObject(), "VideoAds", Vec2{100.0f, 36.0f}).ref();
 
@@ -92,21 +93,22 @@ void BuildSpinPanel(const Screen& s) {
     wheel._imageNoticeLuckySpin = Badge(s, "PressSpinLucky/_imageNoticeLuckySpin");
     wheel._imageNoticeDaily = Badge(s, "PressDailyGift/_imageNoticeDaily");
 
-    GameObject& content = ui.Rect(&panel, "PanelSpin", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight});
+    GameObject& content =
+        ui.Rect(&panel, "PanelSpin", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight});
     wheel.PanelSpin = content.ref();
     ui.Text(content, "Title", Vec2{0.0f, 400.0f}, Vec2{400.0f, 70.0f}, "LUCKY SPIN", 48.0f, kGoldText, true);
-    GameObject& coinBar = ui.Panel(content, "CoinBar", Vec2{0.0f, 330.0f}, Vec2{200.0f, 48.0f}, Vec4{0, 0, 0, 0.45f}, false);
+    GameObject& coinBar =
+        ui.Panel(content, "CoinBar", Vec2{0.0f, 330.0f}, Vec2{200.0f, 48.0f}, Vec4{0, 0, 0, 0.45f}, false);
     coinBar.GetComponent<vt::Image>()->sprite = "card";
     Picture(ui, coinBar, "CoinIcon", Vec2{-72.0f, 0.0f}, Vec2{36.0f}, Portraits::kCoin);
-    wheel.CoinTxt =
-        ui.Text(coinBar, "CoinTxt", Vec2{16.0f, 0.0f}, Vec2{150.0f, 44.0f}, "0", 30.0f, kGoldText, true).refAs<vt::Label>();
+    wheel.CoinTxt = ui.Text(coinBar, "CoinTxt", Vec2{16.0f, 0.0f}, Vec2{150.0f, 44.0f}, "0", 30.0f, kGoldText, true)
+                        .refAs<vt::Label>();
     vt::Button& close = ui.Button(content, "PressCloseSpin", Vec2{214.0f, 410.0f}, Vec2{64.0f, 64.0f}, "X", kBadgeColor,
                                   Call(s.boardRef, &CreateGridPlayer::PressCloseSpin));
     wheel.CloseButton = close.refAs<vt::Button>();
 
-    wheel.PanelPopupMap = Picture(ui, content, "PanelPopupMap", Vec2{0.0f, kWheelY}, Vec2{520.0f}, GiftArt::kGlow)
-                              .gameObject()
-                              .ref();
+    wheel.PanelPopupMap =
+        Picture(ui, content, "PanelPopupMap", Vec2{0.0f, kWheelY}, Vec2{520.0f}, GiftArt::kGlow).gameObject().ref();
     ui.Panel(content, "WheelShadow", Vec2{0.0f, kWheelY - 8.0f}, Vec2{404.0f}, Vec4{0, 0, 0, 0.35f}, false)
         .GetComponent<vt::Image>()
         ->sprite = GiftArt::kNotice;

@@ -8,6 +8,6 @@ class Scene;
 }
 
 class SplashScene {
-  public:
+public:
     static void Build(vt::Scene& scene);
 };

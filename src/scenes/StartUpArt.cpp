@@ -11,14 +11,14 @@
 
 namespace {
 
-using vt::Vec2;
-using vt::Vec3;
-using vt::Vec4;
 using paint::Canvas;
 using paint::Circle;
 using paint::Mix;
 using paint::RoundBox;
 using paint::Segment;
+using vt::Vec2;
+using vt::Vec3;
+using vt::Vec4;
 
 // A convex polygon given clockwise on screen (y down): the farthest edge line.
 template <std::size_t N> float Convex(Vec2 p, const std::array<Vec2, N>& v) {
@@ -60,17 +60,24 @@ vt::SpriteImage StartUpArt::PaintBackground() {
         return t < 0.62f ? Mix(top, mid, t / 0.62f) : Mix(mid, low, (t - 0.62f) / 0.38f);
     });
     // A soft glow behind the crest, and stars in the upper sky.
-    c.Fill([&](Vec2 p) { return Circle(p, Vec2{w * 0.5f, h * 0.36f}, w * 0.42f); }, [&](Vec2 p) {
-        const float k = 1.0f - glm::length(p - Vec2{w * 0.5f, h * 0.36f}) / (w * 0.42f);
-        return Vec4{0.55f, 0.45f, 0.95f, 0.35f * k * k};
-    });
+    c.Fill(
+        [&](Vec2 p) {
+            return Circle(p, Vec2{w * 0.5f, h * 0.36f}, w * 0.42f);
+        },
+        [&](Vec2 p) {
+            const float k = 1.0f - glm::length(p - Vec2{w * 0.5f, h * 0.36f}) / (w * 0.42f);
+            return Vec4{0.55f, 0.45f, 0.95f, 0.35f * k * k};
+        });
     constexpr std::array<Vec2, 9> stars{
         {{24, 28}, {60, 80}, {180, 44}, {140, 20}, {196, 116}, {16, 140}, {104, 12}, {168, 172}, {40, 200}}};
     for (std::size_t i = 0; i < stars.size(); ++i)
         c.Fill([&](Vec2 p) { return Circle(p, stars[i], i % 3 == 0 ? 1.3f : 0.8f); }, Vec4{1.0f, 1.0f, 0.9f, 0.9f});
     // Hills along the horizon.
-    c.Fill([&](Vec2 p) { return std::min(Circle(p, Vec2{40, 500}, 170), Circle(p, Vec2{190, 524}, 180)); },
-           Vec4{0.12f, 0.08f, 0.2f, 1.0f});
+    c.Fill(
+        [&](Vec2 p) {
+            return std::min(Circle(p, Vec2{40, 500}, 170), Circle(p, Vec2{190, 524}, 180));
+        },
+        Vec4{0.12f, 0.08f, 0.2f, 1.0f});
     return c.ToSprite();
 }
 
@@ -78,15 +85,20 @@ vt::SpriteImage StartUpArt::PaintCrest() {
     constexpr int s = 160;
     Canvas c(s, s);
     const auto shield = [](Vec2 p, float grow) {
-        const std::array<Vec2, 6> pts{{{28 - grow, 22 - grow}, {132 + grow, 22 - grow}, {132 + grow, 80}, {80, 146 + grow},
-                                       {28 - grow, 80}, {28 - grow, 50}}};
+        const std::array<Vec2, 6> pts{{{28 - grow, 22 - grow},
+                                       {132 + grow, 22 - grow},
+                                       {132 + grow, 80},
+                                       {80, 146 + grow},
+                                       {28 - grow, 80},
+                                       {28 - grow, 50}}};
         // A rounded bottom: the polygon softened by a circle.
         return std::min(Convex(p, pts), Circle(p, Vec2{80, 84}, 52 + grow));
     };
     c.Fill([&](Vec2 p) { return shield(p, 6.0f); }, kDeepGold);
-    c.Fill([&](Vec2 p) { return shield(p, 0.0f); }, [](Vec2 p) {
-        return Mix(Vec4{0.25f, 0.4f, 0.9f, 1.0f}, Vec4{0.12f, 0.16f, 0.5f, 1.0f}, p.y / 150.0f);
-    });
+    c.Fill([&](Vec2 p) { return shield(p, 0.0f); },
+           [](Vec2 p) {
+               return Mix(Vec4{0.25f, 0.4f, 0.9f, 1.0f}, Vec4{0.12f, 0.16f, 0.5f, 1.0f}, p.y / 150.0f);
+           });
     c.Fill([&](Vec2 p) { return std::abs(shield(p, -8.0f)) - 1.5f; }, Vec4{1.0f, 0.9f, 0.5f, 0.8f});
     // Two crossed swords: blades, guards and grips.
     for (int side = 0; side < 2; ++side) {
@@ -120,10 +132,18 @@ vt::SpriteImage StartUpArt::PaintCrest() {
 vt::SpriteImage StartUpArt::PaintLoadingBar() {
     constexpr int w = 128, h = 24;
     Canvas c(w, h);
-    c.Fill([](Vec2 p) { return RoundBox(p, Vec2{w * 0.5f, h * 0.5f}, Vec2{w * 0.5f - 1, h * 0.5f - 1}, 10.0f); },
-           [](Vec2 p) { return Mix(Vec4{1.0f, 0.92f, 0.45f, 1.0f}, kDeepGold, p.y / h); });
-    c.Fill([](Vec2 p) { return RoundBox(p, Vec2{w * 0.5f, 7.0f}, Vec2{w * 0.5f - 8, 2.0f}, 2.0f); },
-           Vec4{1.0f, 1.0f, 1.0f, 0.45f});
+    c.Fill(
+        [](Vec2 p) {
+            return RoundBox(p, Vec2{w * 0.5f, h * 0.5f}, Vec2{w * 0.5f - 1, h * 0.5f - 1}, 10.0f);
+        },
+        [](Vec2 p) {
+            return Mix(Vec4{1.0f, 0.92f, 0.45f, 1.0f}, kDeepGold, p.y / h);
+        });
+    c.Fill(
+        [](Vec2 p) {
+            return RoundBox(p, Vec2{w * 0.5f, 7.0f}, Vec2{w * 0.5f - 8, 2.0f}, 2.0f);
+        },
+        Vec4{1.0f, 1.0f, 1.0f, 0.45f});
     return c.ToSprite();
 }
 
@@ -133,9 +153,13 @@ vt::SpriteImage StartUpArt::PaintSound(bool on) {
     const Vec2 mid{s * 0.5f};
     const Vec4 tile = on ? Vec4{0.2f, 0.72f, 0.35f, 1.0f} : Vec4{0.42f, 0.45f, 0.52f, 1.0f};
     c.Fill([&](Vec2 p) { return Circle(p, mid, 60.0f); }, Vec4{tile.x * 0.6f, tile.y * 0.6f, tile.z * 0.6f, 1.0f});
-    c.Fill([&](Vec2 p) { return Circle(p, mid - Vec2{0, 3}, 55.0f); }, [&](Vec2 p) {
-        return Mix(Vec4{Vec3{tile} * 1.25f, 1.0f}, tile, p.y / s);
-    });
+    c.Fill(
+        [&](Vec2 p) {
+            return Circle(p, mid - Vec2{0, 3}, 55.0f);
+        },
+        [&](Vec2 p) {
+            return Mix(Vec4{Vec3{tile} * 1.25f, 1.0f}, tile, p.y / s);
+        });
     // The speaker: a box and its cone.
     const Vec4 ink{1.0f, 1.0f, 1.0f, 1.0f};
     c.Fill([](Vec2 p) { return RoundBox(p, Vec2{38, 62}, Vec2{9, 12}, 3.0f); }, ink);
@@ -143,7 +167,11 @@ vt::SpriteImage StartUpArt::PaintSound(bool on) {
     c.Fill([&](Vec2 p) { return Convex(p, cone) - 2.0f; }, ink);
     if (on) {
         for (int i = 0; i < 2; ++i)
-            c.Fill([&](Vec2 p) { return Arc(p, Vec2{62, 62}, 16.0f + 13.0f * static_cast<float>(i), 6.0f, 0.75f); }, ink);
+            c.Fill(
+                [&](Vec2 p) {
+                    return Arc(p, Vec2{62, 62}, 16.0f + 13.0f * static_cast<float>(i), 6.0f, 0.75f);
+                },
+                ink);
     } else {
         c.Fill([](Vec2 p) { return Segment(p, Vec2{78, 48}, Vec2{102, 76}, 4.5f); }, ink);
         c.Fill([](Vec2 p) { return Segment(p, Vec2{102, 48}, Vec2{78, 76}, 4.5f); }, ink);
@@ -162,7 +190,8 @@ vt::SpriteImage StartUpArt::PaintNoInternet() {
         return Arc(q + base, base, r, 9.0f, 0.8f);
     };
     c.Fill([&](Vec2 p) { return Circle(p, base, 8.0f); }, kSteel);
-    for (float r : {28.0f, 50.0f, 72.0f}) c.Fill([&](Vec2 p) { return fan(p, r); }, kSteel);
+    for (float r : {28.0f, 50.0f, 72.0f})
+        c.Fill([&](Vec2 p) { return fan(p, r); }, kSteel);
     c.Fill([](Vec2 p) { return Segment(p, Vec2{24, 22}, Vec2{104, 106}, 8.0f); }, kInk);
     c.Fill([](Vec2 p) { return Segment(p, Vec2{24, 22}, Vec2{104, 106}, 5.0f); }, kRed);
     return c.ToSprite();

@@ -5,7 +5,7 @@
 #include "platform/Sprites.h"
 
 class StartUpArt {
-  public:
+public:
     static constexpr const char* kSplashBackground = "splash/background";
     static constexpr const char* kSplashCrest = "splash/crest";
     static constexpr const char* kLoadingBar = "splash/bar";

@@ -20,15 +20,17 @@ vt::Image& Icon(Ui& ui, GameObject& parent, const std::string& name, Vec2 pos, V
 
 // One numbered line of the card: a picture on the left, the words on the right.
 GameObject& Step(Ui& ui, GameObject& card, int number, float y, const std::string& line1, const std::string& line2) {
-    GameObject& row = ui.Panel(card, "Step" + std::to_string(number), Vec2{0.0f, y}, Vec2{400.0f, 118.0f}, kStepColor, false);
+    GameObject& row =
+        ui.Panel(card, "Step" + std::to_string(number), Vec2{0.0f, y}, Vec2{400.0f, 118.0f}, kStepColor, false);
     row.GetComponent<vt::Image>()->sprite = "tile";
     GameObject& badge = ui.Panel(row, "Number", Vec2{-182.0f, 40.0f}, Vec2{34.0f, 34.0f}, kFightColor, false);
     badge.GetComponent<vt::Image>()->sprite = "badge";
     ui.Text(badge, "Text", Vec2{0.0f}, Vec2{34.0f, 34.0f}, std::to_string(number), 22.0f, kWhite, true);
     const std::string lines[2] = {line1, line2};
     for (int i = 0; i < 2; ++i) {
-        auto& words = ui.Text(row, i == 0 ? "Text" : "Text2", Vec2{55.0f, 16.0f - 34.0f * static_cast<float>(i)},
-                              Vec2{260.0f, 34.0f}, lines[i], 22.0f, i == 0 ? kWhite : Vec4{0.8f, 0.85f, 1.0f, 1.0f}, i == 0);
+        auto& words =
+            ui.Text(row, i == 0 ? "Text" : "Text2", Vec2{55.0f, 16.0f - 34.0f * static_cast<float>(i)},
+                    Vec2{260.0f, 34.0f}, lines[i], 22.0f, i == 0 ? kWhite : Vec4{0.8f, 0.85f, 1.0f, 1.0f}, i == 0);
         words.alignment = vt::Label::Alignment::Left;
     }
     return row;
@@ -37,9 +39,10 @@ GameObject& Step(Ui& ui, GameObject& card, int number, float y, const std::strin
 // The panel covers the board; the board hides its main panel when it opens it.
 void TutorialPanel(const Screen& s) {
     Ui& ui = s.ui;
-    GameObject& tut = ui.Panel(s.canvas, "TutorialPanel", Vec2{0.0f},
-                               Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight}, Vec4{0.02f, 0.03f, 0.08f, 0.78f},
-                               /*raycast=*/true);
+    GameObject& tut =
+        ui.Panel(s.canvas, "TutorialPanel", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight},
+                 Vec4{0.02f, 0.03f, 0.08f, 0.78f},
+                 /*raycast=*/true);
     auto& control = tut.AddComponent<TutorialControl>();
     control.MainPanel = s.mainPanel.ref();
     GameObject& card = ui.Panel(tut, "Card", Vec2{0.0f, 10.0f}, Vec2{460.0f, 640.0f}, kCard, false);

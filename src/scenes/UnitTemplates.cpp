@@ -1,10 +1,5 @@
 #include "scenes/UnitTemplates.h"
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <string>
-
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"
 #include "platform/Engine.h"
@@ -18,6 +13,11 @@
 #include "units/EffectExplosionControl.h"
 #include "units/MuiTenControl.h"
 #include "units/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -106,8 +106,8 @@ void HeroModel(GameObject& model, TYPE_PLAYER type, int level, const Vec4& color
         Mesh(model, MeshShape::Cylinder, Vec3{0.05f, 0.6f, 0.05f}, Vec4{0.55f, 0.35f, 0.15f, 1.0f},
              Vec3{-0.25f, 0.55f, 0.05f}, "Bow");
     else
-        Mesh(model, MeshShape::Box, Vec3{0.08f, 0.4f, 0.3f}, Vec4{0.6f, 0.6f, 0.65f, 1.0f},
-             Vec3{-0.26f, 0.5f, 0.0f}, "Shield");
+        Mesh(model, MeshShape::Box, Vec3{0.08f, 0.4f, 0.3f}, Vec4{0.6f, 0.6f, 0.65f, 1.0f}, Vec3{-0.26f, 0.5f, 0.0f},
+             "Shield");
     // A gold band per level (up to four), a crown from level 5.
     for (int i = 0; i < std::min(level, 4); ++i)
         Mesh(model, MeshShape::Cylinder, Vec3{0.44f, 0.025f, 0.34f}, kGold,
@@ -242,7 +242,8 @@ void BuildUnit(GameObject& root, const UnitSpec& s) {
 } // namespace
 
 UnitAnimations::WeaponPose UnitTemplates::HeroPose(TYPE_PLAYER type, float scale) {
-    if (type == ATK_NEAR) return UnitAnimations::MeleePose(kWeaponRest, kWeaponSize.z * 0.5f, scale, PlayerController::kReach);
+    if (type == ATK_NEAR)
+        return UnitAnimations::MeleePose(kWeaponRest, kWeaponSize.z * 0.5f, scale, PlayerController::kReach);
     UnitAnimations::WeaponPose p;
     p.rest = kMuzzle;
     p.halfDepth = kMuzzleSize.z * 0.5f;
@@ -289,15 +290,17 @@ vt::Template UnitTemplates::Hero(TYPE_PLAYER type, int level, const GameData& da
     s.damageFar0 = s.tables.damageFar0.at(i);
     s.projectile = projectile;
     static const char* kPrefix[3] = {"PlayerNear", "PlayerFar", "PlayerPhep"};
-    return vt::Template(std::string(kPrefix[type]) + "_" + std::to_string(level),
-                        [spec = std::make_shared<const UnitSpec>(std::move(s))](GameObject& root) { BuildUnit(root, *spec); });
+    return vt::Template(
+        std::string(kPrefix[type]) + "_" + std::to_string(level),
+        [spec = std::make_shared<const UnitSpec>(std::move(s))](GameObject& root) { BuildUnit(root, *spec); });
 }
 
 std::vector<vt::Template> UnitTemplates::Heroes(TYPE_PLAYER type, const GameData& data) {
     const vt::Template projectile = type == ATK_NEAR ? vt::Template{} : Projectile(type, data);
     std::vector<vt::Template> out;
     out.reserve(GameData::kLevels);
-    for (int level = 0; level < GameData::kLevels; ++level) out.push_back(Hero(type, level, data, projectile));
+    for (int level = 0; level < GameData::kLevels; ++level)
+        out.push_back(Hero(type, level, data, projectile));
     return out;
 }
 
@@ -327,8 +330,9 @@ vt::Template UnitTemplates::BoxCoin(const GameData& data) {
     s.tables = data.box;
     s.damageNear0 = data.box.damageNear0.at(0);
     s.damageFar0 = data.box.damageFar0.at(0);
-    return vt::Template("BoxCoinFarm",
-                        [spec = std::make_shared<const UnitSpec>(std::move(s))](GameObject& root) { BuildUnit(root, *spec); });
+    return vt::Template("BoxCoinFarm", [spec = std::make_shared<const UnitSpec>(std::move(s))](GameObject& root) {
+        BuildUnit(root, *spec);
+    });
 }
 
 vt::Template UnitTemplates::EffectExplosion() {

@@ -11,13 +11,13 @@
 //
 // Building a template costs a few small copies; the object trees are made only when a
 // template is copied, so reloading the scene stays cheap.
-#include <vector>
-
 #include "platform/Math.h"
 #include "platform/Template.h"
 #include "scenes/GameData.h"
 #include "scenes/UnitAnimations.h"
 #include "state/TYPE_PLAYER.h"
+
+#include <vector>
 
 namespace vt {
 class Engine;

@@ -4,7 +4,7 @@
 #include "platform/Component.h"
 
 class CheckInternetControl : public vt::Component {
-  public:
+public:
     // The close button: hides the alert, silently.
     void PressCloseAlert();
 };

@@ -1,11 +1,11 @@
 #include "screens/CheckNotice.h"
 
-#include <string>
-
 #include "platform/Engine.h"
 #include "screens/NoticeBadges.h"
 #include "state/DateTimeText.h"
 #include "state/PrefKeys.h"
+
+#include <string>
 
 vt::Ref<CheckNotice> CheckNotice::instance;
 

@@ -1,13 +1,13 @@
 #include "screens/DailyControl.h"
 
-#include <cstddef>
-
 #include "platform/Engine.h"
+#include "platform/PrefStore.h"
 #include "screens/NoticeBadges.h"
 #include "screens/PanelCoins.h"
 #include "state/DateTimeText.h"
-#include "platform/PrefStore.h"
 #include "state/PrefKeys.h"
+
+#include <cstddef>
 
 void DailyControl::Start() {
     auto& prefs = vt::Prefs();

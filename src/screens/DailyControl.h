@@ -2,14 +2,14 @@
 // The daily gift panel: four days of coins, each due 24 hours after the previous take.
 // Lives on a child of the daily panel; it picks the day it offers when it first runs in a
 // load of the battle scene, and keeps its coin label on the board's balance while shown.
-#include <array>
-#include <cstdint>
-#include <vector>
-
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Label.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 class DailyControl : public vt::Component {
 public:
@@ -17,7 +17,7 @@ public:
     static constexpr std::array<std::int64_t, 4> kGifts{1000, 5000, 10000, 50000};
 
     std::vector<vt::Ref<vt::GameObject>> Daily_Disable_Image_Day; // covers of days 1-4
-    std::vector<vt::Ref<vt::Button>> ReceiveBtn;                   // take buttons of days 1-4
+    std::vector<vt::Ref<vt::Button>> ReceiveBtn;                  // take buttons of days 1-4
     vt::Ref<vt::Label> CoinTxt;
     vt::Ref<vt::GameObject> _imageNoticeDaily;
 

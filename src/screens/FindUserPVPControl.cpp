@@ -1,9 +1,9 @@
 #include "screens/FindUserPVPControl.h"
 
-#include <cstddef>
-
 #include "platform/Engine.h"
 #include "state/ConstanceGame.h"
+
+#include <cstddef>
 
 namespace {
 void SetText(const vt::Ref<vt::Label>& label, const std::string& text) {
@@ -13,10 +13,10 @@ void SetText(const vt::Ref<vt::Label>& label, const std::string& text) {
 
 const std::vector<std::string>& FindUserPVPControl::Names() {
     static const std::vector<std::string> names{
-        "Hello",   "Tracker", "Cube",     "Ty Mike",  "Tiger",    "SPIKEER",   "Alex",      "egger",   "Jigsaw",
-        "Super Hero", "Tom",  "Jerry",    "Paul",     "Iverson",  "Fly",       "Dorvik",    "THEBALM", "CowBoy",
-        "Climber", "Jupiter", "HotHot",   "Hi123",    "Game",     "CedricUS",  "Kevin000",  "MoMaek999",
-        "Include", "Ace123456", "Gun333", "Mergeer",  "GoodGame", "Spherica",  "Soldier"};
+        "Hello",      "Tracker", "Cube",    "Ty Mike",  "Tiger",    "SPIKEER",  "Alex",     "egger",     "Jigsaw",
+        "Super Hero", "Tom",     "Jerry",   "Paul",     "Iverson",  "Fly",      "Dorvik",   "THEBALM",   "CowBoy",
+        "Climber",    "Jupiter", "HotHot",  "Hi123",    "Game",     "CedricUS", "Kevin000", "MoMaek999", "Include",
+        "Ace123456",  "Gun333",  "Mergeer", "GoodGame", "Spherica", "Soldier"};
     return names;
 }
 

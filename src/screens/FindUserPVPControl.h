@@ -3,11 +3,11 @@
 // found after a random 3 to 4 seconds with a name drawn from a fixed list, "Ready Battle"
 // a second later, and a second and a half after that the battle scene in PVP mode.
 // Runs once, from the first time its panel is shown; hiding the panel would end it.
-#include <string>
-#include <vector>
-
 #include "platform/Component.h"
 #include "platform/Label.h"
+
+#include <string>
+#include <vector>
 
 class FindUserPVPControl : public vt::Component {
 public:

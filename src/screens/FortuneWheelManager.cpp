@@ -1,19 +1,19 @@
 #include "screens/FortuneWheelManager.h"
 
-#include <cmath>
-#include <cstdio>
-#include <string>
-
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
+#include "platform/PrefStore.h"
 #include "screens/NoticeBadges.h"
 #include "screens/PanelCoins.h"
 #include "services/AdsController.h"
 #include "state/DateTimeText.h"
-#include "platform/PrefStore.h"
 #include "state/PrefKeys.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 vt::Ref<FortuneWheelManager> FortuneWheelManager::instance;
 
@@ -59,7 +59,8 @@ void FortuneWheelManager::Update() {
         }
         const float e = Ease(_currentLerpRotationTime / kSpinSeconds);
         if (auto* wheel = Circle.get())
-            wheel->transform().SetLocalRotation(vt::EulerDegrees(0.0f, 0.0f, _startAngle + (_finalAngle - _startAngle) * e));
+            wheel->transform().SetLocalRotation(
+                vt::EulerDegrees(0.0f, 0.0f, _startAngle + (_finalAngle - _startAngle) * e));
     }
     // The balance also moves outside this panel; show the board's figure.
     PanelCoins::Show(CoinTxt);

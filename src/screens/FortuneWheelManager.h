@@ -7,13 +7,13 @@
 // Lives on the wheel's panel, so it first runs when the panel is first shown, after the
 // battle scene's start check has seeded the stock; the popup and the wheel are children of
 // that panel, so a spin and its countdown go on while the popup is up.
-#include <array>
-#include <cstdint>
-
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Label.h"
+
+#include <array>
+#include <cstdint>
 
 class FortuneWheelManager : public vt::Component {
 public:

@@ -3,7 +3,7 @@
 #include "platform/Component.h"
 
 class ItemCardControl : public vt::Component {
-  public:
+public:
     vt::Ref<vt::GameObject> UnlockedPanel; // carries an UnlockedPlayerControl
     vt::Ref<vt::GameObject> LockPanel;
 };

@@ -1,10 +1,10 @@
 #include "screens/KimSpinControl.h"
 
-#include <charconv>
-#include <string>
-
 #include "platform/Label.h"
 #include "platform/UiRect.h"
+
+#include <charconv>
+#include <string>
 
 void KimSpinControl::Start() { rectTransform = gameObject().ref(); }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The needle of the result screen: turns a fixed step per frame and reads the
 // multiplier of each piece it enters, until it is stopped: then the multiplier stays.
-#include <cstdint>
-
 #include "platform/Component.h"
+
+#include <cstdint>
 
 class KimSpinControl : public vt::Component {
 public:

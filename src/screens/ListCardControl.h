@@ -10,7 +10,7 @@
 #include <vector>
 
 class ListCardControl : public vt::Component {
-  public:
+public:
     vt::Template ItemMyCard; // the card; its root carries an ItemCardControl
     vt::Ref<vt::GameObject> ParentItemCard;
     std::vector<vt::Ref<vt::Image>> ListImg_Btn; // tabs: melee, archer, magic
@@ -26,6 +26,6 @@ class ListCardControl : public vt::Component {
     void LoadCardByType(int type);
     void PressClose();
 
-  private:
+private:
     void SelectTab(int type);
 };

@@ -2,10 +2,10 @@
 // The balance paid into by the daily gift and the wheel: the board's `coinGame` and its
 // `Coin_Txt`, the panel's own coin label and "mCoin" move together, so the board's next
 // coin write cannot put an older balance back.
-#include <cstdint>
-
 #include "platform/Label.h"
 #include "platform/Ref.h"
+
+#include <cstdint>
 
 class PanelCoins {
 public:

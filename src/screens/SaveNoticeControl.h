@@ -7,7 +7,7 @@
 #include "platform/Label.h"
 
 class SaveNoticeControl : public vt::Component {
-  public:
+public:
     static constexpr const char* kCannotSave = "PROGRESS CANNOT BE SAVED - FREE SOME SPACE";
     static constexpr const char* kSavedAgain = "PROGRESS SAVED AGAIN";
     static constexpr float kSavedAgainSeconds = 3.0f;
@@ -23,6 +23,6 @@ class SaveNoticeControl : public vt::Component {
     void Start() override;
     void Update() override;
 
-  private:
+private:
     void Show(const char* text);
 };

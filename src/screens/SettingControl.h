@@ -9,7 +9,7 @@
 #include <vector>
 
 class SettingControl : public vt::Component {
-  public:
+public:
     // Index 0 the sound-off picture, index 1 the sound-on picture (scene data).
     std::vector<std::string> listImageStatusSound;
     // The switch's image (scene data).
@@ -28,7 +28,7 @@ class SettingControl : public vt::Component {
 
     [[nodiscard]] bool soundOn() const { return isOnSound; }
 
-  private:
+private:
     bool isOnSound = false;
     int statusSound = 0;
 };

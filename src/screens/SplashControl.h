@@ -11,7 +11,7 @@
 #include "platform/Routine.h"
 
 class SplashControl : public vt::Component {
-  public:
+public:
     static constexpr double kWaitSeconds = 6.0;
     static constexpr const char* kNextScene = "GamePlay";
 
@@ -23,7 +23,7 @@ class SplashControl : public vt::Component {
 
     [[nodiscard]] bool showedOpenAppAds() const { return ShowedOpenAppAds; }
 
-  private:
+private:
     vt::Routine waitLoadGamePlay();
 
     bool ShowedOpenAppAds = false;

@@ -6,7 +6,7 @@
 #include "platform/Ref.h"
 
 class TutorialControl : public vt::Component {
-  public:
+public:
     // The board's main panel, shown again when the tutorial closes (scene data).
     vt::Ref<vt::GameObject> MainPanel;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 class UnlockedPlayerControl : public vt::Component {
-  public:
+public:
     TYPE_PLAYER typePlayer = ATK_NEAR;
     int indexLevel = 0;
     vt::Ref<vt::Image> Weapon_Img;

@@ -1,12 +1,9 @@
 #include "screens/WinLoseControl.h"
 
-#include "platform/services/PlatformServices.h"
-
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/services/PlatformServices.h"
 #include "screens/KimSpinControl.h"
 #include "services/AdsController.h"
 #include "state/CoinMath.h"
@@ -16,6 +13,8 @@
 #include "state/PrefKeys.h"
 #include "state/SoundManager.h"
 #include "state/StoredInt.h"
+
+#include <string>
 
 vt::Ref<WinLoseControl> WinLoseControl::instance;
 
@@ -61,7 +60,9 @@ void WinLoseControl::Start() {
     SetLabel(CoinEarned_Txt, "+" + FormatNumber(coinGet));
 }
 
-void WinLoseControl::Update() { SetLabel(ValueMulCoin_Txt, FormatNumber(CoinMath::Mul(coinGet, Multiplier(kimSpinControl)))); }
+void WinLoseControl::Update() {
+    SetLabel(ValueMulCoin_Txt, FormatNumber(CoinMath::Mul(coinGet, Multiplier(kimSpinControl))));
+}
 
 void WinLoseControl::PressClampMulCoin_VideoAds() {
     SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
@@ -82,7 +83,8 @@ void WinLoseControl::RewardClampMul_VideoAds() {
     const std::int64_t total = m > 0 ? CoinMath::Mul(coinGet, m) : coinGet;
     SetLabel(CoinEarned_Txt, "+" + FormatNumber(total));
     if (auto* zoom = animatorZoom.get()) zoom->SetBool("isZoom", true);
-    if (m > 0) CreateGridPlayer::WriteBalance(CoinMath::Add(CoinMath::Add(CoinText::Read(vt::Prefs()), -coinGet), total));
+    if (m > 0)
+        CreateGridPlayer::WriteBalance(CoinMath::Add(CoinMath::Add(CoinText::Read(vt::Prefs()), -coinGet), total));
     StartRoutine(waitCallScene());
 }
 

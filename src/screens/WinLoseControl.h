@@ -1,13 +1,13 @@
 #pragma once
 // The result screen: settles the battle when its panel is first shown, previews the
 // multiplier under the needle, and leads on to the next battle.
-#include <cstdint>
-#include <functional>
-#include <string_view>
-
 #include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/Label.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 class KimSpinControl;
 

@@ -35,7 +35,7 @@ struct AdInitStatus;
 enum class AdHandle { Empty, Requested, Loaded };
 
 class AdsController : public vt::Component {
-  public:
+public:
     // The ad network's unit identifiers (settings).
     struct UnitIds {
         std::string banner, interstitial, rewarded, appOpen;
@@ -84,7 +84,7 @@ class AdsController : public vt::Component {
 
     [[nodiscard]] vt::AdNetwork* network() const { return network_; }
 
-  private:
+private:
     // Wraps a main-thread handler into a callback the network may call from any thread.
     template <class... Args, class F> [[nodiscard]] std::function<void(Args...)> OnMainThread(F handler);
 

@@ -9,7 +9,7 @@
 #include <chrono>
 
 class NotificationManager : public vt::Component {
-  public:
+public:
     static constexpr const char* kChannelId = "channel_id";
     static constexpr std::chrono::hours kAhead{4};
 
@@ -19,6 +19,6 @@ class NotificationManager : public vt::Component {
     // Hands the reminder to the scheduler, due four hours from the wall clock's now.
     void SendNotification();
 
-  private:
+private:
     bool _checknotification = false;
 };

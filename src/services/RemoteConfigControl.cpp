@@ -5,9 +5,9 @@
 #include "platform/services/PlatformServices.h"
 #include "state/DateTimeText.h"
 
+#include <charconv>
 #include <cstdint>
 #include <map>
-#include <charconv>
 #include <string>
 
 namespace {
@@ -31,9 +31,8 @@ std::string Stamp(std::chrono::system_clock::time_point t) { return DateTimeText
 void RemoteConfigControl::Start() {
     vt::ServicesSdk* sdk = Sdk();
     if (!sdk) return;
-    sdk->CheckAndFixDependencies(OnMain(refAs<RemoteConfigControl>(), [](RemoteConfigControl& c, vt::DependencyStatus s) {
-        c.OnDependencies(s);
-    }));
+    sdk->CheckAndFixDependencies(OnMain(refAs<RemoteConfigControl>(),
+                                        [](RemoteConfigControl& c, vt::DependencyStatus s) { c.OnDependencies(s); }));
     sdk->LogEvent(vt::ServicesSdk::kLoginEvent);
     sdk->AddTokenReceivedHandler([](const std::string& token) { OnTokenReceived(token); });
     sdk->AddMessageReceivedHandler([](const vt::RemoteMessage& e) { OnMessageReceived(e); });

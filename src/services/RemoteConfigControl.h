@@ -18,7 +18,7 @@
 #include <string>
 
 class RemoteConfigControl : public vt::Component {
-  public:
+public:
     static constexpr const char* kTimeShowAdsGameOver = "TimeShowAdsGameOver";
 
     // A fetch started by FetchDataAsync; `outcome` is set once FetchComplete has run.
@@ -43,6 +43,6 @@ class RemoteConfigControl : public vt::Component {
     static void OnTokenReceived(const std::string& token);
     static void OnMessageReceived(const vt::RemoteMessage& e);
 
-  private:
+private:
     void OnDependencies(vt::DependencyStatus status);
 };

@@ -1,10 +1,10 @@
 #include "state/BoardText.h"
 
-#include <array>
-
 #include "platform/Log.h"
 #include "state/ConstanceGame.h"
 #include "state/TextPieces.h"
+
+#include <array>
 
 std::string_view BoardText::ClassWord(TYPE_PLAYER type) {
     switch (type) {
@@ -53,7 +53,8 @@ std::vector<EntityInfoPlayerPtr> BoardText::Parse(std::string_view text) {
         const std::string_view entry = entries[i];
         auto skip = [&](std::string_view why) {
             skipped.Skip([&] {
-                return "skipped entry " + std::to_string(i + 1) + " " + TextPieces::Quote(entry) + ": " + std::string(why);
+                return "skipped entry " + std::to_string(i + 1) + " " + TextPieces::Quote(entry) + ": " +
+                       std::string(why);
             });
         };
         const std::vector<std::string_view> fields = TextPieces::Split(entry, ',');
@@ -90,7 +91,8 @@ std::vector<EntityInfoPlayerPtr> BoardText::Parse(std::string_view text) {
         }
         if (fields.size() > 4)
             skipped.Skip([&] {
-                return "entry " + std::to_string(i + 1) + " " + TextPieces::Quote(entry) + ": fields after the fourth ignored";
+                return "entry " + std::to_string(i + 1) + " " + TextPieces::Quote(entry) +
+                       ": fields after the fourth ignored";
             });
         taken[*column][*row] = true;
         squad.push_back(std::make_shared<EntityInfoPlayer>(*column, *row, ClassFromWord(fields[2]), *level));

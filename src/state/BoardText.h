@@ -2,11 +2,11 @@
 // The squad as saved under "ListContainerPlayer": entries joined by "_", each entry
 // "column,row,class,level" with the class word "near", "far" or "phep".
 // Example: "1,0,far,0_2,0,near,0".
+#include "state/EntityInfoPlayer.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "state/EntityInfoPlayer.h"
 
 class BoardText {
 public:

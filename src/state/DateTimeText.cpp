@@ -1,11 +1,11 @@
 #include "state/DateTimeText.h"
 
-#include <cstdio>
-#include <ctime>
-
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/TextPieces.h"
+
+#include <cstdio>
+#include <ctime>
 
 namespace {
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -63,8 +63,7 @@ std::optional<LocalDateTime> DateTimeText::Parse(std::string_view text, Style st
     constexpr std::size_t kFallbackLength = 19;
     constexpr std::size_t kPrimaryLength = 22;
     if (text.size() != (style == Style::Primary ? kPrimaryLength : kFallbackLength)) return std::nullopt;
-    if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
-        return std::nullopt;
+    if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') return std::nullopt;
 
     const auto year = Digits(text, 0, 4);
     const auto month = Digits(text, 5, 2);
@@ -96,8 +95,8 @@ LocalDateTime DateTimeText::ToLocal(std::chrono::system_clock::time_point when) 
         vt::Log::Error("date-time text: the local time is not available");
         return {};
     }
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
-            parts.tm_sec > 59 ? 59 : parts.tm_sec};
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec > 59 ? 59 : parts.tm_sec};
 }
 
 LocalDateTime DateTimeText::LocalNow() { return ToLocal(vt::WallNow()); }

@@ -5,13 +5,13 @@
 // and the designator "AM" or "PM". Fallback form "yyyy-MM-dd hh:mm:ss", the same without the
 // designator, read on the 12-hour clock with no AM/PM distinction. Both are fixed-width ASCII
 // and never depend on the machine's locale. The empty text means no stamp.
+#include "state/ElapsedTime.h"
+#include "state/LocalDateTime.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "state/ElapsedTime.h"
-#include "state/LocalDateTime.h"
 
 class DateTimeText {
 public:

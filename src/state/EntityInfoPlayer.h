@@ -1,10 +1,10 @@
 #pragma once
 // One hero standing on the board. The board's list owns these; lookups hand out the stored
 // entry itself, and moves and merges change its fields in place.
+#include "state/TYPE_PLAYER.h"
+
 #include <cstdint>
 #include <memory>
-
-#include "state/TYPE_PLAYER.h"
 
 struct EntityInfoPlayer {
     EntityInfoPlayer(std::int32_t column, std::int32_t row, TYPE_PLAYER type, std::int32_t level)

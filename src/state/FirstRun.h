@@ -1,11 +1,11 @@
 #pragma once
 // The values a new install starts with, in the order they are written. "FirstGame" comes
 // last, so a run cut short while writing them writes them all again on the next start.
+#include "state/PrefKeys.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
-
-#include "state/PrefKeys.h"
 
 namespace vt {
 class PrefStore;
@@ -18,7 +18,7 @@ public:
     struct Value {
         std::string_view key;
         bool isText = false;
-        std::int32_t intValue = 0;   // when !isText
+        std::int32_t intValue = 0;  // when !isText
         std::string_view textValue; // when isText
     };
 

@@ -1,10 +1,10 @@
 #include "state/LevelList.h"
 
-#include <algorithm>
-
 #include "platform/Log.h"
 #include "state/ConstanceGame.h"
 #include "state/TextPieces.h"
+
+#include <algorithm>
 
 std::string LevelList::Format(const std::vector<std::int32_t>& levels) {
     std::string text;

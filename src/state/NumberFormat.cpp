@@ -43,7 +43,8 @@ std::string FormatNumber(std::int64_t num) {
         if (digitsOver3 > 0) d = static_cast<int>(digitsOver3);
     }
     std::int64_t p = 1;
-    for (int i = 0; i < d; ++i) p *= 10;
+    for (int i = 0; i < d; ++i)
+        p *= 10;
     const std::int64_t cut = num / p * p;
 
     if (cut >= 1'000'000'000) return UpToTwoDecimals(static_cast<double>(cut) / 1e9) + "B";

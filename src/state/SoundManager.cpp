@@ -34,9 +34,7 @@ void SoundManager::MergePlayerAudioBtn() { PlayIfSilent(MergePlayer_Audio); }
 void SoundManager::WinGameSound() { PlayIfSilent(Win_Audio); }
 void SoundManager::LoseGameSound() { PlayIfSilent(Lose_Audio); }
 
-bool SoundManager::SoundOn() {
-    return vt::Prefs().GetInt(PrefKeys::isOnSound, PrefKeys::isOnSoundDefault) == 1;
-}
+bool SoundManager::SoundOn() { return vt::Prefs().GetInt(PrefKeys::isOnSound, PrefKeys::isOnSoundDefault) == 1; }
 
 void SoundManager::PlayCue(Cue cue) {
     if (!SoundOn()) return;

@@ -1,10 +1,10 @@
 #include "state/StoredInt.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "platform/PrefStore.h"
 #include "state/PrefKeys.h"
+
+#include <algorithm>
+#include <limits>
 
 std::int32_t StoredInt::ReadLevel(const vt::PrefStore& store) {
     return ClampLevel(store.GetInt(PrefKeys::level, PrefKeys::levelDefault));
@@ -16,5 +16,5 @@ std::int32_t StoredInt::ClampLevel(std::int32_t level) {
 
 std::int32_t StoredInt::ClampToInt32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }

@@ -5,8 +5,7 @@
 #include <charconv>
 
 namespace {
-template <class T>
-std::optional<T> ParseWhole(std::string_view text) {
+template <class T> std::optional<T> ParseWhole(std::string_view text) {
     T value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);

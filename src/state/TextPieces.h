@@ -34,8 +34,7 @@ public:
         SkipReport& operator=(const SkipReport&) = delete; // one summary per text
 
         // Builds the line only when it will be logged.
-        template <class MakeLine>
-        void Skip(MakeLine&& makeLine) {
+        template <class MakeLine> void Skip(MakeLine&& makeLine) {
             if (++count_ <= kNamed) Log(makeLine());
         }
 

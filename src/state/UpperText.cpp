@@ -75,12 +75,12 @@ char32_t UpperText::UpperCodePoint(char32_t c) {
     if (c < 0x80) return c;
     // Latin-1.
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    if (c == 0xFF) return 0x178;  // ÿ
-    if (c == 0xB5) return 0x39C;  // micro sign: Greek mu
-    if (c == 0x131) return U'I';  // dotless i
-    if (c == 0x17F) return U'S';  // long s
-    if (c == 0x180) return 0x243; // ƀ
-    if (c == 0x192) return 0x191; // ƒ
+    if (c == 0xFF) return 0x178;                                            // ÿ
+    if (c == 0xB5) return 0x39C;                                            // micro sign: Greek mu
+    if (c == 0x131) return U'I';                                            // dotless i
+    if (c == 0x17F) return U'S';                                            // long s
+    if (c == 0x180) return 0x243;                                           // ƀ
+    if (c == 0x192) return 0x191;                                           // ƒ
     if (c == 0x1C6 || c == 0x1C9 || c == 0x1CC || c == 0x1F3) return c - 2; // dž lj nj dz
     if (c == 0x1C5 || c == 0x1C8 || c == 0x1CB || c == 0x1F2) return c - 1; // their title forms
     if (c >= 0x180 && c <= 0x24F) {

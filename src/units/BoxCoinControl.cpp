@@ -18,7 +18,8 @@ void BoxCoinControl::OnTriggerEnter(vt::Collider& other) {
     const int boxLevel = box ? box->indexLevel : 0;
     vt::Label* label = GiftCoin_Txt.get();
     if (!label) return;
-    label->text = FormatCoinLabel(hero->TableAt(hero->listCoinGift_PlayerByLevel, boxLevel, "listCoinGift_PlayerByLevel"));
+    label->text =
+        FormatCoinLabel(hero->TableAt(hero->listCoinGift_PlayerByLevel, boxLevel, "listCoinGift_PlayerByLevel"));
     label->gameObject().SetActive(true);
     label->transform().SetRotation(vt::kIdentityRotation);
     StartRoutine(waitHideGiftCoin());

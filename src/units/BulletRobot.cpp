@@ -1,7 +1,5 @@
 #include "units/BulletRobot.h"
 
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -9,6 +7,8 @@
 #include "platform/Log.h"
 #include "state/NumberFormat.h"
 #include "units/PlayerController.h"
+
+#include <string>
 
 namespace {
 constexpr double kLifetime = 1.4;

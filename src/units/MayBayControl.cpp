@@ -1,12 +1,12 @@
 #include "units/MayBayControl.h"
 
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/SoundManager.h"
+
+#include <string>
 
 namespace {
 
@@ -86,7 +86,8 @@ void MayBayControl::Update() {
         SoundManager::PlayCue(&SoundManager::GunShootAudioBtn);
         vt::GameObject* hand = posHand.get();
         if (!hand || !bulletMayBay) return;
-        vt::GameObject& bomb = vt::Instantiate(bulletMayBay, hand->transform().position(), hand->transform().rotation());
+        vt::GameObject& bomb =
+            vt::Instantiate(bulletMayBay, hand->transform().position(), hand->transform().rotation());
         bomb.SetName("BulletMayBay");
     }
 }

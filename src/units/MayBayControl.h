@@ -8,10 +8,10 @@
 //
 // Its steps are per frame (0.1 between waypoints, 0.3 on the way out), so its speed
 // follows the frame rate: 6 world units per second at 60 frames per second.
-#include <vector>
-
 #include "platform/Component.h"
 #include "platform/Template.h"
+
+#include <vector>
 
 class MayBayControl : public vt::Component {
 public:
@@ -19,7 +19,7 @@ public:
 
     static constexpr const char* kButtonName = "MayBaySkill_Btn";
     static constexpr const char* kWaypointNames[3] = {"Ground_13 (4,0)_Enemy", "Ground_3 (4,2)_Enemy",
-                                                       "Ground_4 (0,2)_Enemy"};
+                                                      "Ground_4 (0,2)_Enemy"};
     static constexpr const char* kExitName = "PosEndPlane";
     static constexpr float kFlightHeight = 3.0f;
     static constexpr float kExitHeight = 2.0f;

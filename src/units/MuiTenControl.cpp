@@ -1,7 +1,5 @@
 #include "units/MuiTenControl.h"
 
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -10,6 +8,8 @@
 #include "platform/SphereCollider.h"
 #include "state/NumberFormat.h"
 #include "units/PlayerController.h"
+
+#include <string>
 
 namespace {
 constexpr double kLifetime = 1.4;

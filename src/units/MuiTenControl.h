@@ -1,10 +1,10 @@
 #pragma once
 // A homing projectile of an archer or magic unit: one hit on the first opponent it
 // touches, pays for hits on enemies and coin boxes, and removes itself.
-#include <vector>
-
 #include "platform/Component.h"
 #include "platform/MeshRenderer.h"
+
+#include <vector>
 
 class PlayerController;
 

@@ -1,9 +1,5 @@
 #include "units/PlayerController.h"
 
-#include <algorithm>
-#include <limits>
-#include <string>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -14,6 +10,10 @@
 #include "state/NumberFormat.h"
 #include "state/SoundManager.h"
 #include "units/MuiTenControl.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -73,7 +73,8 @@ void PlayerController::LoadPlayer() {
     if (typePlayer == ATK_NEAR) {
         MaxHP = currentHp = TableAt(listHP_PlayerNearByLevel, indexLevel, "listHP_PlayerNearByLevel");
         if (isBoss) {
-            for (const auto& volume : listColliderAttackBoss) vt::SetShown(volume, true);
+            for (const auto& volume : listColliderAttackBoss)
+                vt::SetShown(volume, true);
         } else if (!isBoxCoin) {
             // The weapon speaks for its own side, so its blows are told apart from friends'.
             if (vt::GameObject* w = currentWeapon.get()) w->SetTag(isEnemy ? "Enemy" : "Player");
@@ -129,9 +130,7 @@ void PlayerController::Start() {
     }
 }
 
-vt::GameObject* PlayerController::Bar() const {
-    return (isEnemy || isBoxCoin) ? HP_Enemy.get() : HP_Player.get();
-}
+vt::GameObject* PlayerController::Bar() const { return (isEnemy || isBoxCoin) ? HP_Enemy.get() : HP_Player.get(); }
 
 void PlayerController::FaceBarToWorld() {
     // The bar keeps one orientation in the world whichever way the unit faces.
@@ -279,8 +278,9 @@ void PlayerController::OnTriggerEnter(vt::Collider& other) {
 
     // An enemy strikes heroes; a hero strikes enemies and coin boxes, but a boss is named
     // "Boss": melee blows pass it by.
-    const bool struck = isEnemy ? hit.CompareTag("Player")
-                                : hit.CompareTag("Enemy") && (Contains(hit.name(), "Enemy") || Contains(hit.name(), "BoxFarm"));
+    const bool struck =
+        isEnemy ? hit.CompareTag("Player")
+                : hit.CompareTag("Enemy") && (Contains(hit.name(), "Enemy") || Contains(hit.name(), "BoxFarm"));
     if (struck) Strike(*victim, *board);
 }
 
@@ -334,8 +334,7 @@ void PlayerController::ArcherShooter() {
         vt::Log::Error("unit '" + gameObject().name() + "' has no projectile or muzzle to shoot from");
         return;
     }
-    vt::GameObject& shot =
-        vt::Instantiate(MuiTen, muzzle->transform().position(), muzzle->transform().rotation());
+    vt::GameObject& shot = vt::Instantiate(MuiTen, muzzle->transform().position(), muzzle->transform().rotation());
     if (auto* arrow = shot.GetComponent<MuiTenControl>()) {
         arrow->isBoxCoin = isBoxCoin;
         arrow->target = target->ref();

@@ -3,15 +3,15 @@
 // coin boxes. Set up by LoadPlayer() from side, class and level; once the fight starts it
 // picks the closest living opponent every frame, walks and strikes or shoots, and dies
 // when its health runs out. Hero blows on enemies pay coins.
-#include <cstddef>
-#include <string_view>
-#include <vector>
-
 #include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/Label.h"
 #include "platform/Template.h"
 #include "state/TYPE_PLAYER.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 class CreateGridPlayer;
 

@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+
 #include "board/CreateGridPlayer.h"
 #include "platform/Button.h"
 #include "screens/FindUserPVPControl.h"
@@ -7,9 +8,8 @@
 #include "support/EngineFixture.h"
 #include "support/GamePlayFixture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -93,11 +93,13 @@ protected:
 
     std::vector<json> Play(long battles, int& status) {
         std::ostringstream out;
-        Autoplay bot(engine, [this] { engine.Frame(kFrame); }, out, notes);
+        Autoplay bot(
+            engine, [this] { engine.Frame(kFrame); }, out, notes);
         status = bot.Run(battles);
         std::vector<json> lines;
         std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(json::parse(line));
         return lines;
     }
 
@@ -158,18 +160,21 @@ constexpr std::int64_t kPrizes[] = {1000, 2000, 3000, 5000, 7000, 9000, 10000};
 
 TEST_F(BotInTheGame, BuysAndMergesBeforeEachFightAndClimbs) {
     std::ostringstream out, notes;
-    Autoplay bot(engine(), [this] { app->HeadlessFrame(); }, out, notes);
+    Autoplay bot(
+        engine(), [this] { app->HeadlessFrame(); }, out, notes);
     ASSERT_EQ(bot.Run(8), 0) << notes.str();
 
     std::vector<json> lines;
     std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(json::parse(line));
     ASSERT_EQ(lines.size(), 9u);
     std::size_t biggest = 0;
     bool merged = false;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         const std::string squad = lines[i]["squad"];
-        biggest = std::max<std::size_t>(biggest, static_cast<std::size_t>(std::count(squad.begin(), squad.end(), '_')) + 1);
+        biggest =
+            std::max<std::size_t>(biggest, static_cast<std::size_t>(std::count(squad.begin(), squad.end(), '_')) + 1);
         for (const char* level : {",1_", ",2_", ",3_"})
             merged = merged || (squad + "_").find(level) != std::string::npos;
         if (i > 0) {
@@ -186,10 +191,12 @@ TEST_F(BotInTheGame, BuysAndMergesBeforeEachFightAndClimbs) {
 TEST_F(BotInTheGame, ReachesForTheSkillsWhenABattleGoesBadlyAndSaysWhichItUsed) {
     for (const bool skills : {true, false}) {
         SCOPED_TRACE(skills ? "with skills" : "without");
-        for (const char* key : {"SkillRobot", "SkillMayBay", "SkillDongBang"}) engine().prefs().SetInt(key, 1);
+        for (const char* key : {"SkillRobot", "SkillMayBay", "SkillDongBang"})
+            engine().prefs().SetInt(key, 1);
         StartAt(14, "4,2,near,0_3,2,near,0"); // LEVEL 15 against recruits: a rout
         std::ostringstream out, notes;
-        Autoplay bot(engine(), [this] { app->HeadlessFrame(); }, out, notes);
+        Autoplay bot(
+            engine(), [this] { app->HeadlessFrame(); }, out, notes);
         bot.useSkills = skills;
         ASSERT_EQ(bot.Run(1), 0) << notes.str();
         std::istringstream in(out.str());
@@ -207,7 +214,8 @@ TEST_F(BotInTheGame, ReachesForTheSkillsWhenABattleGoesBadlyAndSaysWhichItUsed) 
         const std::vector<std::string> used = line["skills"];
         ASSERT_FALSE(used.empty());
         const std::vector<std::string> order = {"robot", "airplane", "freeze"};
-        for (std::size_t i = 0; i < used.size(); ++i) EXPECT_EQ(used[i], order[i]);
+        for (std::size_t i = 0; i < used.size(); ++i)
+            EXPECT_EQ(used[i], order[i]);
         EXPECT_EQ(engine().prefs().GetInt("SkillRobot", -1), 0);
     }
 }
@@ -220,7 +228,10 @@ TEST_F(BotInTheGame, TakesTheGiftSpinsTheWheelAndPlaysPvpAfterEveryFifthLevelWin
         std::string squad;
         for (int i = 0; i < 15; ++i)
             squad += (i ? "_" : "") + std::to_string(i % 5) + "," + std::to_string(i / 5) + "," +
-                     (i % 3 == 0 ? "near" : i % 3 == 1 ? "far" : "phep") + ",9";
+                     (i % 3 == 0   ? "near"
+                      : i % 3 == 1 ? "far"
+                                   : "phep") +
+                     ",9";
         auto& prefs = engine().prefs();
         prefs.SetInt("IndexDayGift", 1);
         prefs.SetInt("CheckDaNhanGiftDay", 0);
@@ -233,11 +244,13 @@ TEST_F(BotInTheGame, TakesTheGiftSpinsTheWheelAndPlaysPvpAfterEveryFifthLevelWin
         StartAt(15, squad);
 
         std::ostringstream out, notes;
-        Autoplay bot(engine(), [this] { app->HeadlessFrame(); }, out, notes);
+        Autoplay bot(
+            engine(), [this] { app->HeadlessFrame(); }, out, notes);
         ASSERT_EQ(bot.Run(7), 0) << notes.str();
         std::vector<json> lines;
         std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(json::parse(line));
         ASSERT_EQ(lines.size(), 8u) << out.str();
 
         // Day 1 taken once, through its button: both day keys and the stamp.

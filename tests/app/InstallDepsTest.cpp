@@ -1,17 +1,15 @@
 // scripts/install-deps.sh on a first run, against stand-ins for the package tools: the
 // user, sudo and the package manager's answer vary; what the user reads must stay short.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-
-#include "support/TempDir.h"
+#include <sys/wait.h>
 
 namespace {
 
@@ -67,9 +65,9 @@ protected:
         const fs::path out = dir.Path() / "out", err = dir.Path() / "err";
         std::string cmd = "PATH='" + bin().string() + "' FAKE_UID=" + std::to_string(uid) + " CALLS='" +
                           (dir.Path() / "calls").string() + "' TMPDIR='" + dir.Path().string() + "'" +
-                          (aptFails ? " APT_FAILS=1" : "") + " /bin/bash '" VANTOREL_SOURCE_DIR
-                          "/scripts/install-deps.sh' </dev/null >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
+                          (aptFails ? " APT_FAILS=1" : "") +
+                          " /bin/bash '" VANTOREL_SOURCE_DIR "/scripts/install-deps.sh' </dev/null >'" + out.string() +
+                          "' 2>'" + err.string() + "'";
         const int raw = std::system(cmd.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -1,9 +1,4 @@
 // Runs the real program, each test in a data directory of its own.
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
-
 #include "platform/SqlitePrefStore.h"
 
 #include <algorithm>
@@ -11,8 +6,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -33,7 +31,8 @@ std::string Slurp(const fs::path& p) {
 
 std::string Quote(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -56,7 +55,8 @@ protected:
         std::ofstream(in, std::ios::binary) << input;
         std::string cmd = Quote(VANTOREL_BINARY);
         if (withDataDir) cmd += " --data-dir " + Quote((dir / "data").string());
-        for (const auto& a : args) cmd += " " + Quote(a);
+        for (const auto& a : args)
+            cmd += " " + Quote(a);
         cmd += " <" + Quote(in.string()) + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
         const int raw = std::system(cmd.c_str());
         Result r;
@@ -101,8 +101,8 @@ TEST_F(Program, AGarbageStoreStopsTheGameAndStaysAsItWas) {
     const fs::path store = dir / "data" / "prefs.sqlite3";
     const std::string garbage = "this is not a database\n" + std::string(4096, '\x7f');
     std::ofstream(store, std::ios::binary) << garbage;
-    for (const auto& args : {std::vector<std::string>{"--dump-prefs"},
-                             std::vector<std::string>{"--headless", "--script", "-"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"--dump-prefs"}, std::vector<std::string>{"--headless", "--script", "-"}}) {
         const Result r = Run(args, "set mCoin text 5\n");
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_NE(r.err.find("prefs.sqlite3"), std::string::npos) << r.err;
@@ -117,7 +117,8 @@ TEST_F(Program, ADamagedStoreIsRefusedUntouchedAndNothingIsWrittenBesideIt) {
     const fs::path store = data / "prefs.sqlite3";
     Result r = Script("set level int 4\nset mCoin text 908\n" + std::string(200, '#') + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    for (int i = 0; i < 60; ++i) r = Script("set pad" + std::to_string(i) + " text " + std::string(300, 'p') + "\n");
+    for (int i = 0; i < 60; ++i)
+        r = Script("set pad" + std::to_string(i) + " text " + std::string(300, 'p') + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string whole = Slurp(store);
     ASSERT_GT(whole.size(), 5000u);
@@ -126,7 +127,8 @@ TEST_F(Program, ADamagedStoreIsRefusedUntouchedAndNothingIsWrittenBesideIt) {
         std::string bytes;
     };
     std::string malformed = whole;
-    for (std::size_t i = 4096; i < 4096 + 64; ++i) malformed[i] = '\x55';
+    for (std::size_t i = 4096; i < 4096 + 64; ++i)
+        malformed[i] = '\x55';
     for (const Damage& d : {Damage{"truncated", whole.substr(0, 5000)}, Damage{"malformed", malformed}}) {
         SCOPED_TRACE(d.name);
         fs::remove_all(data);
@@ -138,7 +140,8 @@ TEST_F(Program, ADamagedStoreIsRefusedUntouchedAndNothingIsWrittenBesideIt) {
         EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
         EXPECT_EQ(Slurp(store), d.bytes);
         std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(data)) files.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(data))
+            files.push_back(entry.path().filename().string());
         EXPECT_EQ(files, std::vector<std::string>{"prefs.sqlite3"});
     }
 }
@@ -200,7 +203,8 @@ TEST_F(Program, BadFlagsExitWithAMessage) {
     };
     for (const auto& args : cases) {
         std::string joined;
-        for (const auto& a : args) joined += a + " ";
+        for (const auto& a : args)
+            joined += a + " ";
         SCOPED_TRACE(joined);
         const Result r = Run(args);
         EXPECT_EQ(r.status, 2);
@@ -220,14 +224,16 @@ TEST_F(Program, BadFlagsExitWithAMessage) {
 TEST_F(Program, AHeadlessRunStampsFromItsClockAndGameTime) {
     const auto run = [this](const std::string& tag, const std::string& script) {
         const fs::path data = dir / tag;
-        std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--seed", "3",
-                                         "--clock", "2026-01-05 10:00:00", "--scene", "GamePlay", "--autoplay", "1"};
+        std::vector<std::string> args = {"--headless", "--data-dir",          data.string(), "--seed",   "3",
+                                         "--clock",    "2026-01-05 10:00:00", "--scene",     "GamePlay", "--autoplay",
+                                         "1"};
         if (!script.empty()) args.insert(args.end(), {"--script", "-"});
         const Result r = Run(args, script, /*withDataDir=*/false);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<nlohmann::json> events;
         std::istringstream lines(Slurp(data / "analytics.jsonl"));
-        for (std::string line; std::getline(lines, line);) events.push_back(nlohmann::json::parse(line));
+        for (std::string line; std::getline(lines, line);)
+            events.push_back(nlohmann::json::parse(line));
         return events;
     };
     const auto first = run("a", "");

@@ -2,18 +2,17 @@
 // of it. The store is stopped, as a kill would stop it, right before each of the action's
 // writes in turn; the file is then opened again and must hold either what it held before
 // the action or what a run without the kill left after it.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <sstream>
-#include <string>
-
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
 #include "platform/PrefStore.h"
 #include "platform/SqlitePrefStore.h"
 #include "support/TempDir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -28,7 +27,8 @@ struct Action {
 };
 
 void Frames(GameApp& app, int n) {
-    for (int i = 0; i < n; ++i) app.HeadlessFrame();
+    for (int i = 0; i < n; ++i)
+        app.HeadlessFrame();
 }
 
 void Click(GameApp& app, const std::string& name) {
@@ -139,8 +139,8 @@ TEST_F(SavedActions, AMergeIsSavedWholeOrNotAtAll) {
     CheckAllOrNothing({"merge", [](vt::PrefStore& p) { ReturningPlayer(p, "0,0,far,0_1,0,far,0", "50"); },
                        [](GameApp& app) { Frames(app, 2); },
                        [](GameApp& app) {
-                           const std::string error =
-                               GameCommands::Drag(app.engine(), [&app] { app.HeadlessFrame(); }, 0, 0, 1, 0);
+                           const std::string error = GameCommands::Drag(
+                               app.engine(), [&app] { app.HeadlessFrame(); }, 0, 0, 1, 0);
                            ASSERT_EQ(error, "");
                            Frames(app, 2);
                        }});
@@ -151,7 +151,8 @@ TEST_F(SavedActions, AWonBattlesSettlementIsSavedWholeOrNotAtAll) {
     CheckAllOrNothing({"settlement", [](vt::PrefStore& p) { ReturningPlayer(p, "1,0,far,0_2,0,near,0", "50"); },
                        [](GameApp& app) {
                            Click(app, "PressFight");
-                           for (int i = 0; i < 300 * 60 && !Shown(app, "WinGamePanel"); ++i) app.HeadlessFrame();
+                           for (int i = 0; i < 300 * 60 && !Shown(app, "WinGamePanel"); ++i)
+                               app.HeadlessFrame();
                            ASSERT_TRUE(Shown(app, "WinGamePanel"));
                        },
                        [](GameApp& app) { Frames(app, 2); }});

@@ -1,26 +1,24 @@
 // The `screenshot` script command of the real program, headless: the picture is drawn
 // offscreen and must show the battle board where the camera sees it.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
-#include "support/TempDir.h"
-
 #if VANTOREL_HAS_WINDOW
-#include <png.h>
-
 #include "app/GameApp.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
+
+#include <png.h>
 #endif
 
 namespace {
@@ -33,7 +31,8 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
     [[nodiscard]] vt::Vec3 At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
         return {float(rgb[i]), float(rgb[i + 1]), float(rgb[i + 2])};
     }
     // A canvas point (origin bottom left, y up) as the picture's pixel.
@@ -68,16 +67,16 @@ std::string Slurp(const fs::path& p) {
 }
 
 class Screenshot : public ::testing::Test {
-  protected:
+protected:
     // Runs `--headless --scene GamePlay` with `script` in a fresh data directory; returns the
     // exit status, stderr in `err`.
     int Run(const std::string& script, std::string& err, const std::string& tag = "run") {
         const fs::path s = dir.Path() / (tag + ".txt"), e = dir.Path() / (tag + ".err");
         std::ofstream(s) << script;
         // Drivers under the sanitizer may keep allocations to the end; leaks are not ours to judge here.
-        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(VANTOREL_BINARY) + "' --headless --data-dir '" +
-                                (dir.Path() / (tag + "-data")).string() + "' --scene GamePlay --script '" + s.string() +
-                                "' >/dev/null 2>'" + e.string() + "'";
+        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(VANTOREL_BINARY) +
+                                "' --headless --data-dir '" + (dir.Path() / (tag + "-data")).string() +
+                                "' --scene GamePlay --script '" + s.string() + "' >/dev/null 2>'" + e.string() + "'";
         const int raw = std::system(cmd.c_str());
         err = Slurp(e);
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -105,7 +104,8 @@ TEST_F(Screenshot, ShowsTheBoardTheCellsAndTheHeroesWhereTheCameraSeesThem) {
     options.headless = true;
     auto app = GameApp::CreateInMemory(options);
     ASSERT_TRUE(app->Start("GamePlay", err)) << err;
-    for (int i = 0; i < 60; ++i) app->HeadlessFrame();
+    for (int i = 0; i < 60; ++i)
+        app->HeadlessFrame();
     vt::Engine& engine = app->engine();
     const vt::Camera* cam = engine.mainCamera();
     ASSERT_NE(cam, nullptr);
@@ -121,7 +121,8 @@ TEST_F(Screenshot, ShowsTheBoardTheCellsAndTheHeroesWhereTheCameraSeesThem) {
         const vt::Vec3 c = cell->transform().position();
         const vt::Vec3 floor = pic.AtCanvas(screen(c + vt::Vec3{0.3f, 0.01f, -0.3f}));
         EXPECT_GT(glm::length(floor - ground), 30.0f)
-            << "cell at " << c.x << "," << c.z << " reads as the ground: " << floor.x << "," << floor.y << "," << floor.z;
+            << "cell at " << c.x << "," << c.z << " reads as the ground: " << floor.x << "," << floor.y << ","
+            << floor.z;
     }
 
     // Heroes and enemies: their bodies are in saturated class colours, the board is grey.
@@ -141,7 +142,8 @@ TEST_F(Screenshot, ShowsTheBoardTheCellsAndTheHeroesWhereTheCameraSeesThem) {
 
 TEST_F(Screenshot, IsTheSamePictureEveryRun) {
     std::string err;
-    const std::string script = "wait 0.5\nclick PressFight\nwait 1\nscreenshot " + (dir.Path() / "x.png").string() + "\n";
+    const std::string script =
+        "wait 0.5\nclick PressFight\nwait 1\nscreenshot " + (dir.Path() / "x.png").string() + "\n";
     ASSERT_EQ(Run(script, err, "first"), 0) << err;
     const std::string first = Slurp(dir.Path() / "x.png");
     ASSERT_EQ(Run(script, err, "second"), 0) << err;

@@ -1,5 +1,6 @@
-#include "app/GameCommands.h"
 #include "app/ScriptRunner.h"
+
+#include "app/GameCommands.h"
 #include "board/CreateGridPlayer.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -10,7 +11,6 @@
 #include "units/PlayerController.h"
 
 #include <nlohmann/json.hpp>
-
 #include <sstream>
 #include <string>
 
@@ -20,7 +20,9 @@ using nlohmann::json;
 
 class Script : public EngineFixture {
 protected:
-    Script() : runner(engine, [this] { engine.Frame(kFrame); }, out) {
+    Script()
+        : runner(
+              engine, [this] { engine.Frame(kFrame); }, out) {
         GameCommands::Register(runner, engine, out, notes);
     }
 
@@ -61,13 +63,37 @@ TEST_F(Script, WaitFramesSetAndPrefs) {
 
 TEST_F(Script, ABadLineStopsTheScriptWithItsNumber) {
     const char* bad[] = {
-        "wait",           "wait -1",         "wait abc",      "wait 1e9",         "wait 1 2",
-        "frames 1.5",     "frames -2",       "frames",        "set k int 1.5",    "set k int 99999999999",
-        "set k int",      "set k float 1",   "set k",         "prefs now",        "fly away",
-        "click",          "click Nowhere",   "click Plain",   "ui Nowhere",       "ui",
-        "state please",   "click Plain/",    "click A//Plain",  "drag",            "drag 1,0",
-        "drag 1,0 2",     "drag 1;0 2,0",    "drag a,b 2,0",    "drag 1,0 2,0 3,0", "drag 1.5,0 2,0",
-        "drag 1,0 2,0",   // no board in this world
+        "wait",
+        "wait -1",
+        "wait abc",
+        "wait 1e9",
+        "wait 1 2",
+        "frames 1.5",
+        "frames -2",
+        "frames",
+        "set k int 1.5",
+        "set k int 99999999999",
+        "set k int",
+        "set k float 1",
+        "set k",
+        "prefs now",
+        "fly away",
+        "click",
+        "click Nowhere",
+        "click Plain",
+        "ui Nowhere",
+        "ui",
+        "state please",
+        "click Plain/",
+        "click A//Plain",
+        "drag",
+        "drag 1,0",
+        "drag 1,0 2",
+        "drag 1;0 2,0",
+        "drag a,b 2,0",
+        "drag 1,0 2,0 3,0",
+        "drag 1.5,0 2,0",
+        "drag 1,0 2,0", // no board in this world
     };
     engine.CreateObject("Plain");
     for (const char* line : bad) {

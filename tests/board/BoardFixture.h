@@ -7,7 +7,7 @@
 #include <optional>
 
 class BoardFixture : public EngineFixture {
-  protected:
+protected:
     // A board that has been through its first-run set-up at stored `level`: two heroes.
     CreateGridPlayer& StartAt(int level, int heroLevels = 10, int spawnCount = 11) {
         engine.prefs().SetInt("level", level);

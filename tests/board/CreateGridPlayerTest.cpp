@@ -1,7 +1,7 @@
 #include "board/BoardFixture.h"
+#include "platform/Log.h"
 #include "platform/services/LocalReachability.h"
 #include "platform/services/PlatformServices.h"
-#include "platform/Log.h"
 
 #include <cmath>
 #include <string>
@@ -12,7 +12,7 @@ using boardtest::BoardWorld;
 using boardtest::TemplateOf;
 
 class BoardController : public BoardFixture {
-  protected:
+protected:
     static bool Triggered(const vt::Ref<vt::GameObject>& unit) {
         return BoardWorld::Unit(unit).animator->IsTriggerSet("TriggerWin");
     }

@@ -1,14 +1,13 @@
 // Picking heroes up with the pointer in the real scene: moves, merges, refusals.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "board/DragPlayer.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "screens/UnlockedPlayerControl.h"
 #include "state/SoundManager.h"
 #include "support/GamePlayFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -87,9 +86,9 @@ TEST_F(DragMerge, UnequalOrTopLevelHeroesFlyBackToWhereTheyWerePickedUp) {
         const char* squad;
         const char* why;
     };
-    for (const Case c : {Case{"1,0,near,9_2,0,near,9", "level 9 is the top"},
-                         Case{"1,0,near,2_2,0,far,2", "another class"},
-                         Case{"1,0,near,2_2,0,near,3", "another level"}}) {
+    for (const Case c :
+         {Case{"1,0,near,9_2,0,near,9", "level 9 is the top"}, Case{"1,0,near,2_2,0,far,2", "another class"},
+          Case{"1,0,near,2_2,0,near,3", "another level"}}) {
         SCOPED_TRACE(c.why);
         StartAt(0, c.squad);
         const vt::Vec3 from = PositionOn(1, 0);

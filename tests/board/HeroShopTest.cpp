@@ -1,13 +1,12 @@
 // The three buy buttons of the real scene: prices, placement, labels, badges, videos.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "screens/UnlockedPlayerControl.h"
 #include "services/AdsController.h"
 #include "state/CoinText.h"
 #include "state/SoundManager.h"
 #include "support/GamePlayFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -32,7 +31,8 @@ protected:
     static std::string FullBoard() {
         std::string s;
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 5; ++c) s += (s.empty() ? "" : "_") + std::to_string(c) + "," + std::to_string(r) + ",near,0";
+            for (int c = 0; c < 5; ++c)
+                s += (s.empty() ? "" : "_") + std::to_string(c) + "," + std::to_string(r) + ",near,0";
         return s;
     }
 };

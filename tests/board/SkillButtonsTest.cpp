@@ -1,12 +1,11 @@
 // The three skill buttons in the real "GamePlay" scene: stock, videos, badges and the freeze.
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include "services/AdsController.h"
 #include "support/GamePlayFixture.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,7 +48,7 @@ protected:
 TEST_F(Skills, TheFirstPressFiresFromStockThenEachPressAsksForAVideoThatFiresTheSkill) {
     for (const SkillCase& c : kSkills) {
         SCOPED_TRACE(c.button);
-        Reopen(); // a battle of the same install: the stock of the earlier cases is spent
+        Reopen();   // a battle of the same install: the stock of the earlier cases is spent
         Seconds(1); // the video loads meanwhile
         const bool stocked = PrefInt(c.stockKey) == 1;
         ASSERT_TRUE(stocked) << "a new install has one free use of every skill";
@@ -75,7 +74,8 @@ TEST_F(Skills, TheFirstPressFiresFromStockThenEachPressAsksForAVideoThatFiresThe
         EXPECT_EQ(Events().back(), c.event);
         EXPECT_EQ(AdsController::instance->currentTYPEREWARDVIDEO, c.purpose);
         EXPECT_FALSE(Fired(c)) << "nothing fires before the video pays";
-        for (int i = 0; i < 6 * 60 && !Fired(c); ++i) Frames(1);
+        for (int i = 0; i < 6 * 60 && !Fired(c); ++i)
+            Frames(1);
         EXPECT_TRUE(Fired(c)) << "the paid-out video fires the skill";
         EXPECT_FALSE(Interactable(c.button));
         EXPECT_EQ(PrefInt(c.stockKey), 0) << "a video never refills the stock";
@@ -83,7 +83,8 @@ TEST_F(Skills, TheFirstPressFiresFromStockThenEachPressAsksForAVideoThatFiresThe
 }
 
 TEST_F(Skills, WithoutAVideoToShowAPressChangesNothing) {
-    for (const SkillCase& c : kSkills) engine().prefs().SetInt(c.stockKey, 0); // every stock spent
+    for (const SkillCase& c : kSkills)
+        engine().prefs().SetInt(c.stockKey, 0); // every stock spent
     Reopen("nofill");
     Seconds(1);
     ASSERT_TRUE(Click("PressFight"));
@@ -128,7 +129,8 @@ TEST_F(Skills, TheFreezeCountsTheFrameInWhichTheBattleEndsAndThenStops) {
     ASSERT_TRUE(Click("BtnSkillDongBang"));
     Frames(30);
     // Every enemy falls to the next frame's update; the board sees the empty wave a frame later.
-    for (const auto& e : board().listAllEnemy) e->GetComponent<PlayerController>()->currentHp = 0;
+    for (const auto& e : board().listAllEnemy)
+        e->GetComponent<PlayerController>()->currentHp = 0;
     float before = board().freezeTime();
     while (!board().isWinGame) {
         before = board().freezeTime();

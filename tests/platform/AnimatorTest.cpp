@@ -1,11 +1,12 @@
+#include "platform/Animator.h"
+
+#include "platform/Log.h"
+#include "support/EngineFixture.h"
+
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/Animator.h"
-#include "platform/Log.h"
-#include "support/EngineFixture.h"
 
 namespace {
 
@@ -192,14 +193,16 @@ TEST_F(AnimatorTest, LoopEventTimingDoesNotDriftOverManyPasses) {
     MakeLooping(AnimationClip("Swing", 1.0, true).AddEvent(0.5, "mid"));
     Frames(60 * 100);
     ASSERT_EQ(events.size(), 100u);
-    for (std::size_t k = 0; k < events.size(); ++k) EXPECT_EQ(events[k].first, 30 + 60 * k) << "pass " << k;
+    for (std::size_t k = 0; k < events.size(); ++k)
+        EXPECT_EQ(events[k].first, 30 + 60 * k) << "pass " << k;
 }
 
 TEST_F(AnimatorTest, OneLongFrameFiresEveryPassCrossedInOrder) {
     MakeLooping(AnimationClip("Swing", 1.0, true).AddEvent(0.0, "start").AddEvent(0.5, "mid").AddEvent(1.0, "end"));
     engine.Frame(2.5);
     std::vector<std::string> names;
-    for (const auto& e : events) names.push_back(e.second);
+    for (const auto& e : events)
+        names.push_back(e.second);
     EXPECT_EQ(names, (std::vector<std::string>{"start", "mid", "end", "start", "mid", "end", "start", "mid"}));
 }
 
@@ -308,7 +311,8 @@ TEST_F(AnimatorTest, HandlerMayDestroyItsObjectOrChangeTheState) {
     EXPECT_EQ(other.currentState(), "Idle");
     Frames(1);
     std::vector<std::string> names;
-    for (const auto& e : events) names.push_back(e.second);
+    for (const auto& e : events)
+        names.push_back(e.second);
     EXPECT_EQ(names, (std::vector<std::string>{"a", "idle"}));
 }
 

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/AudioSource.h"
 
+#include "platform/Engine.h"
+#include "platform/MemoryPrefStore.h"
+
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/MemoryPrefStore.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ std::shared_ptr<const vt::AudioClip> Clip(double seconds) {
 class AudioSourceTest : public ::testing::Test {
 protected:
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(1.0 / 60.0);
     }
     vt::AudioSource& Source(std::shared_ptr<const vt::AudioClip> clip, bool loop = false, float volume = 1.0f) {
         return engine.CreateObject("Runner_Audio").AddComponent<vt::AudioSource>(std::move(clip), loop, volume);

@@ -10,7 +10,7 @@ using vt::Vec2;
 using vt::Vec3;
 
 class CameraView : public EngineFixture {
-  protected:
+protected:
     // Behind and above the board, looking down at it, as the battle view does.
     CameraView() {
         auto& o = engine.CreateObject("Main Camera");

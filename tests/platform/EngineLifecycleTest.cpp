@@ -1,12 +1,12 @@
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "platform/BoxCollider.h"
 #include "platform/Log.h"
 #include "platform/Rigidbody.h"
 #include "platform/Template.h"
 #include "support/EngineFixture.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,7 +156,7 @@ TEST_F(EngineLifecycleDeathTest, DereferencingAnExpiredRefStopsTheProgram) {
     ASSERT_EQ(ref.get(), nullptr);
     EXPECT_DEATH((void)ref->name(), "dereferenced an empty or expired reference");
     EXPECT_DEATH((void)(*ref).name(), "dereferenced an empty or expired reference");
-    EXPECT_DEATH((void)vt::Ref<vt::GameObject>{}->name(), "dereferenced an empty or expired reference");
+    EXPECT_DEATH((void)vt::Ref<vt::GameObject> {} -> name(), "dereferenced an empty or expired reference");
 }
 
 TEST_F(EngineLifecycle, DestroyAfterDelayCountsGameTime) {
@@ -270,13 +270,15 @@ TEST_F(EngineLifecycle, ResourcesLoadTemplatesByPath) {
 TEST_F(EngineLifecycle, MainThreadQueueRunsOtherThreadsActionsInOrderNextFrame) {
     std::vector<int> order;
     std::thread poster([&] {
-        for (int i = 0; i < 100; ++i) engine.PostToMainThread([&order, i] { order.push_back(i); });
+        for (int i = 0; i < 100; ++i)
+            engine.PostToMainThread([&order, i] { order.push_back(i); });
     });
     poster.join();
     EXPECT_TRUE(order.empty());
     Frames(1);
     ASSERT_EQ(order.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(order[i], i);
 }
 
 TEST_F(EngineLifecycle, ReparentKeepsWorldPoseOrLocalNumbers) {

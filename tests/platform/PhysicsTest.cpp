@@ -1,13 +1,13 @@
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "platform/BoxCollider.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
 #include "platform/SphereCollider.h"
 #include "support/EngineFixture.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -383,7 +383,7 @@ TEST_F(Physics, OverlapOfOrientedBoxesAndSpheres) {
 }
 
 TEST_F(Physics, RaycastReturnsTheNearestSolidAndSkipsTriggers) {
-    Cell("Cell", {0, 0, 0}, Vec3{2.0f});  // a trigger right in front
+    Cell("Cell", {0, 0, 0}, Vec3{2.0f});                    // a trigger right in front
     GameObject& hero = Unit("Hero", {0, 0, 3}, Vec3{1.0f}); // solid, z 2.5 .. 3.5
     auto& wall = engine.CreateObject("Wall");
     wall.transform().SetPosition({0, 0, 6});
@@ -453,7 +453,8 @@ TEST_F(Physics, OnlyNonKinematicBodiesMoveAndGravityPullsOnlyThoseThatUseIt) {
     GameObject& hidden = body("Hidden", false, true, {0, 0, 0});
     hidden.SetActive(false);
 
-    for (int i = 0; i < 10; ++i) Step();
+    for (int i = 0; i < 10; ++i)
+        Step();
 
     const float dt = static_cast<float>(vt::Engine::kFixedStep);
     EXPECT_EQ(held.transform().position(), (Vec3{0, 10, 0}));
@@ -477,7 +478,8 @@ TEST_F(Physics, AFallingBodyMeetsTheGroundInTheStepThatBringsItThere) {
 
     // Its centre must come below 0.2 (the top at 0.1 plus its radius): 1 - g dt^2 n(n+1)/2
     // < 0.2 first at n = 20.
-    for (int i = 0; i < 30 && log.empty(); ++i) Step();
+    for (int i = 0; i < 30 && log.empty(); ++i)
+        Step();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "20 TriggerEnter Bomb Ground");
     EXPECT_LT(bomb.transform().position().y, 0.2f);

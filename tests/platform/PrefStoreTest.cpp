@@ -1,26 +1,24 @@
+#include "platform/PrefStore.h"
+
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
-#include "platform/PrefStore.h"
 #include "platform/SqlitePrefStore.h"
-
-#include <gtest/gtest.h>
-
 #include "support/TempDir.h"
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
+#include <sqlite3.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
 
 // Runs SQL on the file through a connection of its own, as another program would.
 void RawExec(const fs::path& path, const std::string& sql) {
@@ -105,8 +103,7 @@ struct SqliteBackend {
     }
 };
 
-template <class Backend>
-class PrefStoreContract : public ::testing::Test {
+template <class Backend> class PrefStoreContract : public ::testing::Test {
 protected:
     void SetUp() override {
         store_ = Backend::Make(dir_.Path());
@@ -118,8 +115,7 @@ protected:
 };
 
 struct BackendNames {
-    template <class T>
-    static std::string GetName(int) {
+    template <class T> static std::string GetName(int) {
         return std::is_same_v<T, MemoryBackend> ? "Memory" : "Sqlite";
     }
 };
@@ -170,7 +166,8 @@ TYPED_TEST(PrefStoreContract, AKeyHoldsOnlyItsLastWriteAndReadsAsTheOtherTypeGiv
 
 TYPED_TEST(PrefStoreContract, KeysAndValuesAreStoredLiterally) {
     vt::PrefStore& store = *this->store_;
-    for (const Write& write : TrickyWrites()) Apply(store, write);
+    for (const Write& write : TrickyWrites())
+        Apply(store, write);
     for (const Write& write : TrickyWrites()) {
         SCOPED_TRACE(write.key);
         if (write.isText) {
@@ -188,10 +185,12 @@ TYPED_TEST(PrefStoreContract, KeysAndValuesAreStoredLiterally) {
 
 TYPED_TEST(PrefStoreContract, AllIsSortedByKeyBytes) {
     vt::PrefStore& store = *this->store_;
-    for (const char* key : {"b", "é", "B", "aa", "a", "_", "A"}) store.SetString(key, std::string("v") + key);
+    for (const char* key : {"b", "é", "B", "aa", "a", "_", "A"})
+        store.SetString(key, std::string("v") + key);
     store.SetInt("a", 5);
     std::vector<std::string> keys;
-    for (const auto& entry : store.All()) keys.push_back(entry.key);
+    for (const auto& entry : store.All())
+        keys.push_back(entry.key);
     // Bytes compare unsigned: the UTF-8 lead byte of "é" sorts after ASCII.
     EXPECT_EQ(keys, (std::vector<std::string>{"A", "B", "_", "a", "aa", "b", "é"}));
     const auto all = store.All();
@@ -209,13 +208,12 @@ TYPED_TEST(PrefStoreContract, DumpPrintsOneEscapedLinePerKey) {
     store.SetInt("Neg", -7);
     store.SetString("empty", "");
     store.SetString("tab\tkey", "x");
-    EXPECT_EQ(vt::FormatPrefDump(store),
-              "ListLevel\ttext\t1,2,3\n"
-              "Neg\tint\t-7\n"
-              "empty\ttext\t\n"
-              "mCoin\tint\t250\n"
-              "note\ttext\ta\\tb\\nc\\\\d\n"
-              "tab\\tkey\ttext\tx\n");
+    EXPECT_EQ(vt::FormatPrefDump(store), "ListLevel\ttext\t1,2,3\n"
+                                         "Neg\tint\t-7\n"
+                                         "empty\ttext\t\n"
+                                         "mCoin\tint\t250\n"
+                                         "note\ttext\ta\\tb\\nc\\\\d\n"
+                                         "tab\\tkey\ttext\tx\n");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -301,14 +299,16 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
         ASSERT_NE(store, nullptr) << error;
         store->SetInt("FirstGame", 1);
         store->SetInt("level", 5);
-        for (int i = 0; i < 200; ++i) store->SetString("pad" + std::to_string(i), std::string(200, 'p'));
+        for (int i = 0; i < 200; ++i)
+            store->SetString("pad" + std::to_string(i), std::string(200, 'p'));
     };
     auto FillOurs = [&](const fs::path& path) { fillOurs(path); };
     const std::vector<Case> cases = {
         {"garbage bytes", "garbage.db",
          [](const fs::path& p) {
              std::string bytes;
-             for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 7919 + 13) % 251);
+             for (int i = 0; i < 8192; ++i)
+                 bytes += static_cast<char>((i * 7919 + 13) % 251);
              WriteBytes(p, bytes);
          },
          "not a SQLite database"},
@@ -318,7 +318,9 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
          [](const fs::path& p) { RawExec(p, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('a', 1);"); },
          "wrong schema"},
         {"a prefs table with other columns", "alike.db",
-         [](const fs::path& p) { RawExec(p, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('k', 1);"); },
+         [](const fs::path& p) {
+             RawExec(p, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('k', 1);");
+         },
          "wrong schema"},
         {"another program's application id", "appid.db",
          [](const fs::path& p) { RawExec(p, "PRAGMA application_id = 1234; CREATE TABLE t(x);"); }, "another program"},
@@ -371,14 +373,15 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
          [&](const fs::path& p) {
              FillOurs(p);
              std::string bytes = ReadBytes(p);
-             for (std::size_t i = 4096; i < 4096 + 64; ++i) bytes[i] = 'U';
+             for (std::size_t i = 4096; i < 4096 + 64; ++i)
+                 bytes[i] = 'U';
              WriteBytes(p, bytes);
          },
          "damaged"},
         {"a path that is a directory", "dir.db", [](const fs::path& p) { fs::create_directory(p); }, "is a directory"},
         {"a directory that does not exist", "missing/prefs.db", [](const fs::path&) {}, "does not exist"},
-        {"a parent that is a file", "plainfile/prefs.db",
-         [](const fs::path& p) { WriteBytes(p.parent_path(), "x"); }, "is not a directory"},
+        {"a parent that is a file", "plainfile/prefs.db", [](const fs::path& p) { WriteBytes(p.parent_path(), "x"); },
+         "is not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +399,8 @@ TEST_F(SqlitePrefStoreTest, RefusesAFileItCannotUseAndLeavesItAsItWas) {
             EXPECT_EQ(ReadBytes(path), before);
         }
         // Nothing is written beside it either.
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(path.string() + suffix)) << suffix;
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(path.string() + suffix)) << suffix;
     }
     EXPECT_FALSE(fs::exists(dir_.Path() / "missing"));
 }
@@ -429,8 +433,8 @@ TEST_F(SqlitePrefStoreTest, AFailedWriteStaysReadableAndIsCommittedWhenTheFileTa
         const char* name;
         bool retryByTick; // else by the next write
     };
-    for (const Case c : {Case{"disk full", true}, Case{"disk full", false}, Case{"locked", true},
-                         Case{"locked", false}}) {
+    for (const Case c :
+         {Case{"disk full", true}, Case{"disk full", false}, Case{"locked", true}, Case{"locked", false}}) {
         SCOPED_TRACE(std::string(c.name) + (c.retryByTick ? ", retried by the clock" : ", retried by a write"));
         const fs::path path = dir_.Path() / (std::string(c.name) + (c.retryByTick ? "-t.db" : "-w.db"));
         auto store = Open(path);
@@ -566,8 +570,7 @@ TEST_F(SqlitePrefStoreTest, ASecondCopyOfTheGameIsRefusedWhileTheFirstHoldsTheSt
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::string why;
-        _exit(vt::SqlitePrefStore::Open(path_.string(), why) == nullptr &&
-                      why.find("another copy") != std::string::npos
+        _exit(vt::SqlitePrefStore::Open(path_.string(), why) == nullptr && why.find("another copy") != std::string::npos
                   ? 0
                   : 1);
     }

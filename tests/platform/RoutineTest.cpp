@@ -1,6 +1,6 @@
-#include <vector>
-
 #include "support/EngineFixture.h"
+
+#include <vector>
 
 namespace {
 

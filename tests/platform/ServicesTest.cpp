@@ -9,14 +9,13 @@
 #include "platform/services/LocalServicesSdk.h"
 #include "platform/services/PlatformServices.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
-
-#include "support/TempDir.h"
 #include <ifaddrs.h>
 #include <mutex>
 #include <net/if.h>
@@ -37,10 +36,9 @@ namespace {
 
 constexpr auto kWait = 2000ms; // bound on waiting for a callback thread, never a timing check
 
-
 // What the callbacks saw, and on which thread.
 class Recorder {
-  public:
+public:
     void Add(std::string event) {
         std::lock_guard lock(mutex_);
         events_.push_back(std::move(event));
@@ -62,7 +60,7 @@ class Recorder {
         threads_.clear();
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::vector<std::string> events_;
     std::vector<std::thread::id> threads_;
@@ -91,7 +89,7 @@ vt::FullScreenAdCallbacks Plain(const vt::RewardedAdCallbacks& cb) { return cb; 
 // --- ad network ---
 
 class ServicesAds : public EngineFixture {
-  protected:
+protected:
     void MakeNetwork(vt::LocalAdOptions options) { ads = std::make_unique<vt::LocalAdNetwork>(options); }
     // Frames as the program runs them: the engine's frame, then the services' tick.
     void Step(int frames) {
@@ -324,7 +322,7 @@ const std::map<std::string, vt::RemoteValue> kDefaults = {
 };
 
 class ServicesRemoteConfig : public EngineFixture {
-  protected:
+protected:
     ServicesRemoteConfig() { MakeSdk(0.0); }
     void MakeSdk(double latency) {
         sdk.reset();

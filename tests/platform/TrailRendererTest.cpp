@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "platform/MeshRenderer.h"
 #include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,7 +19,8 @@ TEST_F(Trail, KeepsOneRecentPointPerFrameOldestFirst) {
     // 0.1 s at 60 frames per second: the last seven frames, this one included.
     ASSERT_EQ(points.size(), 7u);
     EXPECT_EQ(points.back().position.x, 29.0f);
-    for (std::size_t i = 1; i < points.size(); ++i) EXPECT_LT(points[i - 1].time, points[i].time);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        EXPECT_LT(points[i - 1].time, points[i].time);
     EXPECT_LE(engine.time() - points.front().time, 0.1 + 1e-9);
 
     engine.SetPaused(true);

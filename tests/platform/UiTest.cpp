@@ -16,7 +16,7 @@ using vt::Vec2;
 using vt::Vec3;
 
 class Ui : public EngineFixture {
-  protected:
+protected:
     Ui() {
         canvas = &engine.CreateObject("Canvas");
         canvas->transform().SetLocalPosition({270, 480, 0});

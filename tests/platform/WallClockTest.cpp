@@ -1,10 +1,11 @@
+#include "platform/WallClock.h"
+
+#include "state/DateTimeText.h"
+#include "support/EngineFixture.h"
+
 #include <chrono>
 #include <ctime>
 #include <string>
-
-#include "platform/WallClock.h"
-#include "state/DateTimeText.h"
-#include "support/EngineFixture.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ double Span(system_clock::duration d) { return std::chrono::duration<double>(d).
 TEST(WallClock, ParsesOnlyAWholeLocalTimeThatExists) {
     EXPECT_EQ(WallClock::ParseLocal("2026-01-05 10:00:00"), Local(2026, 1, 5, 10, 0, 0));
     EXPECT_EQ(WallClock::ParseLocal("2024-02-29 23:59:59"), Local(2024, 2, 29, 23, 59, 59));
-    for (const char* bad : {"", "2026-01-05", "2026-01-05T10:00:00", "2026-1-05 10:00:00", "2026-01-05 10:00:00 ",
-                            " 2026-01-05 10:00:00", "2026-02-31 10:00:00", "2025-02-29 10:00:00",
-                            "2026-13-01 10:00:00", "2026-01-05 24:00:00", "2026-01-05 10:60:00",
-                            "2026-01-05 10:00:60", "1969-12-31 23:59:59", "2026-01-05 1a:00:00", "yesterday"}) {
+    for (const char* bad :
+         {"", "2026-01-05", "2026-01-05T10:00:00", "2026-1-05 10:00:00", "2026-01-05 10:00:00 ", " 2026-01-05 10:00:00",
+          "2026-02-31 10:00:00", "2025-02-29 10:00:00", "2026-13-01 10:00:00", "2026-01-05 24:00:00",
+          "2026-01-05 10:60:00", "2026-01-05 10:00:60", "1969-12-31 23:59:59", "2026-01-05 1a:00:00", "yesterday"}) {
         EXPECT_FALSE(WallClock::ParseLocal(bad)) << bad;
     }
 }

@@ -1,15 +1,14 @@
 // Whole battles in the real "GamePlay" scene, from a new install through settlement.
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include "scenes/GameData.h"
 #include "screens/KimSpinControl.h"
 #include "screens/WinLoseControl.h"
 #include "state/CoinText.h"
 #include "support/GamePlayFixture.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,8 +96,8 @@ TEST_F(Battle, TheSceneSpawnsEveryKindOfWave) {
         bool boss;
         bool boxes;
     };
-    for (const Case c : {Case{4, "BOSS", true, false}, Case{3, "BONUS COIN", false, true},
-                         Case{30, "", false, false}, Case{39, "BOSS", true, false}}) {
+    for (const Case c : {Case{4, "BOSS", true, false}, Case{3, "BONUS COIN", false, true}, Case{30, "", false, false},
+                         Case{39, "BOSS", true, false}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         StartAt(c.level);
         EXPECT_EQ(Text("NameLevel_Txt"), c.nameLevel);
@@ -158,7 +157,8 @@ TEST_F(Battle, ActivationRewritesTheSceneHeroesTablesOnce) {
     const PlayerController* melee = HeroOn(2, 0);
     ASSERT_NE(melee, nullptr);
     const GameData::UnitTables& t = GameData::Active().near;
-    EXPECT_FLOAT_EQ(melee->listCoinGift_PlayerByLevel.at(1), t.coin.at(1)) << "made on the first frame, active on the next";
+    EXPECT_FLOAT_EQ(melee->listCoinGift_PlayerByLevel.at(1), t.coin.at(1))
+        << "made on the first frame, active on the next";
     Frames(1);
     ASSERT_EQ(melee->listCoinGift_PlayerByLevel.size(), t.coin.size());
     for (std::size_t i = 0; i < t.coin.size(); ++i)
@@ -223,7 +223,8 @@ TEST_F(Battle, TheMultiplierLeftOnTheScreenIsTheOnePaid) {
         ASSERT_NE(win, nullptr);
         const std::int64_t before = Balance();
         ASSERT_TRUE(Click("WinGamePanel/PressClampMulCoin_VideoAds"));
-        for (int i = 0; i < 600 && !win->kimSpinControl->isStop; ++i) Frames(1);
+        for (int i = 0; i < 600 && !win->kimSpinControl->isStop; ++i)
+            Frames(1);
         ASSERT_TRUE(win->kimSpinControl->isStop) << "the video paid no reward";
         Frames(3);
         const std::int64_t shown = Balance() - before + win->coinsEarned();

@@ -1,15 +1,12 @@
-#include <gtest/gtest.h>
+#include "scenes/GameData.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string>
-
-#include <unistd.h>
-
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include "scenes/GameData.h"
+#include <string>
+#include <unistd.h>
 
 namespace vantorel_data {
 std::string_view EmbeddedGameData();
@@ -37,7 +34,8 @@ TEST(GameData, BuiltInCopyParsesWithEveryTableComplete) {
     EXPECT_GE(d->spawnPoints.size(), 11u);
     EXPECT_EQ(d->trailFar.size(), 10u);
     EXPECT_EQ(d->trailPhep.size(), 10u);
-    for (const auto& names : d->heroNames) EXPECT_EQ(names.size(), 10u);
+    for (const auto& names : d->heroNames)
+        EXPECT_EQ(names.size(), 10u);
     EXPECT_EQ(&GameData::Embedded(), &GameData::Active());
 }
 
@@ -59,10 +57,16 @@ TEST(GameData, BadFieldIsAnErrorNamingItsPath) {
         {"negative health", [](json& j) { j["heroes"]["far"]["hpNear"][0] = -1; }, "heroes.far.hpNear[0]"},
         {"too few bosses", [](json& j) { j["bosses"].erase(2); }, "bosses"},
         {"boss without a name", [](json& j) { j["bosses"][1].erase("name"); }, "bosses[1].name"},
-        {"boss damage not a number", [](json& j) { j["bosses"][0]["damageFar0"] = json::array(); }, "bosses[0].damageFar0"},
+        {"boss damage not a number", [](json& j) { j["bosses"][0]["damageFar0"] = json::array(); },
+         "bosses[0].damageFar0"},
         {"too few spawn points", [](json& j) { j["spawnPoints"].erase(10); }, "spawnPoints"},
-        {"spawn point of two numbers", [](json& j) { j["spawnPoints"][4] = json::array({1, 2}); }, "spawnPoints[4]"},
-        {"colour out of range", [](json& j) { j["projectile"]["trail"]["far"][2][0] = 2.0; }, "projectile.trail.far[2][0]"},
+        {"spawn point of two numbers",
+         [](json& j) {
+             j["spawnPoints"][4] = json::array({1, 2});
+         },
+         "spawnPoints[4]"},
+        {"colour out of range", [](json& j) { j["projectile"]["trail"]["far"][2][0] = 2.0; },
+         "projectile.trail.far[2][0]"},
         {"fractional multiplier", [](json& j) { j["multiplierPieces"][1] = 2.5; }, "multiplierPieces[1]"},
         {"hero name not a text", [](json& j) { j["heroNames"]["near"][0] = 7; }, "heroNames.near[0]"},
         {"marker missing", [](json& j) { j["markers"].erase("PosEndPlane"); }, "markers.PosEndPlane"},

@@ -1,9 +1,4 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <string>
-#include <vector>
+#include "scenes/GamePlayScene.h"
 
 #include "board/CreateGridPlayer.h"
 #include "board/DragPlayer.h"
@@ -17,7 +12,6 @@
 #include "platform/PhysicsWorld.h"
 #include "platform/UiRect.h"
 #include "scenes/GameData.h"
-#include "scenes/GamePlayScene.h"
 #include "scenes/UnitTemplates.h"
 #include "screens/KimSpinControl.h"
 #include "screens/WinLoseControl.h"
@@ -25,6 +19,12 @@
 #include "units/BoxCoinControl.h"
 #include "units/MuiTenControl.h"
 #include "units/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,7 +74,8 @@ protected:
         Vec3 out{0.0f};
         for (int corner = 0; corner < 8; ++corner) {
             Vec3 p = s.center;
-            for (int i = 0; i < 3; ++i) p += s.axes[i] * s.halfExtents[i] * ((corner >> i) & 1 ? 1.0f : -1.0f);
+            for (int i = 0; i < 3; ++i)
+                p += s.axes[i] * s.halfExtents[i] * ((corner >> i) & 1 ? 1.0f : -1.0f);
             out = glm::max(out, glm::abs(p - from));
         }
         return out;
@@ -95,15 +96,16 @@ TEST_F(GamePlayScene_, BoardControllerFieldsAreAllFilled) {
     EXPECT_TRUE(board->ParentListPlayer);
     for (const auto* list : {&board->listPlayerNear, &board->listPlayerFar, &board->listPlayerPhep}) {
         ASSERT_EQ(list->size(), 10u);
-        for (const auto& t : *list) EXPECT_TRUE(t);
+        for (const auto& t : *list)
+            EXPECT_TRUE(t);
     }
     ASSERT_GE(board->listBoss.size(), 3u);
     EXPECT_TRUE(board->ObjectBoxCoinFarm);
 
-    for (const auto* o : {&board->Confetti_WinGame, &board->WinGamePanel, &board->LoseGamePanel, &board->MyCardPanel,
-                          &board->SettingPanel, &board->TutorialHand, &board->TutorialPanel, &board->MainPanel,
-                          &board->DailyPanel, &board->SpinPanel, &board->FindUserPVPPanel, &board->CheckInternet_Panel,
-                          &board->PosStartPlane})
+    for (const auto* o :
+         {&board->Confetti_WinGame, &board->WinGamePanel, &board->LoseGamePanel, &board->MyCardPanel,
+          &board->SettingPanel, &board->TutorialHand, &board->TutorialPanel, &board->MainPanel, &board->DailyPanel,
+          &board->SpinPanel, &board->FindUserPVPPanel, &board->CheckInternet_Panel, &board->PosStartPlane})
         EXPECT_TRUE(*o);
     for (const auto* l : {&board->Coin_Txt, &board->Level_Txt, &board->NameLevel_Txt, &board->UnlockPVP_Txt})
         EXPECT_TRUE(*l);
@@ -122,7 +124,8 @@ TEST_F(GamePlayScene_, BoardControllerFieldsAreAllFilled) {
         EXPECT_EQ(board->listSkillVideoAds[i]->name(), "listSkillVideoAds" + idx);
         EXPECT_FALSE(board->listSkillBtn[i]->activeSelf()) << "skills wait for the fight";
     }
-    for (const auto& pvp : board->listObjectPVP) EXPECT_NE(pvp->GetComponentInChildren<vt::Label>(true), nullptr);
+    for (const auto& pvp : board->listObjectPVP)
+        EXPECT_NE(pvp->GetComponentInChildren<vt::Label>(true), nullptr);
     EXPECT_EQ(board->BtnSkillRobot->gameObject().name(), "RobotSkill_Btn");
     EXPECT_EQ(board->BtnSkillMayBay->gameObject().name(), "MayBaySkill_Btn");
 
@@ -205,17 +208,17 @@ TEST_F(GamePlayScene_, ObjectsCarryTheNameOfTheFieldThatHoldsThem) {
 }
 
 TEST_F(GamePlayScene_, NamedObjectsExistAndPanelsStartHidden) {
-    for (const char* name :
-         {"Main Camera", "MeshGrid", "ParentListPlayer", "PosStartPlane", "PosEndPlane", "Ground_13 (4,0)_Enemy",
-          "Ground_3 (4,2)_Enemy", "Ground_4 (0,2)_Enemy", "Coin_Txt", "Level_Txt", "NameLevel_Txt", "UnlockPVP_Txt",
-          "TutorialHand", "Confetti_WinGame", "WinGamePanel/kimSpinControl", "LoseGamePanel/PressReplay", "SpinPanel/PressCloseSpin"})
+    for (const char* name : {"Main Camera", "MeshGrid", "ParentListPlayer", "PosStartPlane", "PosEndPlane",
+                             "Ground_13 (4,0)_Enemy", "Ground_3 (4,2)_Enemy", "Ground_4 (0,2)_Enemy", "Coin_Txt",
+                             "Level_Txt", "NameLevel_Txt", "UnlockPVP_Txt", "TutorialHand", "Confetti_WinGame",
+                             "WinGamePanel/kimSpinControl", "LoseGamePanel/PressReplay", "SpinPanel/PressCloseSpin"})
         EXPECT_NE(engine.FindPath(name), nullptr) << name;
     EXPECT_EQ(engine.FindAny("Main Camera")->tag(), "MainCamera");
     EXPECT_EQ(engine.mainCamera(), engine.FindAny("Main Camera")->GetComponent<vt::Camera>());
     EXPECT_EQ(engine.FindAny("MeshGrid")->tag(), "MeshGrid");
-    for (const char* panel : {"MyCardPanel", "SettingPanel", "DailyPanel", "SpinPanel", "FindUserPVPPanel",
-                              "CheckInternet_Panel", "TutorialPanel", "UnlockedPlayerPanel", "WinGamePanel",
-                              "LoseGamePanel"})
+    for (const char* panel :
+         {"MyCardPanel", "SettingPanel", "DailyPanel", "SpinPanel", "FindUserPVPPanel", "CheckInternet_Panel",
+          "TutorialPanel", "UnlockedPlayerPanel", "WinGamePanel", "LoseGamePanel"})
         EXPECT_FALSE(Named(panel).activeInHierarchy()) << panel;
     EXPECT_TRUE(Named("MainPanel").activeInHierarchy());
 
@@ -398,7 +401,8 @@ TEST_F(GamePlayScene_, DamageTablesReadTheSameBeforeAndAfterActivation) {
             if (types[t] == ATK_FAR) {
                 // 90% of the factor: at level 9 well under the undamped product.
                 float undamped = far[0];
-                for (std::size_t i = 1; i < far.size(); ++i) undamped *= static_cast<float>(2 * i);
+                for (std::size_t i = 1; i < far.size(); ++i)
+                    undamped *= static_cast<float>(2 * i);
                 EXPECT_LT(far.back(), undamped * 0.5f);
             }
         }
@@ -438,7 +442,8 @@ TEST_F(GamePlayScene_, BossesAndCoinBoxHoldTheirAimPoints) {
         EXPECT_TRUE(trig->isTrigger);
         const auto a = trig->WorldShape();
         const auto b = Body(pc);
-        for (int k = 0; k < 3; ++k) EXPECT_GT(a.halfExtents[k], b.halfExtents[k]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GT(a.halfExtents[k], b.halfExtents[k]);
     }
     EXPECT_TRUE(vt::GetEngine().LoadResource("Skills/EffectExplosion"));
     EXPECT_TRUE(vt::GetEngine().LoadResource("Skills/EffectDongBang"));
@@ -455,9 +460,11 @@ TEST_F(GamePlayScene_, MeleeSwingTouchesATargetInReachOncePerSwing) {
     };
     std::vector<Case> cases;
     for (int level : {0, 9})
-        for (float d : {0.9f, 0.75f}) cases.push_back({&board->listPlayerNear[level], level, d});
+        for (float d : {0.9f, 0.75f})
+            cases.push_back({&board->listPlayerNear[level], level, d});
     for (std::size_t i = 0; i < board->listBoss.size(); ++i)
-        for (float d : {1.2f, 1.0f}) cases.push_back({&board->listBoss[i], 2, d});
+        for (float d : {1.2f, 1.0f})
+            cases.push_back({&board->listBoss[i], 2, d});
     int row = 0;
     for (const auto& c : cases)
         for (int targetLevel : {0, 9}) {
@@ -492,7 +499,8 @@ TEST_F(GamePlayScene_, RangedClipsSignalReleaseAndEnd) {
         a.Advance(0.02f);
         EXPECT_EQ(a.currentState(), pc == &archer ? "Shoot" : "Cast");
         a.SetBool(pc == &archer ? "isArcher" : "isPhepATK", false); // a one-frame signal
-        for (int i = 0; i < 40; ++i) a.Advance(0.02f);
+        for (int i = 0; i < 40; ++i)
+            a.Advance(0.02f);
         EXPECT_EQ(a.currentState(), "Idle") << "the pass ends and the unit goes back to idle";
     }
     vt::Animator& a = *archer.animator;
@@ -508,9 +516,11 @@ TEST_F(GamePlayScene_, CameraSeesTheBoardAndEverySpawnPoint) {
     auto* cam = engine.mainCamera();
     ASSERT_NE(cam, nullptr);
     std::vector<Vec3> points;
-    for (const auto& p : board->listPosShowEnemy) points.push_back(p->transform().position() + Vec3{0, 0.6f, 0});
+    for (const auto& p : board->listPosShowEnemy)
+        points.push_back(p->transform().position() + Vec3{0, 0.6f, 0});
     for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 3; ++r) points.push_back(board->GameGrid[c][r]->transform().position());
+        for (int r = 0; r < 3; ++r)
+            points.push_back(board->GameGrid[c][r]->transform().position());
     points.push_back({0.0f, 0.82f + 2.5f, 2.62f}); // a boss's head
     for (const Vec3& p : points) {
         const Vec3 s = cam->WorldToScreenPoint(p);

@@ -1,10 +1,10 @@
-#include <cstdint>
-#include <limits>
-#include <string>
-
 #include "screens/CheckNotice.h"
 #include "screens/GiftFixture.h"
 #include "state/DateTimeText.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
 
 namespace {
 

@@ -35,7 +35,7 @@ std::string Upper(std::string s) {
 }
 
 class HeroCards : public EngineFixture {
-  protected:
+protected:
     HeroCards() { Load(GameData::Active()); }
 
     // Builds the battle scene from `data` (a new install on the first load) and runs its

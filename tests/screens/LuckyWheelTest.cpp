@@ -1,14 +1,14 @@
-#include <cmath>
-#include <string>
-
 #include "platform/Math.h"
-#include "platform/UiRect.h"
-#include "state/NumberFormat.h"
 #include "platform/Random.h"
+#include "platform/UiRect.h"
 #include "screens/FortuneWheelManager.h"
 #include "screens/GiftFixture.h"
 #include "services/AdsController.h"
 #include "state/DateTimeText.h"
+#include "state/NumberFormat.h"
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -172,7 +172,8 @@ TEST_F(LuckyWheel, ARewardedSpinWithAnEmptyStockSpinsAtOnceAndLeavesItEmpty) {
     EXPECT_TRUE(Shown("VideoAds"));
     ASSERT_TRUE(Click("TurnButton"));
     EXPECT_EQ(AdsController::instance->currentTYPEREWARDVIDEO, SPIN_LUCKY);
-    for (int i = 0; i < 60 * 30 && !wheel.spinning(); ++i) Frames(1);
+    for (int i = 0; i < 60 * 30 && !wheel.spinning(); ++i)
+        Frames(1);
     ASSERT_TRUE(wheel.spinning());
     EXPECT_EQ(wheel.NumberTurnSpin, 0);
     EXPECT_EQ(PrefInt("NumberTurnSpin"), 0);

@@ -1,13 +1,13 @@
+#include "platform/Random.h"
+#include "scenes/GameState.h"
+#include "screens/FindUserPVPControl.h"
+#include "support/EngineFixture.h"
+#include "support/GamePlayFixture.h"
+
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "platform/Random.h"
-#include "screens/FindUserPVPControl.h"
-#include "support/EngineFixture.h"
-#include "support/GamePlayFixture.h"
-#include "scenes/GameState.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ TEST_F(PvpSearch, TheOpponentIsFoundAndTheBattleLoadsInPvpModeOnTime) {
     StartAt(9);
     // The generator is seeded so that the search's first draw finds the opponent at 3.4 s.
     std::uint64_t seed = 1;
-    while (std::fabs(vt::Random(seed).Range(3.0f, 4.0f) - 3.4f) > 0.002f) ++seed;
+    while (std::fabs(vt::Random(seed).Range(3.0f, 4.0f) - 3.4f) > 0.002f)
+        ++seed;
     engine().random().Seed(seed);
     const vt::Ref<vt::GameObject> panel = board().FindUserPVPPanel;
     vt::SetShown(panel, true); // what PressPVP does when online
@@ -41,8 +42,8 @@ TEST_F(PvpSearch, TheOpponentIsFoundAndTheBattleLoadsInPvpModeOnTime) {
         if (const std::string n = Text("NamePlayer1_Txt"); n != name) seen.push_back({t, "name " + (name = n)});
     }
     const std::string drawn = ConstanceGame::NAME_PLAYER_1.value_or("");
-    const std::vector<Seen> expected{{1.0, "9"},   {2.0, "8"},           {3.0, "7"},    {3.4, "name " + drawn},
-                                     {4.0, "6"},   {4.4, "Ready Battle"}, {5.9, "loaded"}};
+    const std::vector<Seen> expected{
+        {1.0, "9"}, {2.0, "8"}, {3.0, "7"}, {3.4, "name " + drawn}, {4.0, "6"}, {4.4, "Ready Battle"}, {5.9, "loaded"}};
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].what, expected[i].what);

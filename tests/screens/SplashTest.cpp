@@ -1,10 +1,5 @@
 // The first scene as a player starts the game: launches counted, the app-open ad from the
 // second launch on, the battle scene after six seconds.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "app/GameApp.h"
 #include "board/CreateGridPlayer.h"
 #include "platform/Engine.h"
@@ -13,10 +8,14 @@
 #include "screens/SplashControl.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
 namespace {
 
 class Splash : public ::testing::Test {
-  protected:
+protected:
     ~Splash() override { app.reset(); }
 
     // One launch of the program on the data directory, through the first scene.

@@ -1,24 +1,25 @@
 // The board's small panels of the first run: the tutorial, the no-internet alert and the
 // settings switch, pressed as a player would.
-#include <gtest/gtest.h>
-
 #include "platform/AudioSource.h"
 #include "platform/Image.h"
 #include "scenes/StartUpArt.h"
 #include "state/SoundManager.h"
 #include "support/GamePlayFixture.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 class StartUpPanels : public GamePlayFixture {
-  protected:
+protected:
     int Clicks() { return SoundManager::instance->Click_Audio->playCount(); }
     std::string SwitchPicture() { return Find("PressSelectSound")->GetComponent<vt::Image>()->sprite; }
 };
 
 TEST_F(StartUpPanels, TheFirstMeleePurchaseOpensTheTutorialAndClosingItWithSoundOffStoresItSilently) {
     EXPECT_TRUE(Shown("TutorialHand"));
-    EXPECT_EQ(Find("TutorialHand")->parent()->name(), "PressCreatePlayerNear") << "Fight hides the hand with the button";
+    EXPECT_EQ(Find("TutorialHand")->parent()->name(), "PressCreatePlayerNear")
+        << "Fight hides the hand with the button";
     ASSERT_TRUE(Click("PressCreatePlayerNear"));
     Frames(1);
     EXPECT_TRUE(Shown("TutorialPanel"));

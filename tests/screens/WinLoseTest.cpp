@@ -3,13 +3,13 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/UiRect.h"
+#include "platform/services/PlatformServices.h"
 #include "screens/KimSpinControl.h"
 #include "screens/WinLoseControl.h"
 #include "state/CoinText.h"
 #include "state/ConstanceGame.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingSdk.h"
-#include "platform/services/PlatformServices.h"
 
 #include <cmath>
 #include <string>
@@ -157,11 +157,9 @@ TEST_F(WinLose, MultiplierRewardPaysTheNeedlesPieceAndReloadsLater) {
         const char* earnedText;
     };
     const Case cases[] = {
-        {true, 100, 3, 2000, "+3K"}, // won: 1,000 earned, three times that
-        {true, 100, 1, 0, "+1K"},
-        {true, 100, 0, 0, "+1K"}, // nothing read yet: pays nothing rather than taking back
-        {true, 100, -2, 0, "+1K"},
-        {false, 50, 2, 50, "+100"},
+        {true, 100, 3, 2000, "+3K"},                           // won: 1,000 earned, three times that
+        {true, 100, 1, 0, "+1K"},    {true, 100, 0, 0, "+1K"}, // nothing read yet: pays nothing rather than taking back
+        {true, 100, -2, 0, "+1K"},   {false, 50, 2, 50, "+100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.multiplier) + (c.win ? " won" : " lost"));
@@ -244,8 +242,9 @@ TEST_F(WinLose, PieceLabelsThatAreNotNumbersLeaveTheMultiplier) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"Piece Holder", "X5", 5},        {"Piece Holder (3)", "X12", 12}, {"Piece Holder", "Xabc", 7},
-        {"Piece Holder", "X", 7},         {"Piece Holder", "X5a", 7},      {"Piece Holder", " X5", 7},
+        {"Piece Holder", "X5", 5},           {"Piece Holder (3)", "X12", 12},
+        {"Piece Holder", "Xabc", 7},         {"Piece Holder", "X", 7},
+        {"Piece Holder", "X5a", 7},          {"Piece Holder", " X5", 7},
         {"Piece Holder", "X99999999999", 7}, {"Rim", "X5", 7},
     };
     Show(true, 1);

@@ -39,7 +39,7 @@ using vt::AdFormat;
 // thread, and the game state (as `snapshot` describes it) the same before and after, since
 // the controller may only queue work from there.
 class WatchedNetwork final : public vt::AdNetwork {
-  public:
+public:
     explicit WatchedNetwork(vt::LocalAdOptions options) : inner(options) {}
 
     std::function<std::string()> snapshot = [] { return std::string(); };
@@ -114,7 +114,7 @@ class WatchedNetwork final : public vt::AdNetwork {
 
     vt::LocalAdNetwork inner;
 
-  private:
+private:
     template <class... A> std::function<void(A...)> Hold(std::function<void(A...)> f) {
         if (!f) return f;
         return [this, f](A... a) {
@@ -155,7 +155,7 @@ const char* Name(AdHandle h) {
 }
 
 class Ads : public EngineFixture {
-  protected:
+protected:
     // The persistent objects over a watched network; nothing has run a frame yet.
     AdsController& Create(vt::LocalAdOptions options = Instant()) {
         network = std::make_unique<WatchedNetwork>(options);
@@ -395,9 +395,10 @@ TEST_F(Ads, RewardsWithoutATargetDoNothing) {
     AdsController& ads = Create();
     Pump(1);
     // No board and no result screen: each purpose finds no target and does nothing.
-    const TYPEREWARDVIDEO purposes[] = {GET_NEAR, GET_FAR, GET_PHEP, CLAMP_MUL, SPIN_LUCKY, SKILL_ROBOT, SKILL_MAYBAY,
-                                        SKILL_DONGBANG};
-    for (TYPEREWARDVIDEO p : purposes) WatchVideo(ads, p);
+    const TYPEREWARDVIDEO purposes[] = {GET_NEAR,   GET_FAR,     GET_PHEP,     CLAMP_MUL,
+                                        SPIN_LUCKY, SKILL_ROBOT, SKILL_MAYBAY, SKILL_DONGBANG};
+    for (TYPEREWARDVIDEO p : purposes)
+        WatchVideo(ads, p);
     EXPECT_EQ(network->Shows(AdFormat::Rewarded), 8);
     EXPECT_FALSE(CreateGridPlayer::instance);
     EXPECT_FALSE(WinLoseControl::instance);

@@ -1,21 +1,20 @@
 // The reminder notification: its channel, one per launch four hours ahead of the wall
 // clock, none cancelled, recorded with its local fire time.
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <memory>
-#include <string>
-
 #include "app/GameApp.h"
 #include "platform/Engine.h"
 #include "platform/services/LocalNotificationScheduler.h"
 #include "support/TempDir.h"
 
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
 namespace {
 
 class Reminder : public ::testing::Test {
-  protected:
+protected:
     ~Reminder() override { app.reset(); }
 
     // One launch at local time `clock`, through the splash or straight into `scene`.
@@ -32,7 +31,8 @@ class Reminder : public ::testing::Test {
         ASSERT_TRUE(app->Start(scene, error)) << error;
     }
     void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) app->HeadlessFrame();
+        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i)
+            app->HeadlessFrame();
     }
     std::vector<vt::ScheduledNotification> Pending() { return app->services().notifications->Scheduled(); }
     nlohmann::json File() {

@@ -1,6 +1,6 @@
 // Remote configuration and messaging at start-up: the calls in their order, each way a
 // fetch can end, the stored low 32 bits, the handlers that only log, and the back key.
-#include <gtest/gtest.h>
+#include "services/RemoteConfigControl.h"
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -8,12 +8,12 @@
 #include "scenes/GameState.h"
 #include "scenes/PersistentObjects.h"
 #include "scenes/Scenes.h"
-#include "services/RemoteConfigControl.h"
 #include "support/EngineFixture.h"
 #include "support/ScriptedSdk.h"
 #include "support/TempDir.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ using Reason = vt::FetchFailureReason;
 vt::WallClock::TimePoint Local(const char* text) { return *vt::WallClock::ParseLocal(text); }
 
 class RemoteConfig : public EngineFixture {
-  protected:
+protected:
     RemoteConfig() {
         auto owned = std::make_unique<ScriptedSdk>();
         sdk = owned.get();
@@ -46,8 +46,8 @@ class RemoteConfig : public EngineFixture {
 
 TEST_F(RemoteConfig, StartChecksLogsInSubscribesThenSetsDefaultsAndFetchesWithNoCache) {
     Add();
-    const std::vector<std::string> expected{"CheckAndFixDependencies", "LogEvent login", "AddTokenReceivedHandler",
-                                            "AddMessageReceivedHandler", "SetDefaults", "Fetch 0"};
+    const std::vector<std::string> expected{"CheckAndFixDependencies",   "LogEvent login", "AddTokenReceivedHandler",
+                                            "AddMessageReceivedHandler", "SetDefaults",    "Fetch 0"};
     EXPECT_EQ(sdk->calls, expected);
     EXPECT_EQ(std::get<std::string>(sdk->defaults.at("config_test_string")), "default local string");
     EXPECT_EQ(std::get<std::int64_t>(sdk->defaults.at("config_test_int")), 1);
@@ -77,19 +77,33 @@ TEST_F(RemoteConfig, EachWayAFetchEndsLogsItsLinesAndOnlySuccessStoresTheLow32Bi
     };
     const std::string stamp = "2026-01-05 10:00:00 AM";
     const Case cases[] = {
-        {FetchOutcome::Completed, LastFetchStatus::Success, Reason::None,
+        {FetchOutcome::Completed,
+         LastFetchStatus::Success,
+         Reason::None,
          {"Fetch completed successfully!", "Remote data loaded and ready (last fetch time " + stamp + ").",
           "-----------Time Show Ads Over = 1"},
          true},
-        {FetchOutcome::Canceled, LastFetchStatus::Failure, Reason::Error,
-         {"Fetch canceled.", "Fetch failed for unknown reason"}, false},
-        {FetchOutcome::Faulted, LastFetchStatus::Failure, Reason::Error,
-         {"Fetch encountered an error.", "Fetch failed for unknown reason"}, false},
-        {FetchOutcome::Faulted, LastFetchStatus::Failure, Reason::Throttled,
-         {"Fetch encountered an error.", "Fetch throttled until 2026-01-05 11:30:00 AM"}, false},
+        {FetchOutcome::Canceled,
+         LastFetchStatus::Failure,
+         Reason::Error,
+         {"Fetch canceled.", "Fetch failed for unknown reason"},
+         false},
+        {FetchOutcome::Faulted,
+         LastFetchStatus::Failure,
+         Reason::Error,
+         {"Fetch encountered an error.", "Fetch failed for unknown reason"},
+         false},
+        {FetchOutcome::Faulted,
+         LastFetchStatus::Failure,
+         Reason::Throttled,
+         {"Fetch encountered an error.", "Fetch throttled until 2026-01-05 11:30:00 AM"},
+         false},
         {FetchOutcome::Faulted, LastFetchStatus::Failure, Reason::None, {"Fetch encountered an error."}, false},
-        {FetchOutcome::Canceled, LastFetchStatus::Pending, Reason::None,
-         {"Fetch canceled.", "Latest Fetch call still pending."}, false},
+        {FetchOutcome::Canceled,
+         LastFetchStatus::Pending,
+         Reason::None,
+         {"Fetch canceled.", "Latest Fetch call still pending."},
+         false},
     };
     for (const Case& c : cases) {
         engine.prefs().SetInt("TimeShowAdsGameOver", 77);
@@ -105,7 +119,8 @@ TEST_F(RemoteConfig, EachWayAFetchEndsLogsItsLinesAndOnlySuccessStoresTheLow32Bi
         sdk->EndFetch(c.outcome, info);
         Frames(1);
         std::string expected;
-        for (const auto& l : c.lines) expected += l + "\n";
+        for (const auto& l : c.lines)
+            expected += l + "\n";
         EXPECT_EQ(log.Text(), expected) << static_cast<int>(c.outcome) << " " << static_cast<int>(c.reason);
         EXPECT_EQ(engine.prefs().GetInt("TimeShowAdsGameOver", 0), c.stores ? 1 : 77);
         EXPECT_EQ(sdk->calls.size(), c.stores ? 1u : 0u) << "activation only after a success";
@@ -188,7 +203,7 @@ TEST_F(RemoteConfig, ItSurvivesSceneLoadsSoItsHandlersAreAddedOncePerRun) {
 
 // Over the local services: a remote file as the server, the fetch and the store for real.
 class RemoteConfigLocal : public EngineFixture {
-  protected:
+protected:
     ~RemoteConfigLocal() override { ResetGameState(); }
     ScopedTempDir dir{"remote"};
 };

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
+#include "state/BoardText.h"
 
 #include "platform/Log.h"
-#include "state/BoardText.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 EntityInfoPlayerPtr Hero(int column, int row, TYPE_PLAYER type, int level) {
@@ -10,7 +11,8 @@ EntityInfoPlayerPtr Hero(int column, int row, TYPE_PLAYER type, int level) {
 
 std::vector<EntityInfoPlayer> Values(const std::vector<EntityInfoPlayerPtr>& squad) {
     std::vector<EntityInfoPlayer> out;
-    for (const auto& p : squad) out.push_back(*p);
+    for (const auto& p : squad)
+        out.push_back(*p);
     return out;
 }
 } // namespace
@@ -35,9 +37,7 @@ TEST(BoardText, EmptySquadIsTheEmptyTextAndBack) {
     EXPECT_EQ(log.Text(), "");
 }
 
-TEST(BoardText, OneHeroHasNoSeparator) {
-    EXPECT_EQ(BoardText::Format({Hero(3, 1, ATK_FAR, 2)}), "3,1,far,2");
-}
+TEST(BoardText, OneHeroHasNoSeparator) { EXPECT_EQ(BoardText::Format({Hero(3, 1, ATK_FAR, 2)}), "3,1,far,2"); }
 
 TEST(BoardText, ParsedEntriesAreFreshRecords) {
     const auto a = BoardText::Parse("1,0,far,0");

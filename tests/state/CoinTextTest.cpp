@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <limits>
+#include "state/CoinText.h"
 
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
-#include "state/CoinText.h"
 #include "state/PrefKeys.h"
+
+#include <gtest/gtest.h>
+#include <limits>
 
 TEST(CoinText, PlainDecimalRoundTrip) {
     struct Case {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <ctime>
+#include "state/DateTimeText.h"
 
 #include "platform/Log.h"
-#include "state/DateTimeText.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
 
 using Style = DateTimeText::Style;
 
@@ -140,7 +140,8 @@ TEST(DateTimeText, NoElapsedTimeWhenBothFormsFail) {
 
 TEST(DateTimeText, UnreadableStampIsReportedOncePerText) {
     vt::LogCapture log;
-    for (int frame = 0; frame < 5; ++frame) (void)DateTimeText::ElapsedSince("garbage-1", {2024, 3, 5, 19, 8, 9});
+    for (int frame = 0; frame < 5; ++frame)
+        (void)DateTimeText::ElapsedSince("garbage-1", {2024, 3, 5, 19, 8, 9});
     const std::string& text = log.Text();
     EXPECT_EQ(text.find("garbage-1"), text.rfind("garbage-1"));
 }

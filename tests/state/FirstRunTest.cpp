@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "state/FirstRun.h"
 
 #include "platform/MemoryPrefStore.h"
 #include "state/BoardText.h"
 #include "state/CoinText.h"
-#include "state/FirstRun.h"
 #include "state/LevelList.h"
 #include "state/PrefKeys.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 // Remembers the order of writes, which the in-memory store does not keep.
@@ -68,8 +69,7 @@ TEST(FirstRun, NewPlayerStartsWithTwoHeroesAndFiftyCoins) {
     EXPECT_EQ(LevelList::Parse(store.GetString(PrefKeys::ListUnlockedPlayerNear, "")), std::vector<std::int32_t>{0});
     EXPECT_EQ(LevelList::Parse(store.GetString(PrefKeys::ListUnlockedPlayerFar, "")), std::vector<std::int32_t>{0});
     // Magic heroes are not unlocked on a new install.
-    EXPECT_TRUE(LevelList::Parse(store.GetString(PrefKeys::ListUnlockedPlayerPhep,
-                                                 PrefKeys::ListUnlockedPlayerDefault))
+    EXPECT_TRUE(LevelList::Parse(store.GetString(PrefKeys::ListUnlockedPlayerPhep, PrefKeys::ListUnlockedPlayerDefault))
                     .empty());
     EXPECT_EQ(store.GetInt(PrefKeys::SkillDongBang, PrefKeys::SkillDefault), 1);
 }

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
-#include "platform/Log.h"
 #include "state/LevelList.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
+#include <gtest/gtest.h>
 
 TEST(LevelList, RoundTripKeepsTheOrderOfAdding) {
     const std::vector<std::int32_t> levels = {0, 3, 1, 9};
@@ -26,14 +26,10 @@ TEST(LevelList, BadPiecesAreSkippedWithAnError) {
         const char* logged;
     };
     const Case cases[] = {
-        {"0,x,2", {0, 2}, "\"x\": not a number"},
-        {"0,,2", {0, 2}, "\"\": not a number"},
-        {"0,2,", {0, 2}, "\"\": not a number"},
-        {",", {}, "not a number"},
-        {"1, 2", {1}, "\" 2\": not a number"},
-        {"1,2a", {1}, "\"2a\": not a number"},
-        {"1,99999999999", {1}, "not a number"},
-        {"1,10,-1,3", {1, 3}, "out of range"},
+        {"0,x,2", {0, 2}, "\"x\": not a number"}, {"0,,2", {0, 2}, "\"\": not a number"},
+        {"0,2,", {0, 2}, "\"\": not a number"},   {",", {}, "not a number"},
+        {"1, 2", {1}, "\" 2\": not a number"},    {"1,2a", {1}, "\"2a\": not a number"},
+        {"1,99999999999", {1}, "not a number"},   {"1,10,-1,3", {1, 3}, "out of range"},
         {"1,3,1", {1, 3}, "listed twice"},
     };
     for (const Case& c : cases) {
@@ -46,7 +42,8 @@ TEST(LevelList, BadPiecesAreSkippedWithAnError) {
 
 TEST(LevelList, AHugeDamagedListNamesAFewPiecesAndCountsTheRest) {
     std::string text = "2";
-    for (int i = 0; i < 1000000; ++i) text += ",x";
+    for (int i = 0; i < 1000000; ++i)
+        text += ",x";
     text += ",4";
     vt::LogCapture log;
     EXPECT_EQ(LevelList::Parse(text), (std::vector<std::int32_t>{2, 4}));

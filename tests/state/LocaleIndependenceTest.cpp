@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <clocale>
-#include <locale>
-
 #include "state/CoinText.h"
 #include "state/DateTimeText.h"
 #include "state/LevelList.h"
 #include "state/NumberFormat.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+#include <locale>
 
 namespace {
 // Switches the C and C++ global locales to one with a decimal comma, and back.

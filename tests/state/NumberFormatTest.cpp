@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <limits>
-
 #include "state/NumberFormat.h"
+
+#include <gtest/gtest.h>
+#include <limits>
 
 TEST(FormatNumber, KeepsThreeLeadingDigitsAndAbbreviates) {
     struct Case {
@@ -40,7 +39,8 @@ TEST(FormatNumber, KeepsThreeLeadingDigitsAndAbbreviates) {
         {-1234567, "-1,234,567"},
         {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.num), c.text) << c.num;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumber(c.num), c.text) << c.num;
 }
 
 TEST(FormatCoinLabel, GeneralFormatThenDollar) {
@@ -67,5 +67,6 @@ TEST(FormatCoinLabel, GeneralFormatThenDollar) {
         {-std::numeric_limits<float>::infinity(), "-Infinity$"},
         {std::numeric_limits<float>::quiet_NaN(), "NaN$"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatCoinLabel(c.value), c.text) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatCoinLabel(c.value), c.text) << c.value;
 }

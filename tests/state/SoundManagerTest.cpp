@@ -1,6 +1,7 @@
+#include "state/SoundManager.h"
+
 #include "platform/AudioSource.h"
 #include "scenes/PersistentObjects.h"
-#include "state/SoundManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <limits>
+#include "state/StoredInt.h"
 
 #include "platform/MemoryPrefStore.h"
 #include "state/PrefKeys.h"
-#include "state/StoredInt.h"
+
+#include <gtest/gtest.h>
+#include <limits>
 
 TEST(StoredInt, StoredLevelIsReadWithinItsBounds) {
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "state/UpperText.h"
 
 #include <clocale>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "state/UpperText.h"
 
 namespace {
 
@@ -31,15 +30,28 @@ const Case kCases[] = {
     {"привет ёж", "ПРИВЕТ ЁЖ"},
     {"ґєії ћџ ѣ ӂ ӏ ә", "ҐЄІЇ ЋЏ Ѣ Ӂ Ӏ Ә"},
     {"日本 abc", "日本 ABC"},
-    {"a\xff" "b", "A\xff" "B"},
+    {"a\xff"
+     "b",
+     "A\xff"
+     "B"},
     {"\xc3", "\xc3"},
-    {"\xc3" "a", "\xc3" "A"},
-    {"\xc0\xaf" "z", "\xc0\xaf" "Z"},        // an overlong '/' stays as it was
-    {"\xed\xa0\x80" "q", "\xed\xa0\x80" "Q"}, // a lone surrogate too
+    {"\xc3"
+     "a",
+     "\xc3"
+     "A"},
+    {"\xc0\xaf"
+     "z",
+     "\xc0\xaf"
+     "Z"}, // an overlong '/' stays as it was
+    {"\xed\xa0\x80"
+     "q",
+     "\xed\xa0\x80"
+     "Q"}, // a lone surrogate too
 };
 
 TEST(UpperText, UpperCasesLettersNotBytes) {
-    for (const Case& c : kCases) EXPECT_EQ(UpperText::Upper(c.in), c.out) << c.in;
+    for (const Case& c : kCases)
+        EXPECT_EQ(UpperText::Upper(c.in), c.out) << c.in;
 }
 
 TEST(UpperText, CapitalsAndEveryOtherPointStayAsTheyAre) {
@@ -52,7 +64,8 @@ TEST(UpperText, TheLocaleDoesNotMatter) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "de_DE.ISO-8859-1", "C"}) {
         if (!std::setlocale(LC_ALL, name)) continue;
-        for (const Case& c : kCases) EXPECT_EQ(UpperText::Upper(c.in), c.out) << name << ": " << c.in;
+        for (const Case& c : kCases)
+            EXPECT_EQ(UpperText::Upper(c.in), c.out) << name << ": " << c.in;
     }
     std::setlocale(LC_ALL, previous.c_str());
 }

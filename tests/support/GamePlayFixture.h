@@ -3,17 +3,6 @@
 // directory of the test's own, the local services (ads fill by default), seed 1, the
 // persistent objects, 1/60 s headless frames. Tests drive it like a player: buttons by
 // name, drags through the pointer, frames or seconds.
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
 #include "board/CreateGridPlayer.h"
@@ -25,6 +14,15 @@
 #include "state/ConstanceGame.h"
 #include "support/TempDir.h"
 #include "units/PlayerController.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 class GamePlayFixture : public ::testing::Test {
 protected:
@@ -80,7 +78,8 @@ protected:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) app->HeadlessFrame();
+        for (int i = 0; i < n; ++i)
+            app->HeadlessFrame();
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
 
@@ -103,7 +102,8 @@ protected:
         return o && o->activeInHierarchy();
     }
     void Drag(int c, int r, int c2, int r2) {
-        const std::string error = GameCommands::Drag(engine(), [this] { app->HeadlessFrame(); }, c, r, c2, r2);
+        const std::string error = GameCommands::Drag(
+            engine(), [this] { app->HeadlessFrame(); }, c, r, c2, r2);
         if (!error.empty()) ADD_FAILURE() << error;
     }
     nlohmann::json State() { return GameCommands::State(engine()); }

@@ -1,13 +1,13 @@
 #pragma once
 // A services SDK that only records analytics event names; every other call is a no-op
 // with empty answers.
+#include "platform/services/ServicesSdk.h"
+
 #include <string>
 #include <vector>
 
-#include "platform/services/ServicesSdk.h"
-
 class RecordingSdk final : public vt::ServicesSdk {
-  public:
+public:
     explicit RecordingSdk(std::vector<std::string>& events) : events_(events) {}
 
     void CheckAndFixDependencies(std::function<void(vt::DependencyStatus)>) override {}
@@ -27,6 +27,6 @@ class RecordingSdk final : public vt::ServicesSdk {
     void LogEvent(std::string_view name, const vt::AnalyticsParams&) override { events_.emplace_back(name); }
     void SetUserProperty(std::string_view, std::string_view) override {}
 
-  private:
+private:
     std::vector<std::string>& events_;
 };

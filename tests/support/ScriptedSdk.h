@@ -2,16 +2,16 @@
 // A services SDK whose answers the test gives: the dependency status, how each fetch ends
 // and what the last-fetch information then says, the remote values. Answers are delivered
 // from a thread of their own, as a real SDK's may be. Calls are recorded by name in order.
+#include "platform/services/ServicesSdk.h"
+
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/services/ServicesSdk.h"
-
 class ScriptedSdk final : public vt::ServicesSdk {
-  public:
+public:
     vt::DependencyStatus dependencies = vt::DependencyStatus::Available;
     vt::FetchInfo info{};
     std::map<std::string, std::int64_t> longs;

@@ -1,14 +1,13 @@
 #pragma once
 // A directory of its own per test, so `ctest -j` runs never share files; removed with
 // everything in it (write bits restored first) when the test ends.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 class ScopedTempDir {
 public:

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/Log.h"
 #include "units/UnitFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using unit_test::AimPoint;
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "platform/Log.h"
 #include "units/UnitFixture.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using unit_test::UnitSpec;
 
@@ -15,7 +14,8 @@ class PlayerControllerTest : public unit_test::UnitFixture {};
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -35,8 +35,10 @@ TEST_F(PlayerControllerTest, ActivationDerivesDamageAndDoublesCoinsOnceWithoutTo
         SCOPED_TRACE(static_cast<int>(c.type));
         PlayerController& u = Spawn({.type = c.type});
         Frames(2); // activation runs on the first frame, before the fight, and only once
-        for (std::size_t i = 0; i < c.near.size(); ++i) EXPECT_FLOAT_EQ(u.listDamageNear_PlayerByLevel[i], c.near[i]) << i;
-        for (std::size_t i = 0; i < c.far.size(); ++i) EXPECT_FLOAT_EQ(u.listDamageFar_PlayerByLevel[i], c.far[i]) << i;
+        for (std::size_t i = 0; i < c.near.size(); ++i)
+            EXPECT_FLOAT_EQ(u.listDamageNear_PlayerByLevel[i], c.near[i]) << i;
+        for (std::size_t i = 0; i < c.far.size(); ++i)
+            EXPECT_FLOAT_EQ(u.listDamageFar_PlayerByLevel[i], c.far[i]) << i;
         EXPECT_FLOAT_EQ(u.listCoinGift_PlayerByLevel[0], 20);
         EXPECT_FLOAT_EQ(u.listCoinGift_PlayerByLevel[9], 110);
         // Health is read by LoadPlayer from the template's tables as they are.
@@ -51,7 +53,8 @@ TEST_F(PlayerControllerTest, ActivationDerivesDamageAndDoublesCoinsOnceWithoutTo
 TEST_F(PlayerControllerTest, LoadPlayerSetsBarsHealthWeaponTagAndScaleBySide) {
     PlayerController& hero = Spawn({.level = 2});
     PlayerController& enemy = Spawn({.enemy = true, .type = ATK_FAR, .level = 1, .position = {0, 0.77f, 3}});
-    PlayerController& boss = Spawn({.enemy = true, .level = 3, .position = {2, 0.77f, 3}, .name = "Boss", .boss = true});
+    PlayerController& boss =
+        Spawn({.enemy = true, .level = 3, .position = {2, 0.77f, 3}, .name = "Boss", .boss = true});
     EXPECT_TRUE(hero.HP_Player->activeSelf());
     EXPECT_FALSE(hero.HP_Enemy->activeSelf());
     EXPECT_FALSE(enemy.HP_Player->activeSelf());
@@ -137,7 +140,8 @@ TEST_F(PlayerControllerTest, ArcherSignalsFirstFrameThenEveryOneAndAHalfSecondsA
     }
     ASSERT_EQ(pulses.size(), 3u);
     EXPECT_EQ(pulses[0], 1);
-    for (std::size_t i = 1; i < pulses.size(); ++i) EXPECT_NEAR(pulses[i] - pulses[i - 1], 90, 1);
+    for (std::size_t i = 1; i < pulses.size(); ++i)
+        EXPECT_NEAR(pulses[i] - pulses[i - 1], 90, 1);
     // One cue per signal, and only for the hero.
     EXPECT_EQ(sound->FarAttack_Audio->playCount(), 3);
     EXPECT_EQ(archer.nearPlayer.get(), &enemy.gameObject());

@@ -1,10 +1,4 @@
 // The robot gunner, the airplane and what they fire, in the real "GamePlay" scene.
-#include <gtest/gtest.h>
-
-#include <set>
-#include <string>
-#include <vector>
-
 #include "platform/BoxCollider.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/SphereCollider.h"
@@ -14,6 +8,11 @@
 #include "support/GamePlayFixture.h"
 #include "units/BulletRobot.h"
 #include "units/MayBayControl.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,7 +27,8 @@ class SkillUnits : public GamePlayFixture {
 protected:
     // A returning player at stored `level` with the lone hero and every skill in stock.
     void Begin(int level, bool fight = true) {
-        for (const char* key : {"SkillRobot", "SkillMayBay", "SkillDongBang"}) engine().prefs().SetInt(key, 1);
+        for (const char* key : {"SkillRobot", "SkillMayBay", "SkillDongBang"})
+            engine().prefs().SetInt(key, 1);
         StartAt(level, kLoneHero);
         Frames(1); // the wave activates
         if (fight) {
@@ -51,14 +51,16 @@ protected:
     }
     PlayerController& Enemy(std::size_t i) { return *board().listAllEnemy.at(i)->GetComponent<PlayerController>(); }
     void KillHeroes() {
-        for (const auto& h : board().listAllPlayer) h->GetComponent<PlayerController>()->currentHp = 0;
+        for (const auto& h : board().listAllPlayer)
+            h->GetComponent<PlayerController>()->currentHp = 0;
     }
     bool Interactable(const std::string& name) { return Find(name)->GetComponent<vt::Button>()->interactable; }
     // Drops a bomb from `height` above the unit and runs frames until it is gone.
     void Bomb(const PlayerController& unit, float height = 2.0f) {
         const Vec3 at = unit.transform().position() + Vec3{0.0f, height, 0.0f};
         vt::Instantiate(SkillTemplates::BulletMayBay(), at, vt::kIdentityRotation);
-        for (int i = 0; i < 90 && Count("BulletMayBay(Clone)") > 0; ++i) Frames(1);
+        for (int i = 0; i < 90 && Count("BulletMayBay(Clone)") > 0; ++i)
+            Frames(1);
     }
 };
 
@@ -74,8 +76,8 @@ TEST_F(SkillUnits, EachSkillUnitEntersWhereItShouldAndItsEntryEffectGoesOnTime) 
     } cases[] = {
         {&CreateGridPlayer::RewardSkillRobot_VideoAds, "Robot(Clone)", "EffectXuatHienRobot(Clone)",
          Vec3{data.spawnPoints[10].x, 1.6f, -0.8f}, 30},
-        {&CreateGridPlayer::RewardSkillMayBay_VideoAds, "MayBay(Clone)", "EffectXuatHienMayBay(Clone)", data.posStartPlane,
-         60},
+        {&CreateGridPlayer::RewardSkillMayBay_VideoAds, "MayBay(Clone)", "EffectXuatHienMayBay(Clone)",
+         data.posStartPlane, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -206,7 +208,8 @@ TEST_F(SkillUnits, TheBulletReachesTheBodyOfEveryTargetFromAboveItsPosition) {
         for (const auto* list : {&board().listPlayerNear, &board().listPlayerFar, &board().listPlayerPhep})
             check((*list)[static_cast<std::size_t>(level)], level, false);
         check(board().ObjectBoxCoinFarm, level, true);
-        for (const auto& boss : board().listBoss) check(boss, level, false);
+        for (const auto& boss : board().listBoss)
+            check(boss, level, false);
     }
     Frames(1);
 }
@@ -219,7 +222,8 @@ TEST_F(SkillUnits, TheAirplaneBombsEveryPointThreeSecondsFromItsFirstWaypointAtH
     ASSERT_NE(plane, nullptr);
     const auto& markers = GameData::Active().enemyMarkers;
     std::set<std::pair<float, float>> waypoints;
-    for (const Vec3& m : markers) waypoints.insert({m.x, m.z});
+    for (const Vec3& m : markers)
+        waypoints.insert({m.x, m.z});
 
     auto* control = plane->GetComponent<MayBayControl>();
     std::vector<int> drops;
@@ -243,7 +247,8 @@ TEST_F(SkillUnits, TheAirplaneBombsEveryPointThreeSecondsFromItsFirstWaypointAtH
     ASSERT_GT(firstReached, 0);
     ASSERT_GE(drops.size(), 5u);
     EXPECT_EQ(drops[0], firstReached) << "the first bomb falls as the first waypoint is reached";
-    for (std::size_t i = 1; i < drops.size(); ++i) EXPECT_NEAR(drops[i] - drops[i - 1], 18, 1) << i;
+    for (std::size_t i = 1; i < drops.size(); ++i)
+        EXPECT_NEAR(drops[i] - drops[i - 1], 18, 1) << i;
     // Time is up: no more bombs, the button comes back and the airplane is gone a second later.
     Seconds(0.1);
     EXPECT_TRUE(Interactable("MayBaySkill_Btn"));
@@ -262,7 +267,8 @@ TEST_F(SkillUnits, TheAirplanesStepsArePerFrameSoItsSpeedFollowsTheFrameRate) {
         GameObject* plane = Live("MayBay(Clone)");
         ASSERT_NE(plane, nullptr);
         const Vec3 from = plane->transform().position();
-        for (int i = 0; i < 10; ++i) engine().Frame(1.0 / fps);
+        for (int i = 0; i < 10; ++i)
+            engine().Frame(1.0 / fps);
         const float speed = vt::Distance(plane->transform().position(), from) / static_cast<float>(10.0 / fps);
         EXPECT_NEAR(speed, 0.1 * fps, 1e-3); // 3 units a second at 30 frames, 6 at 60
     }
@@ -309,7 +315,8 @@ TEST_F(SkillUnits, BombsGoWhenTheBattleEndsAndTheAirplaneLeavesOnceNoHeroIsLeft)
         vt::Instantiate(SkillTemplates::BulletMayBay(), Vec3{3.5f, 30.0f, 1.0f}, vt::kIdentityRotation).ref();
     Frames(1);
     KillHeroes();
-    while (!board().isLoseGame) Frames(1);
+    while (!board().isLoseGame)
+        Frames(1);
     EXPECT_TRUE(Interactable("MayBaySkill_Btn")) << "the airplane leaves at once";
     Frames(1);
     EXPECT_FALSE(high.get()) << "removed on its frame after the result";

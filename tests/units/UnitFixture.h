@@ -4,12 +4,6 @@
 // units copied from a template of the battle shape: solid body on the root, a weapon
 // trigger that the Attack clip swings forward, two bars with fill images, a hidden coin
 // label and an animator with the unit states.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "board/CreateGridPlayer.h"
 #include "platform/AnimationClip.h"
 #include "platform/Animator.h"
@@ -29,6 +23,11 @@
 #include "units/MuiTenControl.h"
 #include "units/PlayerController.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace unit_test {
 
 inline const vt::Vec3 kWeaponRest{0.0f, 0.6f, 0.2f};
@@ -43,7 +42,8 @@ inline vt::GameObject& AddChild(vt::GameObject& parent, const std::string& name)
 
 inline std::vector<vt::Vec4> TrailColours() {
     std::vector<vt::Vec4> out;
-    for (int i = 0; i < 10; ++i) out.emplace_back(0.1f * static_cast<float>(i), 0.5f, 1.0f, 1.0f);
+    for (int i = 0; i < 10; ++i)
+        out.emplace_back(0.1f * static_cast<float>(i), 0.5f, 1.0f, 1.0f);
     return out;
 }
 
@@ -147,8 +147,7 @@ class UnitFixture : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    UnitFixture()
-        : engine(std::make_unique<vt::MemoryPrefStore>(), std::make_unique<vt::SilentAudioBackend>()) {
+    UnitFixture() : engine(std::make_unique<vt::MemoryPrefStore>(), std::make_unique<vt::SilentAudioBackend>()) {
         ResetGameState();
         engine.random().Seed(1);
 
@@ -180,7 +179,8 @@ protected:
     ~UnitFixture() override { ResetGameState(); }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(kFrame);
     }
 
     PlayerController& Spawn(const UnitSpec& s) {

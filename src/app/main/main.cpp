@@ -1,16 +1,16 @@
 // vantorel: the game in a window, or headless for scripts and tests.
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <memory>
-
 #include "app/Autoplay.h"
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "platform/Log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
 
 #if VANTOREL_HAS_WINDOW
 #include "platform/sdl/SdlAudioBackend.h"
@@ -25,13 +25,16 @@ using ScreenshotFn = std::function<std::string(const std::string& path)>;
 int RunScript(GameApp& app, const std::string& script, std::function<void(ScriptRunner&)> frame,
               const ScreenshotFn& screenshot) {
     ScriptRunner* self = nullptr; // the frame may stop the runner that drives it
-    ScriptRunner runner(app.engine(), [&self, &frame] { frame(*self); }, std::cout);
+    ScriptRunner runner(
+        app.engine(), [&self, &frame] { frame(*self); }, std::cout);
     self = &runner;
     GameCommands::Register(runner, app.engine(), std::cout, std::cerr);
     runner.AddCommand("screenshot", [&screenshot](std::string_view rest) -> std::string {
         std::string path(rest);
-        while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
-        while (!path.empty() && (path.front() == ' ' || path.front() == '\t')) path.erase(path.begin());
+        while (!path.empty() && (path.back() == ' ' || path.back() == '\t'))
+            path.pop_back();
+        while (!path.empty() && (path.front() == ' ' || path.front() == '\t'))
+            path.erase(path.begin());
         if (path.empty()) return "screenshot takes a file name";
         return screenshot(path);
     });
@@ -140,7 +143,8 @@ int main(int argc, char** argv) {
                 },
                 [&](const std::string& path) { return window->Screenshot(engine, ads, path); });
         } else {
-            while (open && !engine.quitRequested()) frame();
+            while (open && !engine.quitRequested())
+                frame();
         }
         app.reset(); // the engine owns the audio device; close it before the window
         return status;
@@ -172,8 +176,8 @@ int main(int argc, char** argv) {
     }
     if (options->autoplay > 0) {
         std::ostream quiet(nullptr); // the bot's progress only with --verbose
-        Autoplay bot(engine, [&app] { app->HeadlessFrame(); }, std::cout, std::cerr,
-                     options->verbose ? std::cerr : quiet);
+        Autoplay bot(
+            engine, [&app] { app->HeadlessFrame(); }, std::cout, std::cerr, options->verbose ? std::cerr : quiet);
         bot.useSkills = options->autoplaySkills;
         return bot.Run(options->autoplay);
     }

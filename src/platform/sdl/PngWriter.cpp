@@ -1,10 +1,9 @@
 #include "platform/sdl/PngWriter.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <png.h>
 
 namespace vt {
 namespace {

@@ -7,7 +7,7 @@
 namespace vt {
 
 class PngWriter {
-  public:
+public:
     PngWriter() = delete;
     // `rgb` holds width * height * 3 bytes, rows top to bottom. Returns an error text,
     // empty on success; a failed write leaves no partial file behind.

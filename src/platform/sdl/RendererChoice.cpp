@@ -1,7 +1,6 @@
 #include "platform/sdl/RendererChoice.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -15,7 +14,8 @@ constexpr unsigned kGlRenderer = 0x1F01; // GL_RENDERER
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 

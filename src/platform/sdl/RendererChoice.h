@@ -16,12 +16,12 @@ struct SDL_Window;
 namespace vt {
 
 class RendererChoice {
-  public:
+public:
     RendererChoice() = delete;
 
     struct Result {
         SDL_Renderer* renderer = nullptr;
-        bool software = false; // no vsync: the caller paces frames
+        bool software = false;   // no vsync: the caller paces frames
         std::string description; // for the one log line saying which
     };
 

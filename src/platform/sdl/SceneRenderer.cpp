@@ -1,14 +1,6 @@
 // The 3D half of the renderer: meshes, trails and world-space labels.
 #include "platform/sdl/SceneRenderer.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <typeinfo>
-#include <utility>
-
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -17,6 +9,13 @@
 #include "platform/MeshRenderer.h"
 #include "platform/UiRect.h"
 #include "platform/sdl/ShapeMeshes.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
+#include <utility>
 
 namespace vt {
 
@@ -46,7 +45,8 @@ constexpr float kFloorMinSpan = 0.9f;
 bool IsFloorLayer(const Mat4& model, float& top) {
     // World extents of the unit cube under `model`, as an axis-aligned box.
     Vec3 ext{0.0f};
-    for (int i = 0; i < 3; ++i) ext += glm::abs(Vec3{model[i]});
+    for (int i = 0; i < 3; ++i)
+        ext += glm::abs(Vec3{model[i]});
     top = model[3].y + ext.y * 0.5f;
     const float span = std::max(ext.x, ext.z);
     const bool thin = ext.y <= kFloorThickness || ext.y * 8.0f < std::min(ext.x, ext.z);
@@ -116,11 +116,16 @@ Kind KindOf(const Component& c) {
     for (const auto& [t, k] : known)
         if (t == type) return k;
     Kind k = Kind::Other;
-    if (dynamic_cast<const MeshRenderer*>(&c)) k = Kind::Mesh;
-    else if (dynamic_cast<const Label*>(&c)) k = Kind::Text;
-    else if (dynamic_cast<const TrailRenderer*>(&c)) k = Kind::Trail;
-    else if (dynamic_cast<const UiRect*>(&c)) k = Kind::Rect;
-    else if (dynamic_cast<const Image*>(&c)) k = Kind::Picture;
+    if (dynamic_cast<const MeshRenderer*>(&c))
+        k = Kind::Mesh;
+    else if (dynamic_cast<const Label*>(&c))
+        k = Kind::Text;
+    else if (dynamic_cast<const TrailRenderer*>(&c))
+        k = Kind::Trail;
+    else if (dynamic_cast<const UiRect*>(&c))
+        k = Kind::Rect;
+    else if (dynamic_cast<const Image*>(&c))
+        k = Kind::Picture;
     known.emplace_back(type, k);
     return k;
 }
@@ -178,15 +183,17 @@ bool SceneRenderer::BeginDirect() {
     SDL_RenderGetViewport(renderer_, &vp);
     SDL_RenderGetScale(renderer_, &sx, &sy);
     if (!(sx > 0.0f) || std::abs(sx - sy) > 1e-3f * sx) return false;
-    const int x0 = static_cast<int>(std::lround(float(vp.x) * sx)), y0 = static_cast<int>(std::lround(float(vp.y) * sy));
+    const int x0 = static_cast<int>(std::lround(float(vp.x) * sx)),
+              y0 = static_cast<int>(std::lround(float(vp.y) * sy));
     const int w = std::min(static_cast<int>(std::lround(float(vp.w) * sx)), direct_->w - x0);
     const int h = std::min(static_cast<int>(std::lround(float(vp.h) * sy)), direct_->h - y0);
     if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0) return false;
     if (SDL_RenderFlush(renderer_) != 0) return false;
     if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) return false;
     const int bpp = f->BytesPerPixel;
-    raster_.SetTarget(static_cast<std::uint8_t*>(direct_->pixels) + std::ptrdiff_t(y0) * direct_->pitch + std::ptrdiff_t(x0) * bpp, w,
-                      h, direct_->pitch, bpp);
+    raster_.SetTarget(static_cast<std::uint8_t*>(direct_->pixels) + std::ptrdiff_t(y0) * direct_->pitch +
+                          std::ptrdiff_t(x0) * bpp,
+                      w, h, direct_->pitch, bpp);
     worldScale_ = sx;
     sdlPending_ = false;
     return true;
@@ -235,13 +242,14 @@ void SceneRenderer::DrawBackdrop() {
     if (!rastering_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     for (int i = 0; i < kBands; ++i) {
         const Vec4 c = glm::mix(top, bottom, (float(i) + 0.5f) / kBands);
-        const auto r = static_cast<Uint8>(c.x * 255), g = static_cast<Uint8>(c.y * 255), b = static_cast<Uint8>(c.z * 255);
+        const auto r = static_cast<Uint8>(c.x * 255), g = static_cast<Uint8>(c.y * 255),
+                   b = static_cast<Uint8>(c.z * 255);
         const SDL_FRect band{0.0f, kH * float(i) / kBands, kW, kH / kBands + 1.0f};
         if (rastering_) {
             // The rows whose centres the band covers, as the renderer's fill would take them.
             const float s = worldScale_;
-            raster_.FillRows(static_cast<int>(std::ceil(band.y * s - 0.5f)), static_cast<int>(std::ceil((band.y + band.h) * s - 0.5f)),
-                             {r, g, b, 255});
+            raster_.FillRows(static_cast<int>(std::ceil(band.y * s - 0.5f)),
+                             static_cast<int>(std::ceil((band.y + band.h) * s - 0.5f)), {r, g, b, 255});
             continue;
         }
         SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
@@ -325,7 +333,8 @@ void SceneRenderer::DrawWorld(Engine& engine) {
             MeshDetail detail = MeshDetail::Full;
             if (pc.inFront && pc.depth > radius + nearClip) {
                 const float r = radius * widest / (pc.depth - radius);
-                if (pc.screen.x + r < -4.0f || pc.screen.x - r > kW + 4.0f || pc.screen.y + r < -4.0f || pc.screen.y - r > kH + 4.0f)
+                if (pc.screen.x + r < -4.0f || pc.screen.x - r > kW + 4.0f || pc.screen.y + r < -4.0f ||
+                    pc.screen.y - r > kH + 4.0f)
                     continue;
                 detail = ShapeMeshes::DetailFor(2.0f * radius * focal / pc.depth);
             }
@@ -417,8 +426,10 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     std::sort(order_.begin(), order_.end());
     drawOrder_.clear();
     drawOrder_.reserve(triangles_.size());
-    for (const FloorKey& k : floorOrder_) drawOrder_.push_back(k.index);
-    for (std::uint64_t k : order_) drawOrder_.push_back(static_cast<std::uint32_t>(k & 0xFFFFFFFFu));
+    for (const FloorKey& k : floorOrder_)
+        drawOrder_.push_back(k.index);
+    for (std::uint64_t k : order_)
+        drawOrder_.push_back(static_cast<std::uint32_t>(k & 0xFFFFFFFFu));
     if (rastering_) {
         BeforeRaster();
         const float s = worldScale_;
@@ -426,7 +437,8 @@ void SceneRenderer::DrawWorld(Engine& engine) {
             const WorldTriangle& t = triangles_[index];
             const Vec2 p[3] = {t.p[0] * s, t.p[1] * s, t.p[2] * s};
             SoftRaster::Rgba c[3];
-            for (int i = 0; i < 3; ++i) c[i] = ToRgba(t.color[i]);
+            for (int i = 0; i < 3; ++i)
+                c[i] = ToRgba(t.color[i]);
             raster_.Triangle(p, c);
         }
         EndRaster();
@@ -436,14 +448,16 @@ void SceneRenderer::DrawWorld(Engine& engine) {
         UseBlending(true);
         for (std::uint32_t index : drawOrder_) {
             const WorldTriangle& t = triangles_[index];
-            for (int i = 0; i < 3; ++i) Push(t.p[i], t.color[i]);
+            for (int i = 0; i < 3; ++i)
+                Push(t.p[i], t.color[i]);
         }
         Flush();
     }
     lastTriangles_ = triangles_.size();
 
     // Labels over the meshes, far ones first.
-    std::stable_sort(labels.begin(), labels.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });
     for (const WorldLabel& l : labels) {
         const Label& lab = *l.label;
         DrawText(lab.text, l.at, lab.fontSize, lab.bold, lab.color, 0.0f, 2);

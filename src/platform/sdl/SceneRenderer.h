@@ -10,16 +10,16 @@
 // UI in one go: SDL's own software triangles cost several times as much.
 //
 // Draw reads the scene and must run on the main thread between frames.
+#include "platform/Math.h"
+#include "platform/sdl/SoftRaster.h"
+#include "platform/sdl/TextCache.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/Math.h"
-#include "platform/sdl/SoftRaster.h"
-#include "platform/sdl/TextCache.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -36,7 +36,7 @@ class LocalAdNetwork;
 class UiRect;
 
 class SceneRenderer {
-  public:
+public:
     explicit SceneRenderer(SDL_Renderer* renderer);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete; // owns textures of one renderer
@@ -62,7 +62,7 @@ class SceneRenderer {
     // Calls into SDL that drew something (geometry batches and texture copies) in the last Draw.
     [[nodiscard]] std::size_t lastDrawCalls() const { return lastDrawCalls_; }
 
-  private:
+private:
     struct WorldTriangle;
     struct FloorKey {
         float top, depth;
@@ -107,7 +107,7 @@ class SceneRenderer {
     std::vector<FloorKey> floorOrder_;
     std::vector<std::uint64_t> order_;
     std::vector<std::uint32_t> drawOrder_;
-    std::vector<Vec3> worldCorners_; // one mesh's corners, transformed once
+    std::vector<Vec3> worldCorners_;  // one mesh's corners, transformed once
     std::vector<Vec3> screenCorners_; // x, y on the target; z the depth (negative: behind)
 
     bool softwareWorld_ = false; // SDL's software renderer: the world goes through raster_
@@ -117,8 +117,8 @@ class SceneRenderer {
     float worldScale_ = 1.0f; // target pixels per canvas unit of the world texture
     bool rastering_ = false;
     SDL_Surface* direct_ = nullptr;
-    bool directing_ = false;   // rastering straight into direct_
-    bool sdlPending_ = false;  // SDL was given drawing since the last flush
+    bool directing_ = false;  // rastering straight into direct_
+    bool sdlPending_ = false; // SDL was given drawing since the last flush
 
     struct SpriteEntry {
         SDL_Texture* texture = nullptr;

@@ -1,12 +1,4 @@
 // The 2D half of the renderer: UI rects, text, sprites and the ad network's overlays.
-#include "platform/sdl/SceneRenderer.h"
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -15,7 +7,13 @@
 #include "platform/Sprites.h"
 #include "platform/UiRect.h"
 #include "platform/UiSystem.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/services/LocalAdNetwork.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace vt {
 namespace {
@@ -72,8 +70,8 @@ Frame FrameOf(const UiRect& r) {
 std::vector<Vec2> RoundedRect(float x0, float y0, float x1, float y1, float radius) {
     std::vector<Vec2> pts;
     radius = std::min({radius, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f});
-    const Vec2 centres[4] = {{x0 + radius, y0 + radius}, {x1 - radius, y0 + radius}, {x1 - radius, y1 - radius},
-                             {x0 + radius, y1 - radius}};
+    const Vec2 centres[4] = {
+        {x0 + radius, y0 + radius}, {x1 - radius, y0 + radius}, {x1 - radius, y1 - radius}, {x0 + radius, y1 - radius}};
     for (int c = 0; c < 4; ++c) {
         const float start = std::numbers::pi_v<float> * (1.0f + 0.5f * float(c));
         for (int i = 0; i <= kCornerSteps; ++i) {
@@ -152,7 +150,8 @@ void SceneRenderer::Polygon(const std::vector<Vec2>& pts, const Vec4& color, con
     UseBlending(batchTexture_ != nullptr || color.w < 1.0f);
     for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
         const std::size_t idx[3] = {0, i, i + 1};
-        for (std::size_t k : idx) Push(pts[k], color, uvs ? (*uvs)[k] : Vec2{0.0f});
+        for (std::size_t k : idx)
+            Push(pts[k], color, uvs ? (*uvs)[k] : Vec2{0.0f});
     }
 }
 
@@ -168,7 +167,8 @@ SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int& width, i
     if (it == sprites_.end()) {
         SpriteEntry e;
         if (const SpriteImage* img = Sprites::Find(name)) {
-            e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+            e.texture =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
             if (e.texture) {
                 SDL_UpdateTexture(e.texture, nullptr, img->rgba.data(), img->width * 4);
                 SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -239,7 +239,8 @@ void SceneRenderer::DrawImage(const UiRect& rect, const Image& image, const Butt
             }
             const Vec2 pts[3] = {c, p[0], p[1]};
             UseBlending(true);
-            for (const Vec2& q : pts) Push(f.At(q.x, q.y), color, uvOf(q.x, q.y));
+            for (const Vec2& q : pts)
+                Push(f.At(q.x, q.y), color, uvOf(q.x, q.y));
         }
         return;
     }
@@ -255,7 +256,8 @@ void SceneRenderer::DrawImage(const UiRect& rect, const Image& image, const Butt
         auto toTarget = [&](const std::vector<Vec2>& poly) {
             std::vector<Vec2> out;
             out.reserve(poly.size());
-            for (const Vec2& q : poly) out.push_back(f.At(q.x, q.y));
+            for (const Vec2& q : poly)
+                out.push_back(f.At(q.x, q.y));
             return out;
         };
         if (button) {
@@ -344,8 +346,8 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 centre, float canvasP
         };
         const int outlinePx = outline > 0 ? std::max(1, static_cast<int>(std::lround(outline * pixelScale_))) : 0;
         const std::uint32_t under = outline > 0 ? pack({0.05f, 0.05f, 0.08f, 0.8f}) : pack({0.0f, 0.0f, 0.0f, 0.35f});
-        const TextCache::Layered l = text_.GetLayered(text, px, bold, wrapPx, pack(Vec4{Vec3{color}, 1.0f}), outlinePx, under,
-                                                      static_cast<int>(std::lround(shadowDown * pixelScale_)));
+        const TextCache::Layered l = text_.GetLayered(text, px, bold, wrapPx, pack(Vec4{Vec3{color}, 1.0f}), outlinePx,
+                                                      under, static_cast<int>(std::lround(shadowDown * pixelScale_)));
         if (!l.glyphs.texture) return;
         const float w = float(l.glyphs.width) / pixelScale_, h = float(l.glyphs.height) / pixelScale_;
         const Vec2 topLeft = centre - Vec2{float(l.fillWidth), float(l.fillHeight)} * (0.5f / pixelScale_) -
@@ -373,7 +375,10 @@ void SceneRenderer::DrawAds(const LocalAdNetwork& ads) {
         const float y0 = top ? 0.0f : kH - h;
         UseTexture(nullptr);
         Polygon({{0, y0}, {kW, y0}, {kW, y0 + h}, {0, y0 + h}}, Vec4{0.97f, 0.97f, 0.95f, 1.0f});
-        Polygon({{0, top ? y0 + h - 2 : y0}, {kW, top ? y0 + h - 2 : y0}, {kW, top ? y0 + h : y0 + 2}, {0, top ? y0 + h : y0 + 2}},
+        Polygon({{0, top ? y0 + h - 2 : y0},
+                 {kW, top ? y0 + h - 2 : y0},
+                 {kW, top ? y0 + h : y0 + 2},
+                 {0, top ? y0 + h : y0 + 2}},
                 Vec4{0.6f, 0.6f, 0.6f, 1.0f});
         DrawText("Test banner ad", {kW * 0.5f, y0 + h * 0.5f}, 26.0f, true, Vec4{0.25f, 0.25f, 0.3f, 1.0f});
     }

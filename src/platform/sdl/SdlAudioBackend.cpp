@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlAudioBackend.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -32,7 +31,8 @@ bool MaySound() {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
-        if (fs::exists(fs::path(run) / "pulse" / "native", ec) || fs::exists(fs::path(run) / "pipewire-0", ec)) return true;
+        if (fs::exists(fs::path(run) / "pulse" / "native", ec) || fs::exists(fs::path(run) / "pipewire-0", ec))
+            return true;
     std::ifstream cards("/proc/asound/cards");
     if (!cards) return false; // no ALSA in this kernel
     std::string first;
@@ -127,12 +127,14 @@ void SdlAudioBackend::Mix(float* out, int frames) {
             const float frac = static_cast<float>(v.position - double(i));
             const float next = i + 1 < s.size() ? s[i + 1] : (v.loop ? s[0] : 0.0f);
             const float sample = (s[i] + (next - s[i]) * frac) * v.volume * kMasterGain;
-            for (int c = 0; c < ch; ++c) out[f * ch + c] += sample;
+            for (int c = 0; c < ch; ++c)
+                out[f * ch + c] += sample;
             v.position += v.step;
         }
     }
     std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= double(v.clip->samples.size()); });
-    for (int i = 0; i < frames * ch; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < frames * ch; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 } // namespace vt

@@ -5,18 +5,18 @@
 //
 // If no device opens, SDL's "dummy" driver is used instead, which keeps time but makes
 // no sound; voices still start, end and loop on the audio clock.
+#include "platform/AudioBackend.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/AudioBackend.h"
-
 namespace vt {
 
 class SdlAudioBackend final : public AudioBackend {
-  public:
+public:
     static constexpr int kVoiceLimit = 32;
 
     // nullptr and `error` when even the dummy driver fails.
@@ -33,7 +33,7 @@ class SdlAudioBackend final : public AudioBackend {
     void SetPaused(bool paused);
     [[nodiscard]] const std::string& driver() const { return driver_; }
 
-  private:
+private:
     SdlAudioBackend() = default;
     static void Callback(void* self, std::uint8_t* stream, int bytes);
     void Mix(float* out, int frames);

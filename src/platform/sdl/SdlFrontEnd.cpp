@@ -1,20 +1,19 @@
 #include "platform/sdl/SdlFrontEnd.h"
 
 #define SDL_MAIN_HANDLED
-#include <SDL.h>
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/sdl/PngWriter.h"
+#include "platform/sdl/RendererChoice.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/services/LocalAdNetwork.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/services/LocalAdNetwork.h"
-#include "platform/sdl/PngWriter.h"
-#include "platform/sdl/RendererChoice.h"
-#include "platform/sdl/SceneRenderer.h"
 
 namespace vt {
 namespace {
@@ -45,7 +44,8 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::OpenWindow(const std::string& title, s
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     // With no desktop session the only real display is the console's; probing the
     // desktop drivers there only prints their complaints.
-    if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
@@ -136,7 +136,8 @@ Vec2 SdlFrontEnd::CanvasPoint(float x, float y) const { return {x, Engine::kCanv
 bool SdlFrontEnd::PumpEvents(Engine& engine, LocalAdNetwork* ads) {
     if (!window_) return true;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e, engine, ads);
+    while (SDL_PollEvent(&e))
+        HandleEvent(e, engine, ads);
     engine.SetPaused(minimized_);
     return !closeRequested_;
 }
@@ -194,8 +195,8 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e, Engine& engine, LocalAdNetwork
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         float lx = 0, ly = 0;
-        SDL_RenderWindowToLogical(renderer_, static_cast<int>(e.tfinger.x * float(ww)), static_cast<int>(e.tfinger.y * float(wh)),
-                                  &lx, &ly);
+        SDL_RenderWindowToLogical(renderer_, static_cast<int>(e.tfinger.x * float(ww)),
+                                  static_cast<int>(e.tfinger.y * float(wh)), &lx, &ly);
         const Vec2 p = CanvasPoint(lx, ly);
         const std::int64_t id = e.tfinger.fingerId;
         auto it = std::find(fingers_.begin(), fingers_.end(), id);
@@ -234,8 +235,9 @@ void SdlFrontEnd::AfterPresent() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
     if (presented_++ == 0)
-        Log::Debug("window: drawn by the " + rendererNote_ + (paced_ ? ", paced to the display" : "") + "; first frame presented " +
-                   std::to_string(std::lround(double(now - openedAt_) / freq * 1000.0)) + " ms after the window was asked for");
+        Log::Debug("window: drawn by the " + rendererNote_ + (paced_ ? ", paced to the display" : "") +
+                   "; first frame presented " + std::to_string(std::lround(double(now - openedAt_) / freq * 1000.0)) +
+                   " ms after the window was asked for");
     if (!paced_) return;
     // No vsync here: wait out the rest of the display's frame, as vsync would.
     SDL_DisplayMode mode;
@@ -247,13 +249,15 @@ void SdlFrontEnd::AfterPresent() {
     lastPresent_ = since < period ? now + static_cast<std::uint64_t>((period - since) * freq) : now;
 }
 
-bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector<std::uint8_t>& rgb, std::string& error) {
+bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector<std::uint8_t>& rgb,
+                          std::string& error) {
     rgb.assign(static_cast<std::size_t>(kCanvasW) * kCanvasH * 3, 0);
     bool toTarget = false;
     if (window_) {
         // Drawn again at canvas size, so the picture does not depend on the window's size.
         if (!captureTarget_ && SDL_RenderTargetSupported(renderer_))
-            captureTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasW, kCanvasH);
+            captureTarget_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasW, kCanvasH);
         toTarget = captureTarget_ && SDL_SetRenderTarget(renderer_, captureTarget_) == 0;
     }
     int w = kCanvasW, h = kCanvasH;
@@ -272,7 +276,8 @@ bool SdlFrontEnd::Capture(Engine& engine, const LocalAdNetwork* ads, std::vector
     } else {
         scene_->Draw(engine, ads, 1.0f);
     }
-    const int status = surface_ ? ReadOffscreen(rgb) : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
+    const int status = surface_ ? ReadOffscreen(rgb)
+                                : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
     if (toTarget) SDL_SetRenderTarget(renderer_, nullptr);
     if (status != 0) {
         error = std::string("cannot read the picture back (") + SDL_GetError() + ")";

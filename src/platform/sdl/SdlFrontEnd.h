@@ -11,12 +11,12 @@
 //
 // The offscreen target is a software renderer drawing into memory: it needs no display
 // and no video driver, and gives the same picture on every run.
+#include "platform/Math.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/Math.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -31,7 +31,7 @@ class LocalAdNetwork;
 class SceneRenderer;
 
 class SdlFrontEnd {
-  public:
+public:
     // nullptr and a one-line `error` when no window can open (no display). A video driver
     // that only fakes a display (offscreen, dummy) counts as none unless SDL_VIDEODRIVER
     // asks for it.
@@ -69,29 +69,29 @@ class SdlFrontEnd {
     [[nodiscard]] bool closeRequested() const { return closeRequested_; }
     [[nodiscard]] SceneRenderer& scene() { return *scene_; }
 
-  private:
+private:
     SdlFrontEnd() = default;
     bool Finish(std::string& error); // common to both modes, after the renderer exists
     void HandleEvent(const SDL_Event& e, Engine& engine, LocalAdNetwork* ads);
     [[nodiscard]] Vec2 CanvasPoint(float logicalX, float logicalY) const;
     [[nodiscard]] float PixelScale() const;
-    void AfterPresent(); // paces a renderer without vsync; notes the first frame
+    void AfterPresent();                               // paces a renderer without vsync; notes the first frame
     int ReadOffscreen(std::vector<std::uint8_t>& rgb); // 0, or -1 with SDL's error
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;      // offscreen pixels
+    SDL_Surface* surface_ = nullptr;       // offscreen pixels
     SDL_Texture* captureTarget_ = nullptr; // window screenshots are drawn at canvas size
     std::unique_ptr<SceneRenderer> scene_;
     bool videoStarted_ = false;
     bool minimized_ = false;
     bool closeRequested_ = false;
-    bool forwarded_[3] = {};      // mouse buttons whose press went to the game
-    bool closePressed_ = false;   // a press on the ad's close button, waiting for its release
+    bool forwarded_[3] = {};            // mouse buttons whose press went to the game
+    bool closePressed_ = false;         // a press on the ad's close button, waiting for its release
     std::vector<std::int64_t> fingers_; // touches that began on the game
     std::uint64_t lastCounter_ = 0;
     int captureWidth_ = 0, captureHeight_ = 0;
-    bool paced_ = false; // the renderer has no vsync
+    bool paced_ = false;       // the renderer has no vsync
     std::string rendererNote_; // which renderer and why, said with the first frame
     std::uint64_t openedAt_ = 0, lastPresent_ = 0, presented_ = 0;
 };

@@ -113,7 +113,8 @@ std::vector<ShapeTriangle> Build(MeshShape shape, Facets f) {
         std::vector<Vec2> p;
         const int halfRings = rings / 2; // one hemisphere
         for (int i = 0; i <= halfRings; ++i) {
-            const float a = -std::numbers::pi_v<float> * 0.5f + std::numbers::pi_v<float> * 0.5f * float(i) / float(halfRings);
+            const float a =
+                -std::numbers::pi_v<float> * 0.5f + std::numbers::pi_v<float> * 0.5f * float(i) / float(halfRings);
             p.push_back({std::cos(a) * 0.5f, -0.25f + std::sin(a) * 0.25f});
         }
         for (int i = 0; i <= halfRings; ++i) {

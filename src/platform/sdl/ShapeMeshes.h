@@ -7,12 +7,12 @@
 // Each shape is one shared mesh of indexed corners, so a renderer transforms a corner once
 // however many faces meet there. Round shapes come in three details: a head a few pixels
 // across reads the same with fewer facets.
+#include "platform/Math.h"
+#include "platform/MeshRenderer.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include "platform/Math.h"
-#include "platform/MeshRenderer.h"
 
 namespace vt {
 
@@ -24,7 +24,7 @@ struct ShapeMesh {
 enum class MeshDetail { Full, Coarse, Tiny };
 
 class ShapeMeshes {
-  public:
+public:
     // Built on first use; the same meshes for the life of the program. Boxes, planes and
     // diamonds have one detail.
     [[nodiscard]] static const ShapeMesh& Get(MeshShape shape, MeshDetail detail = MeshDetail::Full);

@@ -34,9 +34,11 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { // b > 0
 void FillSpan(std::uint32_t* out, std::int64_t n, std::uint32_t v) {
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-    for (; n >= 4; n -= 4, out += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+    for (; n >= 4; n -= 4, out += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
 #endif
-    for (; n > 0; --n) *out++ = v;
+    for (; n > 0; --n)
+        *out++ = v;
 }
 
 std::uint32_t Pack(SoftRaster::Rgba c) {
@@ -49,7 +51,8 @@ void BlendSpan(std::uint32_t* out, std::int64_t n, std::uint32_t r, std::uint32_
     const std::uint32_t ia = 255 - a, sr = r * a + 128, sg = g * a + 128, sb = b * a + 128;
     for (; n > 0; --n, ++out) {
         const std::uint32_t d = *out;
-        const std::uint32_t xr = sr + ((d >> 16) & 0xFF) * ia, xg = sg + ((d >> 8) & 0xFF) * ia, xb = sb + (d & 0xFF) * ia;
+        const std::uint32_t xr = sr + ((d >> 16) & 0xFF) * ia, xg = sg + ((d >> 8) & 0xFF) * ia,
+                            xb = sb + (d & 0xFF) * ia;
         *out = 0xFF000000u | ((xr + (xr >> 8)) >> 8) << 16 | ((xg + (xg >> 8)) >> 8) << 8 | ((xb + (xb >> 8)) >> 8);
     }
 }
@@ -64,7 +67,8 @@ void FillSpan3(std::uint8_t* out, std::int64_t n, std::uint32_t v) {
         four[i * 3 + 1] = g;
         four[i * 3 + 2] = r;
     }
-    for (; n >= 4; n -= 4, out += 12) std::memcpy(out, four, 12);
+    for (; n >= 4; n -= 4, out += 12)
+        std::memcpy(out, four, 12);
     for (; n > 0; --n, out += 3) {
         out[0] = b;
         out[1] = g;
@@ -95,8 +99,10 @@ inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, 
 // 64-bit integers costs several times as much.
 std::int64_t Floor(std::int64_t a, std::int64_t b) {
     auto q = static_cast<std::int64_t>(double(a) / double(b));
-    while (q * b > a) --q;
-    while ((q + 1) * b <= a) ++q;
+    while (q * b > a)
+        --q;
+    while ((q + 1) * b <= a)
+        ++q;
     return q;
 }
 
@@ -163,7 +169,9 @@ void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch, int b
     pitch_ = pitch;
 }
 
-std::uint32_t* SoftRaster::Row(int y) const { return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t(y) * pitch_); }
+std::uint32_t* SoftRaster::Row(int y) const {
+    return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t(y) * pitch_);
+}
 
 std::uint32_t SoftRaster::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -231,7 +239,8 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
                 const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
                 for (std::int64_t px = lo; px <= hi; ++px) {
                     float w[3];
-                    for (int k = 0; k < 3; ++k) w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
+                    for (int k = 0; k < 3; ++k)
+                        w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
                     auto ch = [&](std::uint8_t Rgba::*m) {
                         const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
                         return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
@@ -252,7 +261,8 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
             for (std::int64_t px = lo; px <= hi; ++px) {
                 // Weights of the corners opposite each edge.
                 float w[3];
-                for (int k = 0; k < 3; ++k) w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
+                for (int k = 0; k < 3; ++k)
+                    w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
                 auto ch = [&](std::uint8_t Rgba::*m) {
                     const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
                     return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));

@@ -8,14 +8,14 @@
 // Vertices are in target pixels (y down) and snapped to 1/16 pixel. A pixel is covered
 // when its centre is inside; a centre exactly on an edge belongs to the triangle on the
 // edge's top or left side only, so triangles sharing an edge neither overlap nor leave a gap.
-#include <cstdint>
-
 #include "platform/Math.h"
+
+#include <cstdint>
 
 namespace vt {
 
 class SoftRaster {
-  public:
+public:
     struct Rgba {
         std::uint8_t r = 0, g = 0, b = 0, a = 255;
         bool operator==(const Rgba&) const = default;
@@ -37,7 +37,7 @@ class SoftRaster {
     // The pixel at (x, y) as 0xAARRGGBB (0xFFRRGGBB from three-byte pixels), for tests.
     [[nodiscard]] std::uint32_t At(int x, int y) const;
 
-  private:
+private:
     std::uint32_t* Row(int y) const;
 
     std::uint8_t* pixels_ = nullptr;

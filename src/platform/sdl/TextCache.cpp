@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -40,7 +39,8 @@ TextCache::~TextCache() {
         if (e.glyphs.texture) SDL_DestroyTexture(e.glyphs.texture);
     for (auto& [key, e] : layered_)
         if (e.layered.glyphs.texture) SDL_DestroyTexture(e.layered.glyphs.texture);
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, f] : fonts_)
+        TTF_CloseFont(f);
     if (ttfStarted_) TTF_Quit();
 }
 
@@ -49,7 +49,8 @@ TTF_Font* TextCache::Font(int pixels, bool bold, int outline) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (fonts_.size() >= kMaxFonts) {
         // Sizes come from game data; keep the count bounded however many appear.
-        for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+        for (auto& [k, f] : fonts_)
+            TTF_CloseFont(f);
         fonts_.clear();
     }
     TTF_Font* font = TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixels);
@@ -83,8 +84,9 @@ TextCache::Glyphs TextCache::Get(const std::string& text, int pixels, bool bold,
     entry.lastUsed = frame_;
     if (TTF_Font* font = Font(pixels, bold, outline)) {
         const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                       : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+        SDL_Surface* s = wrapWidth > 0
+                             ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
+                             : TTF_RenderUTF8_Blended(font, text.c_str(), white);
         if (s) {
             entry.glyphs.texture = SDL_CreateTextureFromSurface(renderer_, s);
             entry.glyphs.width = s->w;
@@ -100,8 +102,9 @@ namespace {
 
 SDL_Surface* Render(TTF_Font* font, const std::string& text, int wrapWidth) {
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                   : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    SDL_Surface* s = wrapWidth > 0
+                         ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
+                         : TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
@@ -116,8 +119,10 @@ void Over(SDL_Surface* dst, const SDL_Surface* src, int x, int y, std::uint32_t 
     for (int sy = 0; sy < src->h; ++sy) {
         const int dy = y + sy;
         if (dy < 0 || dy >= dst->h) continue;
-        const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) + std::ptrdiff_t(sy) * src->pitch);
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + std::ptrdiff_t(dy) * dst->pitch);
+        const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                                std::ptrdiff_t(sy) * src->pitch);
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + std::ptrdiff_t(dy) * dst->pitch);
         for (int sx = 0; sx < src->w; ++sx) {
             const int dx = x + sx;
             if (dx < 0 || dx >= dst->w) continue;
@@ -128,9 +133,11 @@ void Over(SDL_Surface* dst, const SDL_Surface* src, int x, int y, std::uint32_t 
             const float oa = sa + da * (1.0f - sa);
             // Both are blends of non-negative values: adding a half and cutting rounds them.
             // NOLINTBEGIN(bugprone-incorrect-roundings)
-            auto mix = [&](float s, std::uint32_t dc) { return std::uint32_t((s * sa + float(dc) * da * (1.0f - sa)) / oa + 0.5f); };
-            out[dx] = std::uint32_t(oa * 255.0f + 0.5f) << 24 | mix(r, (d >> 16) & 0xFF) << 16 | mix(g, (d >> 8) & 0xFF) << 8 |
-                      mix(b, d & 0xFF);
+            auto mix = [&](float s, std::uint32_t dc) {
+                return std::uint32_t((s * sa + float(dc) * da * (1.0f - sa)) / oa + 0.5f);
+            };
+            out[dx] = std::uint32_t(oa * 255.0f + 0.5f) << 24 | mix(r, (d >> 16) & 0xFF) << 16 |
+                      mix(g, (d >> 8) & 0xFF) << 8 | mix(b, d & 0xFF);
             // NOLINTEND(bugprone-incorrect-roundings)
         }
     }
@@ -138,8 +145,8 @@ void Over(SDL_Surface* dst, const SDL_Surface* src, int x, int y, std::uint32_t 
 
 } // namespace
 
-TextCache::Layered TextCache::GetLayered(const std::string& text, int pixels, bool bold, int wrapWidth, std::uint32_t fill,
-                                         int outline, std::uint32_t under, int shadowDown) {
+TextCache::Layered TextCache::GetLayered(const std::string& text, int pixels, bool bold, int wrapWidth,
+                                         std::uint32_t fill, int outline, std::uint32_t under, int shadowDown) {
     if (!available_ || text.empty()) return {};
     pixels = std::clamp(pixels, kMinPixels, kMaxPixels);
     outline = std::max(outline, 0);
@@ -166,7 +173,8 @@ TextCache::Layered TextCache::GetLayered(const std::string& text, int pixels, bo
             Over(both, low, lowX, lowY, under);
             Over(both, top, topX, topY, fill);
             entry.layered.glyphs.texture = SDL_CreateTextureFromSurface(renderer_, both);
-            if (entry.layered.glyphs.texture) SDL_SetTextureBlendMode(entry.layered.glyphs.texture, SDL_BLENDMODE_BLEND);
+            if (entry.layered.glyphs.texture)
+                SDL_SetTextureBlendMode(entry.layered.glyphs.texture, SDL_BLENDMODE_BLEND);
             entry.layered.glyphs.width = w;
             entry.layered.glyphs.height = h;
             entry.layered.fillX = topX;

@@ -18,7 +18,7 @@ typedef struct _TTF_Font TTF_Font; // NOLINT(bugprone-reserved-identifier): SDL_
 namespace vt {
 
 class TextCache {
-  public:
+public:
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     static constexpr int kMinPixels = 4;
@@ -53,7 +53,7 @@ class TextCache {
     void EndFrame();
     [[nodiscard]] bool available() const { return available_; }
 
-  private:
+private:
     TTF_Font* Font(int pixels, bool bold, int outline);
 
     using Key = std::tuple<std::string, int, bool, int, int>;

@@ -44,7 +44,7 @@ struct RewardedAdCallbacks : FullScreenAdCallbacks {
 };
 
 class AdNetwork {
-  public:
+public:
     virtual ~AdNetwork() = default;
 
     virtual void Initialize(std::function<void(const AdInitStatus&)> onInitialized) = 0;

@@ -19,7 +19,7 @@
 namespace vt {
 
 class CallbackThread {
-  public:
+public:
     explicit CallbackThread(std::string name);
     ~CallbackThread();
     CallbackThread(const CallbackThread&) = delete; // owns a thread
@@ -35,7 +35,7 @@ class CallbackThread {
 
     [[nodiscard]] std::thread::id id() const { return id_; }
 
-  private:
+private:
     struct State;
     static void Run(const std::shared_ptr<State>& state);
 

@@ -14,7 +14,7 @@
 namespace vt {
 
 class DelayedActions {
-  public:
+public:
     using Clock = std::function<double()>;
 
     // The engine's realtime, or 0 while no engine exists.
@@ -35,7 +35,7 @@ class DelayedActions {
     [[nodiscard]] double now() const;
     [[nodiscard]] std::size_t pending() const;
 
-  private:
+private:
     struct Entry {
         double due;
         std::uint64_t seq;

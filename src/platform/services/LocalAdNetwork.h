@@ -45,7 +45,7 @@ struct AdOverlay {
 };
 
 class LocalAdNetwork final : public AdNetwork {
-  public:
+public:
     static constexpr std::string_view kNoFill = "no fill";
     static constexpr std::string_view kAdsOff = "ads off";
     static constexpr std::string_view kNotLoaded = "ad not loaded";
@@ -99,7 +99,7 @@ class LocalAdNetwork final : public AdNetwork {
     // For tests: waits until every handed-over callback has run.
     bool WaitForCallbacks(std::chrono::milliseconds timeout) { return worker_.WaitIdle(timeout); }
 
-  private:
+private:
     enum class SlotState { Empty, Loading, Loaded };
     struct Slot {
         SlotState state = SlotState::Empty;

@@ -18,7 +18,7 @@
 namespace vt {
 
 class LocalNotificationScheduler final : public NotificationScheduler {
-  public:
+public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     static constexpr std::string_view kFileName = "notifications.json";
 
@@ -37,7 +37,7 @@ class LocalNotificationScheduler final : public NotificationScheduler {
     // False when the file could neither be read nor moved aside.
     [[nodiscard]] bool persistent() const { return persistent_; }
 
-  private:
+private:
     void Load();
     void Save() const;
 

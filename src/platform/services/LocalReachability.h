@@ -13,7 +13,7 @@ struct ifaddrs;
 namespace vt {
 
 class LocalReachability final : public Reachability {
-  public:
+public:
     explicit LocalReachability(bool offline = false);
 
     [[nodiscard]] InternetReachability internetReachability() const override;
@@ -24,7 +24,7 @@ class LocalReachability final : public Reachability {
     // The rule above over a getifaddrs list.
     [[nodiscard]] static InternetReachability FromInterfaces(const ifaddrs* list);
 
-  private:
+private:
     static constexpr int kNotForced = -1;
     bool offline_;
     std::atomic<int> forced_{kNotForced};

@@ -35,7 +35,7 @@ struct LocalServicesOptions {
 };
 
 class LocalServicesSdk final : public ServicesSdk {
-  public:
+public:
     static constexpr std::string_view kRemoteConfigFileName = "remote_config.json";
     static constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
     static constexpr std::string_view kToken = "local-registration-token";
@@ -76,7 +76,7 @@ class LocalServicesSdk final : public ServicesSdk {
     // For tests: waits until every handed-over callback has run.
     bool WaitForCallbacks(std::chrono::milliseconds timeout) { return worker_.WaitIdle(timeout); }
 
-  private:
+private:
     using Values = std::map<std::string, nlohmann::json, std::less<>>;
 
     void StartFetch(bool activate, std::function<void(FetchOutcome)> done);

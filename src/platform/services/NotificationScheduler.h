@@ -39,7 +39,7 @@ struct ScheduledNotification {
 };
 
 class NotificationScheduler {
-  public:
+public:
     static constexpr int kNoId = -1;
 
     virtual ~NotificationScheduler() = default;

@@ -5,7 +5,7 @@ namespace vt {
 enum class InternetReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
 
 class Reachability {
-  public:
+public:
     virtual ~Reachability() = default;
     // Safe from any thread.
     [[nodiscard]] virtual InternetReachability internetReachability() const = 0;

@@ -51,7 +51,7 @@ using AnalyticsValue = std::variant<std::string, std::int64_t, double>;
 using AnalyticsParams = std::map<std::string, AnalyticsValue>;
 
 class ServicesSdk {
-  public:
+public:
     // The analytics logger's predefined login event.
     static constexpr std::string_view kLoginEvent = "login";
 

@@ -1,8 +1,8 @@
 // The window's renderer: GL that is itself a software rasterizer is passed over for SDL's
 // software renderer.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/RendererChoice.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,7 +22,8 @@ TEST(RendererChoice, TellsSoftwareGlFromAGpu) {
         {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(vt::RendererChoice::IsSoftwareGl(c.glRenderer), c.software) << c.glRenderer;
+    for (const Case& c : cases)
+        EXPECT_EQ(vt::RendererChoice::IsSoftwareGl(c.glRenderer), c.software) << c.glRenderer;
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // The front end draws a scene only once it has run: a replay must not flash the new
 // scene's placeholders ("LEVEL 1", no coins, no units) for one frame.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
+#include "platform/sdl/SdlFrontEnd.h"
 
 #include "app/GameApp.h"
-#include "platform/sdl/SdlFrontEnd.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace {
 

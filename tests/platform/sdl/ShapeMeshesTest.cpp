@@ -1,12 +1,11 @@
 // The renderer culls faces turned away from the camera, so every triangle of every shape
 // must wind the same way: outwards. Its corners are shared, so every edge of a closed
 // shape is walked once each way.
-#include <gtest/gtest.h>
+#include "platform/sdl/ShapeMeshes.h"
 
+#include <gtest/gtest.h>
 #include <map>
 #include <utility>
-
-#include "platform/sdl/ShapeMeshes.h"
 
 namespace {
 
@@ -36,14 +35,17 @@ TEST(ShapeMeshes, EveryShapeAtEveryDetailIsClosedWithinTheUnitCubeAndFacesOutwar
                 ASSERT_GT(glm::length(n), 1e-7f) << "degenerate triangle";
                 if (shape == MeshShape::Plane) continue; // two-sided: one face up, one down
                 const vt::Vec3 centre = (a + b + c) / 3.0f;
-                EXPECT_GT(glm::dot(n, centre), 0.0f) << "inward face at " << centre.x << "," << centre.y << "," << centre.z;
+                EXPECT_GT(glm::dot(n, centre), 0.0f)
+                    << "inward face at " << centre.x << "," << centre.y << "," << centre.z;
             }
             for (const auto& [e, count] : edges) {
                 // The plane's two sides share their corners and so their inner edges.
                 if (shape != MeshShape::Plane) {
-                    EXPECT_EQ(count, 1) << "edge " << e.first << "-" << e.second << " walked " << count << " times one way";
+                    EXPECT_EQ(count, 1) << "edge " << e.first << "-" << e.second << " walked " << count
+                                        << " times one way";
                 }
-                EXPECT_EQ(edges.count({e.second, e.first}), 1u) << "edge " << e.first << "-" << e.second << " has no twin: a hole";
+                EXPECT_EQ(edges.count({e.second, e.first}), 1u)
+                    << "edge " << e.first << "-" << e.second << " has no twin: a hole";
             }
             EXPECT_GE(lo.x, -0.5f - 1e-5f);
             EXPECT_LE(hi.x, 0.5f + 1e-5f);

@@ -1,13 +1,12 @@
 // The world's triangles on the software renderer: coverage by pixel centres, shared edges
 // filled exactly once, blending and clipping.
-#include <gtest/gtest.h>
+#include "platform/sdl/SoftRaster.h"
 
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
-
-#include "platform/sdl/SoftRaster.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ struct Canvas {
     [[nodiscard]] int Red(int x, int y) const { return static_cast<int>((raster.At(x, y) >> 16) & 0xFF); }
     [[nodiscard]] int Covered() const {
         int n = 0;
-        for (std::uint32_t v : pixels) n += (v & 0x00FFFFFFu) != 0;
+        for (std::uint32_t v : pixels)
+            n += (v & 0x00FFFFFFu) != 0;
         return n;
     }
     std::vector<std::uint32_t> pixels;
@@ -45,8 +45,10 @@ TEST(SoftRaster, TrianglesSharingEdgesCoverEachCentreOnceWhateverTheirWinding) {
     }
     for (int i = 0; i < n; ++i) {
         const vt::Vec2 a = rim[static_cast<std::size_t>(i)], b = rim[static_cast<std::size_t>((i + 1) % n)];
-        if (i % 2) c.Fill(centre, a, b, {255, 0, 0, 128});
-        else c.Fill(centre, b, a, {255, 0, 0, 128});
+        if (i % 2)
+            c.Fill(centre, a, b, {255, 0, 0, 128});
+        else
+            c.Fill(centre, b, a, {255, 0, 0, 128});
     }
     int once = 0;
     for (int y = 0; y < 64; ++y)
@@ -86,7 +88,8 @@ TEST(SoftRaster, FillsThePixelsWhoseCentresAreInsideAndClipsToTheTarget) {
     c.Fill({2.0f, 1.0f}, {6.0f, 3.0f}, {2.0f, 3.0f}, {200, 0, 0, 255});
     EXPECT_EQ(c.Covered(), 8);
     for (int y = 1; y < 3; ++y)
-        for (int x = 2; x < 6; ++x) EXPECT_EQ(c.Red(x, y), 200) << x << "," << y;
+        for (int x = 2; x < 6; ++x)
+            EXPECT_EQ(c.Red(x, y), 200) << x << "," << y;
 }
 
 TEST(SoftRaster, BlendsOverWhatIsThereAndShadesBetweenCornerColours) {
@@ -96,7 +99,7 @@ TEST(SoftRaster, BlendsOverWhatIsThereAndShadesBetweenCornerColours) {
     c.Fill({0.0f, 0.0f}, {32.0f, 8.0f}, {0.0f, 8.0f}, {255, 0, 0, 64});
     EXPECT_EQ(c.raster.At(30, 1), 0xFFFFFFFFu);
     const std::uint32_t blended = c.raster.At(1, 6);
-    EXPECT_NEAR(int((blended >> 16) & 0xFF), 64, 1);       // red: 255 at a quarter
+    EXPECT_NEAR(int((blended >> 16) & 0xFF), 64, 1);        // red: 255 at a quarter
     EXPECT_NEAR(int(blended & 0xFF), (200 * 191) / 255, 1); // blue: three quarters stay
 
     // A streak from opaque white to transparent: bright at one end, the sky at the other.
@@ -132,10 +135,12 @@ TEST(SoftRaster, ThreeBytePixelsGetThePictureFourBytePixelsGet) {
         r->Triangle(q, glass);
     }
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
     // Nothing past the row's last pixel is touched.
     for (int y = 0; y < h; ++y)
-        for (int k = w * 3; k < pitch3; ++k) EXPECT_EQ(three[static_cast<std::size_t>(y * pitch3 + k)], 0) << y;
+        for (int k = w * 3; k < pitch3; ++k)
+            EXPECT_EQ(three[static_cast<std::size_t>(y * pitch3 + k)], 0) << y;
 }
 
 } // namespace
