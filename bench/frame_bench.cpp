@@ -3,6 +3,7 @@
 //
 //   build-rel/frame_bench                      all cases
 //   build-rel/frame_bench --benchmark_filter=FullBoard
+#include "BenchDir.h"
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
 #include "board/CreateGridPlayer.h"
@@ -34,31 +35,11 @@ constexpr int kRepetitions = 15;
 constexpr int kWarmFrames = 30;   // past the fight's first frames, where units spawn
 constexpr int kTimedFrames = 120; // two seconds of battle
 
-class BenchDir {
-public:
-    BenchDir() {
-        static int n = 0;
-        path_ = fs::temp_directory_path() / ("vt_frame_bench_" + std::to_string(getpid()) + "_" + std::to_string(n++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-    [[nodiscard]] std::string Path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
-
 Options HeadlessOptions(const BenchDir& dir) {
     Options o;
     o.headless = true;
     o.seed = 1;
-    o.dataDir = dir.Path();
+    o.dataDir = dir.Path().string();
     o.offline = true;
     return o;
 }
@@ -107,7 +88,7 @@ void RunFrames(benchmark::State& state, int level, int heroes, bool fight) {
     int fighting = 0;
     int timed = 0;
     for (auto _ : state) {
-        BenchDir dir;
+        BenchDir dir("frame");
         auto app = StartBoard(dir, level, Squad(heroes, 4));
         if (fight) Press(*app, "PressFight");
         for (int i = 0; i < kWarmFrames; ++i)
@@ -153,7 +134,7 @@ void StartToFirstFrame(benchmark::State& state) {
             close(fds[0]);
             double seconds = -1.0;
             if (vt::Sprites::generation() == 0) { // cold, as a new process is
-                BenchDir dir;
+                BenchDir dir("frame");
                 ResetGameState();
                 const auto start = std::chrono::steady_clock::now();
                 auto app = StartGamePlay(dir);
@@ -181,8 +162,8 @@ void StartToFirstFrame(benchmark::State& state) {
 // The program itself: a headless run of "GamePlay" with an empty script, from exec to exit.
 void ProcessStartToExit(benchmark::State& state) {
     for (auto _ : state) {
-        BenchDir dir;
-        const std::string dataDir = dir.Path();
+        BenchDir dir("frame");
+        const std::string dataDir = dir.Path().string();
         std::vector<std::string> args{VANTOREL_BINARY, "--headless", "--data-dir", dataDir,
                                       "--scene",       "GamePlay",   "--script",   "/dev/null"};
         std::vector<char*> argv;

@@ -1,6 +1,7 @@
 // Cost of one committed preference write on the SQLite store, as the game pays it on
 // the main thread. Reports the median and the 99th percentile per write; the tail is
 // where a WAL checkpoint or an fsync shows up.
+#include "BenchDir.h"
 #include "platform/SqlitePrefStore.h"
 
 #include <algorithm>
@@ -15,25 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class BenchDir {
-public:
-    explicit BenchDir(const std::string& name)
-        : path_(fs::temp_directory_path() / ("vt_prefs_bench_" + name + "_" + std::to_string(getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-    [[nodiscard]] const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 double Percentile(std::vector<double>& sorted, double fraction) {
     const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);

@@ -1,6 +1,7 @@
 #include "platform/sdl/SoftRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -228,6 +229,18 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
     const Rgba vc[3] = {color[i0], color[i1], color[i2]};
     const float inv = 1.0f / float(area);
 
+    // The colour of a varying triangle at a pixel centre: its corners weighted by the edge
+    // functions of the edges opposite them, each channel rounded.
+    auto colourAt = [&](std::int64_t cy, std::int64_t px) {
+        float w[3];
+        for (int k = 0; k < 3; ++k)
+            w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
+        auto ch = [&](std::uint8_t Rgba::*m) {
+            const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
+            return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+        };
+        return std::array<std::uint32_t, 4>{ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), ch(&Rgba::a)};
+    };
     auto paint = [&](int row, std::int64_t lo, std::int64_t hi) {
         if (bytes_ == 3) {
             std::uint8_t* out3 = pixels_ + std::ptrdiff_t(row) * pitch_;
@@ -238,15 +251,8 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
             } else {
                 const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
                 for (std::int64_t px = lo; px <= hi; ++px) {
-                    float w[3];
-                    for (int k = 0; k < 3; ++k)
-                        w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
-                    auto ch = [&](std::uint8_t Rgba::*m) {
-                        const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
-                        return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
-                    };
-                    const std::uint32_t a = ch(&Rgba::a);
-                    if (a > 0) BlendSpan3(out3 + px * 3, 1, ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), a);
+                    const auto [cr, cg, cb, ca] = colourAt(cy, px);
+                    if (ca > 0) BlendSpan3(out3 + px * 3, 1, cr, cg, cb, ca);
                 }
             }
             return;
@@ -259,19 +265,11 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
         } else {
             const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
             for (std::int64_t px = lo; px <= hi; ++px) {
-                // Weights of the corners opposite each edge.
-                float w[3];
-                for (int k = 0; k < 3; ++k)
-                    w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
-                auto ch = [&](std::uint8_t Rgba::*m) {
-                    const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
-                    return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
-                };
-                const std::uint32_t a = ch(&Rgba::a);
-                if (a == 255)
-                    out[px] = 0xFF000000u | ch(&Rgba::r) << 16 | ch(&Rgba::g) << 8 | ch(&Rgba::b);
-                else if (a > 0)
-                    out[px] = Blend(out[px], ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), a);
+                const auto [cr, cg, cb, ca] = colourAt(cy, px);
+                if (ca == 255)
+                    out[px] = 0xFF000000u | cr << 16 | cg << 8 | cb;
+                else if (ca > 0)
+                    out[px] = Blend(out[px], cr, cg, cb, ca);
             }
         }
     };
