@@ -4,6 +4,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Rigidbody.h"
 #include "platform/SphereCollider.h"
+#include "scenes/Palette.h"
 #include "units/BulletMayBay.h"
 #include "units/BulletRobot.h"
 #include "units/MayBayControl.h"
@@ -25,19 +26,8 @@ const Vec4 kFlash{1.0f, 0.85f, 0.3f, 0.9f};
 const Vec4 kPlane{0.85f, 0.88f, 0.92f, 1.0f};
 const Vec4 kPlaneTrim{0.85f, 0.25f, 0.2f, 1.0f};
 
-GameObject& Child(GameObject& parent, const std::string& name, const Vec3& localPos, const Vec3& euler = Vec3{0.0f}) {
-    auto child = GameObject::Create(name);
-    GameObject& ref = *child;
-    child->transform().SetLocalPosition(localPos);
-    child->transform().SetLocalRotation(vt::EulerDegrees(euler));
-    child->Reparent(&parent);
-    return ref;
-}
-
-void Mesh(GameObject& obj, MeshShape shape, const Vec3& size, const Vec4& color, const Vec3& offset = Vec3{0.0f},
-          const std::string& material = {}) {
-    obj.AddComponent<vt::MeshRenderer>(shape, size, vt::Material{material, color}).offset = offset;
-}
+using palette::Child;
+using palette::Mesh;
 
 // One arm of the robot: a gun along local +z ending in a muzzle with its flash.
 GameObject& Arm(GameObject& model, const std::string& side, float x, GameObject*& flash) {

@@ -26,14 +26,7 @@ using vt::MeshShape;
 using vt::Vec3;
 using vt::Vec4;
 
-GameObject& Child(GameObject& parent, const std::string& name, const Vec3& localPos = Vec3{0.0f}) {
-    auto child = GameObject::Create(name);
-    GameObject& ref = *child;
-    child->transform().SetLocalPosition(localPos);
-    child->Reparent(&parent);
-    return ref;
-}
-
+using palette::Child;
 using palette::Mesh;
 using palette::Shade;
 
