@@ -10,13 +10,9 @@ using namespace scene_ui;
 void BuildCheckInternetPanel(const Screen& s) {
     StartUpArt::RegisterAll();
     Ui& ui = s.ui;
-    GameObject& alert =
-        ui.Panel(s.canvas, "CheckInternet_Panel", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight},
-                 Vec4{0.02f, 0.03f, 0.08f, 0.72f}, /*raycast=*/true);
+    GameObject& alert = ui.Dimmer(s.canvas, "CheckInternet_Panel");
     alert.AddComponent<CheckInternetControl>();
-    GameObject& card =
-        ui.Panel(alert, "Card", Vec2{0.0f, 20.0f}, Vec2{440.0f, 440.0f}, Vec4{0.14f, 0.17f, 0.28f, 1.0f}, false);
-    card.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& card = ui.Card(alert, "Card", Vec2{0.0f, 20.0f}, Vec2{440.0f, 440.0f}, Vec4{0.14f, 0.17f, 0.28f, 1.0f});
     ui.Text(card, "Title", Vec2{0.0f, 170.0f}, Vec2{400.0f, 60.0f}, "NO INTERNET", 40.0f, kGoldText, true);
     vt::Image& icon =
         *ui.Panel(card, "Icon", Vec2{0.0f, 60.0f}, Vec2{130.0f, 130.0f}, kWhite, false).GetComponent<vt::Image>();

@@ -36,8 +36,7 @@ vt::Ref<GameObject> Badge(const Screen& s, const char* path) {
 // One day's card: its title, the present, the coins, the take button and the cover.
 void DayCard(Ui& ui, GameObject& parent, DailyControl& daily, const vt::Ref<DailyControl>& dailyRef, int day, Vec2 at) {
     const std::string k = std::to_string(day - 1);
-    GameObject& card = ui.Panel(parent, "Day" + std::to_string(day), at, Vec2{216.0f, 268.0f}, kCard, false);
-    card.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& card = ui.Card(parent, "Day" + std::to_string(day), at, Vec2{216.0f, 268.0f}, kCard);
     ui.Text(card, "Title", Vec2{0.0f, 106.0f}, Vec2{200.0f, 40.0f}, "DAY " + std::to_string(day), 30.0f, kCardTitle,
             true);
     GameObject& box = ui.Rect(&card, "GiftIcon", Vec2{0.0f, 28.0f}, Vec2{day == 4 ? 120.0f : 100.0f});
@@ -54,9 +53,8 @@ void DayCard(Ui& ui, GameObject& parent, DailyControl& daily, const vt::Ref<Dail
                                  });
     daily.ReceiveBtn.push_back(take.refAs<vt::Button>());
     // Over everything on the card, the button included.
-    GameObject& cover = ui.Panel(card, "Daily_Disable_Image_Day[" + k + "]", Vec2{0.0f}, Vec2{216.0f, 268.0f},
-                                 Vec4{0.05f, 0.06f, 0.1f, 0.62f}, false);
-    cover.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& cover = ui.Card(card, "Daily_Disable_Image_Day[" + k + "]", Vec2{0.0f}, Vec2{216.0f, 268.0f},
+                                Vec4{0.05f, 0.06f, 0.1f, 0.62f});
     daily.Daily_Disable_Image_Day.push_back(cover.ref());
 }
 
@@ -81,9 +79,7 @@ void BuildDailyPanel(const Screen& s) {
     ui.Text(content, "Title", Vec2{0.0f, 322.0f}, Vec2{400.0f, 64.0f}, "DAILY GIFT", 46.0f, kGoldText, true);
     ui.Text(content, "Hint", Vec2{0.0f, 280.0f}, Vec2{440.0f, 30.0f}, "Come back every day for a bigger gift", 20.0f,
             Vec4{0.85f, 0.88f, 0.95f, 1.0f});
-    GameObject& coinBar =
-        ui.Panel(content, "CoinBar", Vec2{0.0f, 232.0f}, Vec2{200.0f, 48.0f}, Vec4{0, 0, 0, 0.45f}, false);
-    coinBar.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& coinBar = ui.Card(content, "CoinBar", Vec2{0.0f, 232.0f}, Vec2{200.0f, 48.0f}, Vec4{0, 0, 0, 0.45f});
     ui.Panel(coinBar, "CoinIcon", Vec2{-72.0f, 0.0f}, Vec2{36.0f, 36.0f}, kWhite, false)
         .GetComponent<vt::Image>()
         ->sprite = Portraits::kCoin;

@@ -28,8 +28,7 @@ vt::Label& Fighter(Ui& ui, GameObject& parent, const std::string& name, float x,
         face.GetComponent<vt::Image>()->color = Vec4{0.1f, 0.1f, 0.14f, 1.0f};
         ui.Text(face, "Unknown", Vec2{0.0f}, Vec2{160.0f, 120.0f}, "?", 96.0f, Vec4{0.9f, 0.9f, 0.95f, 1.0f}, true);
     }
-    GameObject& plate = ui.Panel(side, "Plate", Vec2{0.0f, -88.0f}, Vec2{200.0f, 48.0f}, colour, false);
-    plate.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& plate = ui.Card(side, "Plate", Vec2{0.0f, -88.0f}, Vec2{200.0f, 48.0f}, colour);
     return ui.Text(plate, labelName, Vec2{0.0f}, Vec2{190.0f, 44.0f}, label, 28.0f, kWhite, true);
 }
 

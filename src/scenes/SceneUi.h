@@ -57,6 +57,19 @@ public:
         return l;
     }
 
+    // A panel on the rounded card picture (the framed boxes of the dialogs).
+    GameObject& Card(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, Vec4 color) {
+        GameObject& o = Panel(parent, name, pos, size, color, false);
+        o.GetComponent<vt::Image>()->sprite = "card";
+        return o;
+    }
+
+    // A full-screen shade over the board that takes the presses meant for what lies under it.
+    GameObject& Dimmer(GameObject& canvas, const std::string& name) {
+        return Panel(canvas, name, Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight},
+                     Vec4{0.02f, 0.03f, 0.08f, 0.72f}, /*raycast=*/true);
+    }
+
     // A button with a caption; `onClick` may be empty (its handler comes later).
     vt::Button& Button(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& caption,
                        Vec4 color = kButtonColor, std::function<void()> onClick = {}) {

@@ -11,16 +11,12 @@ using namespace scene_ui;
 void BuildSettingPanel(const Screen& s) {
     StartUpArt::RegisterAll();
     Ui& ui = s.ui;
-    GameObject& panel =
-        ui.Panel(s.canvas, "SettingPanel", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight},
-                 Vec4{0.02f, 0.03f, 0.08f, 0.72f}, /*raycast=*/true);
+    GameObject& panel = ui.Dimmer(s.canvas, "SettingPanel");
     auto& control = panel.AddComponent<SettingControl>();
     const auto controlRef = panel.GetComponentRef<SettingControl>();
     control.listImageStatusSound = {StartUpArt::kSoundOff, StartUpArt::kSoundOn};
 
-    GameObject& card =
-        ui.Panel(panel, "Card", Vec2{0.0f, 20.0f}, Vec2{440.0f, 460.0f}, Vec4{0.14f, 0.17f, 0.28f, 1.0f}, false);
-    card.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& card = ui.Card(panel, "Card", Vec2{0.0f, 20.0f}, Vec2{440.0f, 460.0f}, Vec4{0.14f, 0.17f, 0.28f, 1.0f});
     GameObject& ribbon = ui.Panel(card, "Ribbon", Vec2{0.0f, 200.0f}, Vec2{320.0f, 70.0f}, kButtonColor, false);
     ribbon.GetComponent<vt::Image>()->sprite = "ribbon";
     ui.Text(ribbon, "Title", Vec2{0.0f}, Vec2{300.0f, 60.0f}, "SETTINGS", 40.0f, kWhite, true);

@@ -67,8 +67,7 @@ void SpinButton(Ui& ui, GameObject& parent, FortuneWheelManager& wheel, const vt
 void PrizePopup(Ui& ui, GameObject& panel, FortuneWheelManager& wheel, const vt::Ref<FortuneWheelManager>& ref) {
     GameObject& popup = ui.Panel(panel, "PanelLucky", Vec2{0.0f},
                                  Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight}, Vec4{0, 0, 0, 0.55f}, true);
-    GameObject& card = ui.Panel(popup, "Card", Vec2{0.0f, 30.0f}, Vec2{440.0f, 420.0f}, kPopup, false);
-    card.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& card = ui.Card(popup, "Card", Vec2{0.0f, 30.0f}, Vec2{440.0f, 420.0f}, kPopup);
     Picture(ui, card, "Glow", Vec2{0.0f, 60.0f}, Vec2{300.0f}, GiftArt::kGlow);
     ui.Text(card, "Title", Vec2{0.0f, 160.0f}, Vec2{400.0f, 60.0f}, "YOU WIN!", 46.0f, kGoldText, true);
     Picture(ui, card, "CoinIcon", Vec2{0.0f, 60.0f}, Vec2{120.0f}, Portraits::kCoin);
@@ -97,9 +96,7 @@ void BuildSpinPanel(const Screen& s) {
         ui.Rect(&panel, "PanelSpin", Vec2{0.0f}, Vec2{vt::Engine::kCanvasWidth, vt::Engine::kCanvasHeight});
     wheel.PanelSpin = content.ref();
     ui.Text(content, "Title", Vec2{0.0f, 400.0f}, Vec2{400.0f, 70.0f}, "LUCKY SPIN", 48.0f, kGoldText, true);
-    GameObject& coinBar =
-        ui.Panel(content, "CoinBar", Vec2{0.0f, 330.0f}, Vec2{200.0f, 48.0f}, Vec4{0, 0, 0, 0.45f}, false);
-    coinBar.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& coinBar = ui.Card(content, "CoinBar", Vec2{0.0f, 330.0f}, Vec2{200.0f, 48.0f}, Vec4{0, 0, 0, 0.45f});
     Picture(ui, coinBar, "CoinIcon", Vec2{-72.0f, 0.0f}, Vec2{36.0f}, Portraits::kCoin);
     wheel.CoinTxt = ui.Text(coinBar, "CoinTxt", Vec2{16.0f, 0.0f}, Vec2{150.0f, 44.0f}, "0", 30.0f, kGoldText, true)
                         .refAs<vt::Label>();

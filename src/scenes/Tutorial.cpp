@@ -45,8 +45,7 @@ void TutorialPanel(const Screen& s) {
                  /*raycast=*/true);
     auto& control = tut.AddComponent<TutorialControl>();
     control.MainPanel = s.mainPanel.ref();
-    GameObject& card = ui.Panel(tut, "Card", Vec2{0.0f, 10.0f}, Vec2{460.0f, 640.0f}, kCard, false);
-    card.GetComponent<vt::Image>()->sprite = "card";
+    GameObject& card = ui.Card(tut, "Card", Vec2{0.0f, 10.0f}, Vec2{460.0f, 640.0f}, kCard);
     ui.Text(card, "Title", Vec2{0.0f, 270.0f}, Vec2{420.0f, 64.0f}, "HOW TO PLAY", 44.0f, kGoldText, true);
 
     GameObject& buy = Step(ui, card, 1, 155.0f, "Tap a shop button", "to buy a hero.");
