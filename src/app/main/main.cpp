@@ -13,8 +13,7 @@
 #include <memory>
 
 #if VANTOREL_HAS_WINDOW
-#include "platform/sdl/SdlAudioBackend.h"
-#include "platform/sdl/SdlFrontEnd.h"
+#include "platform/WindowModule.h"
 #endif
 
 namespace {
@@ -71,13 +70,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<vt::AudioBackend> audio;
     std::string noWindow = "this build has no window";
 #if VANTOREL_HAS_WINDOW
-    std::unique_ptr<vt::SdlFrontEnd> window;
-    vt::SdlAudioBackend* sound = nullptr;
-    if (!run.headless && !run.dumpPrefs) {
-        window = vt::SdlFrontEnd::OpenWindow("Vantorel", noWindow);
+    // The window's libraries are loaded only here and for a screenshot, never headless.
+    std::unique_ptr<vt::WindowFrontEnd> window;
+    vt::WindowAudio* sound = nullptr;
+    const vt::WindowModule* module = nullptr;
+    if (!run.headless && !run.dumpPrefs) module = vt::LoadWindowModule(noWindow);
+    if (module) {
+        window = module->openWindow("Vantorel", noWindow);
         if (window) {
             std::string audioError;
-            auto device = vt::SdlAudioBackend::Open(audioError);
+            auto device = module->openAudio(audioError);
             if (device) {
                 sound = device.get();
                 audio = std::move(device);
@@ -150,11 +152,13 @@ int main(int argc, char** argv) {
         return status;
     }
     // Headless: a picture only when a script asks, drawn by a software renderer in memory.
-    std::unique_ptr<vt::SdlFrontEnd> offscreen;
+    std::unique_ptr<vt::WindowFrontEnd> offscreen;
     const ScreenshotFn screenshot = [&](const std::string& path) -> std::string {
         if (!offscreen) {
             std::string why;
-            offscreen = vt::SdlFrontEnd::OpenOffscreen(why);
+            const vt::WindowModule* pictures = vt::LoadWindowModule(why);
+            if (!pictures) return "screenshot needs the window module: " + why;
+            offscreen = pictures->openOffscreen(why);
             if (!offscreen) return why;
         }
         return offscreen->Screenshot(engine, ads, path);
