@@ -3,11 +3,24 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace vt {
 namespace {
 double Now() { return Engine::HasCurrent() ? Engine::Current().realtime() : 0.0; }
 } // namespace
+
+const std::vector<float>& AudioClip::Samples() const {
+    if (!synth) return samples;
+    static std::mutex making;
+    std::lock_guard lock(making);
+    if (!made_) {
+        std::vector<float> v = synth();
+        v.resize(frames, 0.0f); // the length the clip promised
+        made_ = std::make_shared<const std::vector<float>>(std::move(v));
+    }
+    return *made_;
+}
 
 std::uint64_t SilentAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float) {
     const std::uint64_t id = next_++;

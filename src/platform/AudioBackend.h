@@ -2,18 +2,31 @@
 // Where audio sources play. The silent backend keeps time only, so "is playing" holds
 // for a clip's length in headless runs; the window supplies an SDL backend.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace vt {
 
-// A sound synthesised in code: mono float samples at `sampleRate`.
+// A sound synthesised in code: mono float samples at `sampleRate`, either given in
+// `samples` or made by `synth` the first time a sound device asks for them (Samples()):
+// a headless run needs a clip's length only, so it never computes a sound.
 struct AudioClip {
     std::string name;
     int sampleRate = 22050;
     std::vector<float> samples;
-    [[nodiscard]] double length() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0; }
+    // With a synth: how many samples it makes, known without running it.
+    std::size_t frames = 0;
+    std::function<std::vector<float>()> synth;
+
+    [[nodiscard]] std::size_t frameCount() const { return synth ? frames : samples.size(); }
+    [[nodiscard]] double length() const { return sampleRate > 0 ? double(frameCount()) / sampleRate : 0.0; }
+    // The samples; the first call on a synthesised clip makes them (safe from any thread).
+    [[nodiscard]] const std::vector<float>& Samples() const;
+
+private:
+    mutable std::shared_ptr<const std::vector<float>> made_;
 };
 
 class AudioBackend {

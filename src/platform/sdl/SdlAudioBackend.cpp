@@ -77,14 +77,16 @@ SdlAudioBackend::~SdlAudioBackend() {
 std::uint64_t SdlAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
     std::lock_guard lock(mutex_);
     const std::uint64_t id = next_++;
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return id; // nothing to hear, ends at once
+    // Made here, not on the audio thread, the first time a clip plays.
+    const std::vector<float>* samples = clip ? &clip->Samples() : nullptr;
+    if (!samples || samples->empty() || clip->sampleRate <= 0) return id; // nothing to hear, ends at once
     if (voices_.size() >= kVoiceLimit) {
         // Drop the oldest one-shot (a looping voice is music or a steady effect).
         auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
         voices_.erase(it != voices_.end() ? it : voices_.begin());
     }
     const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    voices_.push_back({id, clip, 0.0, double(clip->sampleRate) / double(rate_), v, loop});
+    voices_.push_back({id, clip, samples, 0.0, double(clip->sampleRate) / double(rate_), v, loop});
     return id;
 }
 
@@ -115,7 +117,7 @@ void SdlAudioBackend::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * ch, 0.0f);
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
-        const std::vector<float>& s = v.clip->samples;
+        const std::vector<float>& s = *v.samples;
         const double n = double(s.size());
         for (int f = 0; f < frames; ++f) {
             if (v.position >= n) {
@@ -132,7 +134,7 @@ void SdlAudioBackend::Mix(float* out, int frames) {
             v.position += v.step;
         }
     }
-    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= double(v.clip->samples.size()); });
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= double(v.samples->size()); });
     for (int i = 0; i < frames * ch; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

@@ -41,8 +41,9 @@ private:
     struct Voice {
         std::uint64_t id;
         std::shared_ptr<const AudioClip> clip;
-        double position; // in clip samples
-        double step;     // clip samples per device frame
+        const std::vector<float>* samples; // the clip's, kept alive by `clip`
+        double position;                   // in clip samples
+        double step;                       // clip samples per device frame
         float volume;
         bool loop;
     };
