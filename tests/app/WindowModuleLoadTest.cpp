@@ -71,6 +71,7 @@ public:
 
     // Sends script lines and returns the next line the program prints (empty on a stall).
     std::string Ask(const std::string& lines) {
+        std::signal(SIGPIPE, SIG_IGN); // a program that died fails the test, not the suite
         if (write(in_, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return "";
         std::string line;
         char c = 0;

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     vt::Engine& engine = app->engine();
-    vt::LocalAdNetwork* ads = app->services().simulatedAds;
+    [[maybe_unused]] vt::LocalAdNetwork* ads = app->services().simulatedAds; // unused without the window
 
 #if VANTOREL_HAS_WINDOW
     if (windowed) {
