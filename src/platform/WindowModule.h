@@ -6,8 +6,8 @@
 // program itself, so there is one copy of the engine's statics (log, sprites, meshes).
 //
 // It is looked for in the directory of the running executable only (never the current
-// directory or a search path), and only a file owned by this user or root that nobody else
-// may write is loaded.
+// directory or a search path), and only a regular file owned by this user or root and not
+// writable by everyone is loaded.
 #include "platform/AudioBackend.h"
 
 #include <memory>
