@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -300,6 +302,27 @@ bool WritableFormat(const std::string& path, std::string& why) {
     return false;
 }
 
+// Adds the time from its making to its end to a histogram.
+class ScopedTime {
+public:
+    explicit ScopedTime(LatencyHistogram& histogram) : histogram_(histogram) {}
+    ~ScopedTime() { histogram_.Add(std::chrono::steady_clock::now() - start_); }
+    ScopedTime(const ScopedTime&) = delete;            // one Add per scope
+    ScopedTime& operator=(const ScopedTime&) = delete; // one Add per scope
+
+private:
+    LatencyHistogram& histogram_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+std::string DescribeTimes(const LatencyHistogram& times) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%llu calls reached the file; p50 %.0f µs, p99 %.0f µs, longest %.1f µs",
+                  static_cast<unsigned long long>(times.Count()), times.PercentileUs(0.50), times.PercentileUs(0.99),
+                  times.MaxUs());
+    return line;
+}
+
 bool Done(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
@@ -313,6 +336,7 @@ void SqlitePrefStore::StatementDeleter::operator()(sqlite3_stmt* statement) cons
 SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)) {}
 
 SqlitePrefStore::~SqlitePrefStore() {
+    if (db_ && !abandoned_) Log::Debug("preference store: " + DescribeTimes(callTimes_));
     checkpointer_.reset();
     if (db_ && !abandoned_) {
         depth_ = 0;
@@ -591,6 +615,7 @@ bool SqlitePrefStore::WritePending(std::string& why) {
 
 bool SqlitePrefStore::Flush() {
     if (abandoned_ || !db_ || pending_.empty()) return true;
+    const ScopedTime timed(callTimes_);
     sinceRetry_ = 0.0;
     std::string why;
     // A single write commits on its own (autocommit), the common case and the cheapest.
@@ -630,6 +655,7 @@ void SqlitePrefStore::ReportFailure(const std::string& why) {
 }
 
 bool SqlitePrefStore::Checkpoint() {
+    const ScopedTime timed(callTimes_);
     if (checkpointer_) checkpointer_->Request(/*quietMoment=*/true);
     return true;
 }

@@ -18,6 +18,7 @@
 // back into the file after a batch of writes or when Checkpoint() asks.
 //
 // Not thread-safe: use it from one thread (the main one).
+#include "platform/LatencyHistogram.h"
 #include "platform/PrefStore.h"
 
 #include <functional>
@@ -62,6 +63,10 @@ public:
     bool Checkpoint() override;
     // Checkpoints on the calling thread and waits for it (tests, tools). False on failure.
     bool CheckpointNow();
+
+    // How long each call that reached the file (a commit, a checkpoint request) kept the
+    // caller. Printed as a debug line when the store closes.
+    [[nodiscard]] const LatencyHistogram& CallTimes() const { return callTimes_; }
 
     // How long a write waits for a lock held by another process before it fails.
     void SetBusyTimeout(int milliseconds);
@@ -111,6 +116,7 @@ private:
     bool abandoned_ = false;
     std::function<void(std::string_view)> writeHook_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
+    LatencyHistogram callTimes_;
 };
 
 } // namespace vt
