@@ -1,5 +1,6 @@
 #include "platform/SqlitePrefStore.h"
 
+#include "platform/InProcessLockVfs.h"
 #include "platform/Log.h"
 #include "platform/WalCheckpointer.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vt {
@@ -32,6 +34,11 @@ constexpr double kRetrySeconds = 1.0;
 // Unreadable rows named one by one in the log before the rest are only counted.
 constexpr int kRowsNamedInLog = 10;
 constexpr int kDefaultBusyTimeoutMs = 1000;
+// A lock held in this process (the checkpoint thread's) is let go within microseconds;
+// SQLite's own busy wait sleeps a millisecond at least.
+constexpr int kShortWaits = 200;
+constexpr std::chrono::microseconds kShortWait{20};
+constexpr std::chrono::milliseconds kLongWait{1};
 
 constexpr const char* kCreateTable = "CREATE TABLE prefs("
                                      "key TEXT PRIMARY KEY NOT NULL, "
@@ -402,6 +409,8 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     if (fs::is_directory(fileStatus)) return fail("the path is a directory, not a file");
     if (fs::exists(fileStatus) && !fs::is_regular_file(fileStatus)) return fail("the path is not a regular file");
 
+    // Every connection of the process shares the WAL index locks in memory.
+    InstallInProcessLockVfs();
     store.reset(new SqlitePrefStore(path));
     // The lock comes first, so that no other copy of the game changes the file between
     // the check and the use. flock belongs to this open file description: SQLite's own
@@ -441,7 +450,10 @@ bool SqlitePrefStore::OpenForWriting(bool empty, std::string& error) {
     // Until the open has succeeded a close must not fold a WAL into the file.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
+    busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    sqlite3_busy_handler(db_, &SqlitePrefStore::WaitForLock, this);
+    // Starting the WAL over is the checkpoint thread's work (see WalCheckpointer.h).
+    KeepFromRestartingWal(db_);
     // SQLite falls back to read-only when it may not write the file.
     if (sqlite3_db_readonly(db_, "main") == 1) {
         error = "the file is read-only";
@@ -505,7 +517,11 @@ bool SqlitePrefStore::OpenForWriting(bool empty, std::string& error) {
         !Prepare(begin_, "BEGIN IMMEDIATE", error) || !Prepare(commit_, "COMMIT", error) ||
         !Prepare(rollback_, "ROLLBACK", error) || !LoadAll(error))
         return false;
-    checkpointer_ = WalCheckpointer::Start(openName, error);
+    // The first commit into an empty WAL syncs its header: the open pays it, not the
+    // game's first write. Rewriting the schema version changes nothing else; on a full
+    // disk it fails, and the game's first write pays instead.
+    Exec(db_, "PRAGMA user_version = " + std::to_string(kSchemaVersion), message);
+    checkpointer_ = WalCheckpointer::Start(openName, kJournalSizeLimit, error);
     if (!checkpointer_) return false;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
@@ -633,6 +649,7 @@ bool SqlitePrefStore::Flush() {
         ReportFailure(why);
         return false;
     }
+    checkpointer_->NoteCommit();
     writesSinceCheckpoint_ += static_cast<int>(pending_.size());
     pending_.clear();
     if (failing_) {
@@ -672,8 +689,15 @@ bool SqlitePrefStore::CheckpointNow() {
     return walFrames == copiedFrames;
 }
 
-void SqlitePrefStore::SetBusyTimeout(int milliseconds) {
-    if (db_) sqlite3_busy_timeout(db_, milliseconds);
+void SqlitePrefStore::SetBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+
+int SqlitePrefStore::WaitForLock(void* self, int attempt) {
+    auto* store = static_cast<SqlitePrefStore*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) store->busySince_ = now;
+    if (now - store->busySince_ >= std::chrono::milliseconds(store->busyTimeoutMs_)) return 0;
+    std::this_thread::sleep_for(attempt < kShortWaits ? std::chrono::microseconds(kShortWait) : kLongWait);
+    return 1;
 }
 
 void SqlitePrefStore::Abandon() {

@@ -21,6 +21,7 @@
 #include "platform/LatencyHistogram.h"
 #include "platform/PrefStore.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +97,8 @@ private:
     // Runs the pending upserts inside the open transaction; false and why on failure.
     bool WritePending(std::string& why);
     void ReportFailure(const std::string& why);
+    // SQLite's busy handler: short sleeps first, up to the busy timeout.
+    static int WaitForLock(void* self, int attempt);
     void CloseConnection();
 
     std::string path_;
@@ -115,6 +118,8 @@ private:
     int writesSinceCheckpoint_ = 0;
     bool abandoned_ = false;
     std::function<void(std::string_view)> writeHook_;
+    int busyTimeoutMs_ = 0;
+    std::chrono::steady_clock::time_point busySince_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
     LatencyHistogram callTimes_;
 };
