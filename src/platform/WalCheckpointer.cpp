@@ -1,7 +1,10 @@
 #include "platform/WalCheckpointer.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vt {
 namespace {
@@ -17,6 +20,12 @@ constexpr std::chrono::milliseconds kWriterPause{20};
 constexpr int kTruncateFrames = 16384;
 // How long the holding pass waits for a write in progress to end.
 constexpr int kHoldBusyMs = 100;
+// The WAL file is grown by kGrowBytes when fewer than kAheadBytes are left past its last
+// frame: writes that never pause fill a few megabytes during one pass.
+constexpr off_t kAheadBytes = off_t{8} << 20;
+constexpr off_t kGrowBytes = off_t{16} << 20;
+constexpr int kWalHeaderBytes = 32;
+constexpr int kFrameHeaderBytes = 24;
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -50,10 +59,17 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& openN
         sqlite3_close(db);
         return nullptr;
     }
-    return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db));
+    int pageSize = 4096;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        pageSize = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db, openName + "-wal", pageSize));
 }
 
-WalCheckpointer::WalCheckpointer(sqlite3* db) : db_(db), thread_([this] { Run(); }) {}
+WalCheckpointer::WalCheckpointer(sqlite3* db, std::string walPath, int pageSize)
+    : db_(db), walPath_(std::move(walPath)), frameSize_(pageSize + kFrameHeaderBytes), thread_([this] { Run(); }) {}
 
 WalCheckpointer::~WalCheckpointer() {
     {
@@ -62,6 +78,7 @@ WalCheckpointer::~WalCheckpointer() {
     }
     wake_.notify_one();
     thread_.join();
+    if (walFd_ >= 0) ::close(walFd_);
     sqlite3_close(db_);
 }
 
@@ -108,6 +125,7 @@ bool WalCheckpointer::Pass(bool quiet) {
     int copiedFrames = 0;
     if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK)
         return false;
+    StayAhead(logFrames);
     if (logFrames < kStartOverFrames) return false;
     if (logFrames != copiedFrames) {
         // Folds the rest back and empties the WAL while writers wait; the next writer
@@ -119,6 +137,21 @@ bool WalCheckpointer::Pass(bool quiet) {
     }
     if (!WriterPaused()) return true;
     return !StartOver();
+}
+
+void WalCheckpointer::StayAhead(int logFrames) {
+    // The writer's connection made the WAL; this one never creates it.
+    if (walFd_ < 0) walFd_ = ::open(walPath_.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    if (walFd_ < 0 || ::fstat(walFd_, &st) != 0) return;
+    const off_t used = kWalHeaderBytes + off_t{logFrames} * frameSize_;
+    if (st.st_size - used >= kAheadBytes) return;
+    // Allocating never changes bytes already written, so it may race the writer; nor does
+    // reading the new stretch in, which puts its zeroed pages in the cache. Best effort:
+    // a full disk only leaves the writer to grow the file itself.
+    const off_t end = used + kGrowBytes;
+    if (::posix_fallocate(walFd_, st.st_size, end - st.st_size) == 0)
+        ::posix_fadvise(walFd_, st.st_size, end - st.st_size, POSIX_FADV_WILLNEED);
 }
 
 bool WalCheckpointer::StartOver() {

@@ -9,6 +9,11 @@
 // write of its own that changes nothing, once the WAL is long, wholly folded back and the
 // writer has paused. Only a WAL grown very long under writes that never pause is started
 // over at a quiet moment by a pass that holds writers back meanwhile.
+//
+// And it keeps the WAL file a stretch longer than the frames in it, zero-filled and in
+// the page cache, so that a commit writes over cached pages instead of growing the file
+// (a new page, its blocks and its size, on the writer's thread). Zeros past the last
+// frame are never read as frames.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,15 +47,20 @@ public:
     [[nodiscard]] int Restarts() const { return restarts_.load(); }
 
 private:
-    explicit WalCheckpointer(sqlite3* db);
+    WalCheckpointer(sqlite3* db, std::string walPath, int pageSize);
     void Run();
     // One pass: a passive checkpoint, then a start over if it is due. True when a start
     // over is due but the writer has not paused yet.
     bool Pass(bool quiet);
     bool WriterPaused() const;
     bool StartOver();
+    // Grows the WAL file ahead of the writer when the frames come near its end.
+    void StayAhead(int logFrames);
 
     sqlite3* db_;
+    std::string walPath_;
+    int frameSize_;
+    int walFd_ = -1;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool requested_ = false;
