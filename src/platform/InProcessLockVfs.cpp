@@ -1,12 +1,14 @@
 #include "platform/InProcessLockVfs.h"
 
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -18,6 +20,9 @@ constexpr int kRestartCount = 4;
 // A file-control code of our own, far from SQLite's.
 constexpr int kKeepFromRestartingOp = 0x56540001;
 constexpr const char* kName = "vt-inprocess-locks";
+// SQLite writes each WAL frame as its header and then its page, two system calls; the
+// header is held back and written with the page that follows it, in one.
+constexpr int kFrameHeaderBytes = 24;
 
 // The WAL index locks of one database file, for all of the process's connections to it.
 struct LockTable {
@@ -40,6 +45,10 @@ struct File {
     bool hasId;
     bool mapped;
     bool keepFromRestarting;
+    bool isWal;
+    int heldBytes;
+    sqlite3_int64 heldOffset;
+    unsigned char held[kFrameHeaderBytes];
     unsigned shared; // lock bits this connection holds
     unsigned exclusive;
 };
@@ -99,19 +108,54 @@ void Detach(File* f) {
     }
 }
 
+// Writes a held frame header; every other use of the file comes after it.
+int WriteHeld(File* f) {
+    if (f->heldBytes == 0) return SQLITE_OK;
+    f->heldBytes = 0;
+    return f->real->pMethods->xWrite(f->real, f->held, kFrameHeaderBytes, f->heldOffset);
+}
+
 int Close(sqlite3_file* file) {
+    const int held = WriteHeld(Of(file));
     Detach(Of(file));
-    return Real(file)->pMethods->xClose(Real(file));
+    const int rc = Real(file)->pMethods->xClose(Real(file));
+    return held != SQLITE_OK ? held : rc;
 }
 int Read(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
-    return Real(file)->pMethods->xRead(Real(file), out, amount, offset);
+    const int rc = WriteHeld(Of(file));
+    return rc != SQLITE_OK ? rc : Real(file)->pMethods->xRead(Real(file), out, amount, offset);
 }
 int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
-    return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
+    File* f = Of(file);
+    if (f->isWal && amount == kFrameHeaderBytes && f->heldBytes == 0) {
+        std::memcpy(f->held, data, kFrameHeaderBytes);
+        f->heldBytes = kFrameHeaderBytes;
+        f->heldOffset = offset;
+        return SQLITE_OK;
+    }
+    if (f->heldBytes != 0 && offset == f->heldOffset + kFrameHeaderBytes && amount > 0) {
+        thread_local std::vector<unsigned char> frame;
+        frame.resize(static_cast<std::size_t>(kFrameHeaderBytes + amount));
+        std::memcpy(frame.data(), f->held, kFrameHeaderBytes);
+        std::memcpy(frame.data() + kFrameHeaderBytes, data, static_cast<std::size_t>(amount));
+        f->heldBytes = 0;
+        return f->real->pMethods->xWrite(f->real, frame.data(), kFrameHeaderBytes + amount, f->heldOffset);
+    }
+    const int rc = WriteHeld(f);
+    return rc != SQLITE_OK ? rc : f->real->pMethods->xWrite(f->real, data, amount, offset);
 }
-int Truncate(sqlite3_file* file, sqlite3_int64 size) { return Real(file)->pMethods->xTruncate(Real(file), size); }
-int Sync(sqlite3_file* file, int flags) { return Real(file)->pMethods->xSync(Real(file), flags); }
-int FileSize(sqlite3_file* file, sqlite3_int64* size) { return Real(file)->pMethods->xFileSize(Real(file), size); }
+int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    const int rc = WriteHeld(Of(file));
+    return rc != SQLITE_OK ? rc : Real(file)->pMethods->xTruncate(Real(file), size);
+}
+int Sync(sqlite3_file* file, int flags) {
+    const int rc = WriteHeld(Of(file));
+    return rc != SQLITE_OK ? rc : Real(file)->pMethods->xSync(Real(file), flags);
+}
+int FileSize(sqlite3_file* file, sqlite3_int64* size) {
+    const int rc = WriteHeld(Of(file));
+    return rc != SQLITE_OK ? rc : Real(file)->pMethods->xFileSize(Real(file), size);
+}
 int Lock(sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); }
 int Unlock(sqlite3_file* file, int level) { return Real(file)->pMethods->xUnlock(Real(file), level); }
 int CheckReservedLock(sqlite3_file* file, int* out) {
@@ -122,7 +166,8 @@ int FileControl(sqlite3_file* file, int op, void* arg) {
         Of(file)->keepFromRestarting = true;
         return SQLITE_OK;
     }
-    return Real(file)->pMethods->xFileControl(Real(file), op, arg);
+    const int rc = WriteHeld(Of(file));
+    return rc != SQLITE_OK ? rc : Real(file)->pMethods->xFileControl(Real(file), op, arg);
 }
 int SectorSize(sqlite3_file* file) { return Real(file)->pMethods->xSectorSize(Real(file)); }
 int DeviceCharacteristics(sqlite3_file* file) { return Real(file)->pMethods->xDeviceCharacteristics(Real(file)); }
@@ -212,6 +257,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
         f->id = FileId(st.st_dev, st.st_ino);
         f->hasId = true;
     }
+    f->isWal = (flags & SQLITE_OPEN_WAL) != 0;
     f->base.pMethods = &methods;
     return SQLITE_OK;
 }

@@ -34,6 +34,8 @@ constexpr double kRetrySeconds = 1.0;
 // Unreadable rows named one by one in the log before the rest are only counted.
 constexpr int kRowsNamedInLog = 10;
 constexpr int kDefaultBusyTimeoutMs = 1000;
+// SQLite's lock bytes sit at 1 GiB into the file; this one comes before any read.
+constexpr off_t kPendingByte = 0x40000000;
 // A lock held in this process (the checkpoint thread's) is let go within microseconds;
 // SQLite's own busy wait sleeps a millisecond at least.
 constexpr int kShortWaits = 200;
@@ -343,7 +345,7 @@ void SqlitePrefStore::StatementDeleter::operator()(sqlite3_stmt* statement) cons
 SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)) {}
 
 SqlitePrefStore::~SqlitePrefStore() {
-    if (db_ && !abandoned_) Log::Debug("preference store: " + DescribeTimes(callTimes_));
+    if (db_ && !abandoned_ && callTimes_.Count() > 0) Log::Debug("preference store: " + DescribeTimes(callTimes_));
     checkpointer_.reset();
     if (db_ && !abandoned_) {
         depth_ = 0;
@@ -415,7 +417,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     // The lock comes first, so that no other copy of the game changes the file between
     // the check and the use. flock belongs to this open file description: SQLite's own
     // POSIX locks and a second connection of this process are not affected by it.
-    store->lockFd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    store->lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (store->lockFd_ < 0) {
         const int err = errno;
         store.reset();
@@ -436,6 +438,17 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     std::string why;
     if (!empty && (!WritableFormat(path, why) || !Validate(path, hasWal, empty, why))) return fail(why);
     if (!store->OpenForWriting(empty, why)) return fail(why);
+    // Another program's connection asks for this byte before it reads; held by this
+    // process it is told "busy" at once, rather than retrying the WAL index locks (which
+    // the process also holds, see InProcessLockVfs.h) for seconds. Our own connections
+    // share their locks in the process and never wait for it. Best effort: it goes with
+    // the descriptor, after the connections.
+    struct flock pending {};
+    pending.l_type = F_WRLCK;
+    pending.l_whence = SEEK_SET;
+    pending.l_start = kPendingByte;
+    pending.l_len = 1;
+    ::fcntl(store->lockFd_, F_SETLK, &pending);
     return store;
 }
 
