@@ -135,7 +135,7 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     }
     if (f->heldBytes != 0 && offset == f->heldOffset + kFrameHeaderBytes && amount > 0) {
         thread_local std::vector<unsigned char> frame;
-        frame.resize(static_cast<std::size_t>(kFrameHeaderBytes + amount));
+        frame.resize(std::size_t{kFrameHeaderBytes} + static_cast<std::size_t>(amount));
         std::memcpy(frame.data(), f->held, kFrameHeaderBytes);
         std::memcpy(frame.data() + kFrameHeaderBytes, data, static_cast<std::size_t>(amount));
         f->heldBytes = 0;
