@@ -130,9 +130,8 @@ bool WalCheckpointer::Pass(bool quiet) {
     if (logFrames != copiedFrames) {
         // Folds the rest back and empties the WAL while writers wait; the next writer
         // then pays for the new header itself, once.
-        if (quiet && logFrames > kTruncateFrames &&
-            sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
-            restarts_.fetch_add(1);
+        if (quiet && logFrames > kTruncateFrames)
+            sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         return false;
     }
     if (!WriterPaused()) return true;
@@ -171,7 +170,6 @@ bool WalCheckpointer::StartOver() {
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     }
     sqlite3_busy_timeout(db_, kHoldBusyMs);
-    if (done) restarts_.fetch_add(1);
     return done;
 }
 

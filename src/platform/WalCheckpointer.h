@@ -43,9 +43,6 @@ public:
     // The writer tells when it last committed, so that the WAL is started over in a pause.
     void NoteCommit();
 
-    // How many times the WAL was started over (tests).
-    [[nodiscard]] int Restarts() const { return restarts_.load(); }
-
 private:
     WalCheckpointer(sqlite3* db, std::string walPath, int pageSize);
     void Run();
@@ -67,7 +64,6 @@ private:
     bool quiet_ = false;
     bool stop_ = false;
     std::atomic<std::int64_t> lastCommitNs_{0};
-    std::atomic<int> restarts_{0};
     std::thread thread_;
 };
 
