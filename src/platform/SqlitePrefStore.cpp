@@ -1,10 +1,13 @@
 #include "platform/SqlitePrefStore.h"
 
+#include "platform/InProcessLockVfs.h"
 #include "platform/Log.h"
 #include "platform/WalCheckpointer.h"
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vt {
@@ -30,6 +34,13 @@ constexpr double kRetrySeconds = 1.0;
 // Unreadable rows named one by one in the log before the rest are only counted.
 constexpr int kRowsNamedInLog = 10;
 constexpr int kDefaultBusyTimeoutMs = 1000;
+// SQLite's lock bytes sit at 1 GiB into the file; this one comes before any read.
+constexpr off_t kPendingByte = 0x40000000;
+// A lock held in this process (the checkpoint thread's) is let go within microseconds;
+// SQLite's own busy wait sleeps a millisecond at least.
+constexpr int kShortWaits = 200;
+constexpr std::chrono::microseconds kShortWait{20};
+constexpr std::chrono::milliseconds kLongWait{1};
 
 constexpr const char* kCreateTable = "CREATE TABLE prefs("
                                      "key TEXT PRIMARY KEY NOT NULL, "
@@ -300,6 +311,27 @@ bool WritableFormat(const std::string& path, std::string& why) {
     return false;
 }
 
+// Adds the time from its making to its end to a histogram.
+class ScopedTime {
+public:
+    explicit ScopedTime(LatencyHistogram& histogram) : histogram_(histogram) {}
+    ~ScopedTime() { histogram_.Add(std::chrono::steady_clock::now() - start_); }
+    ScopedTime(const ScopedTime&) = delete;            // one Add per scope
+    ScopedTime& operator=(const ScopedTime&) = delete; // one Add per scope
+
+private:
+    LatencyHistogram& histogram_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+std::string DescribeTimes(const LatencyHistogram& times) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%llu calls reached the file; p50 %.0f µs, p99 %.0f µs, longest %.1f µs",
+                  static_cast<unsigned long long>(times.Count()), times.PercentileUs(0.50), times.PercentileUs(0.99),
+                  times.MaxUs());
+    return line;
+}
+
 bool Done(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
@@ -313,6 +345,7 @@ void SqlitePrefStore::StatementDeleter::operator()(sqlite3_stmt* statement) cons
 SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)) {}
 
 SqlitePrefStore::~SqlitePrefStore() {
+    if (db_ && !abandoned_ && callTimes_.Count() > 0) Log::Debug("preference store: " + DescribeTimes(callTimes_));
     checkpointer_.reset();
     if (db_ && !abandoned_) {
         depth_ = 0;
@@ -378,11 +411,13 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     if (fs::is_directory(fileStatus)) return fail("the path is a directory, not a file");
     if (fs::exists(fileStatus) && !fs::is_regular_file(fileStatus)) return fail("the path is not a regular file");
 
+    // Every connection of the process shares the WAL index locks in memory.
+    InstallInProcessLockVfs();
     store.reset(new SqlitePrefStore(path));
     // The lock comes first, so that no other copy of the game changes the file between
     // the check and the use. flock belongs to this open file description: SQLite's own
     // POSIX locks and a second connection of this process are not affected by it.
-    store->lockFd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    store->lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (store->lockFd_ < 0) {
         const int err = errno;
         store.reset();
@@ -403,6 +438,17 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::string& path, 
     std::string why;
     if (!empty && (!WritableFormat(path, why) || !Validate(path, hasWal, empty, why))) return fail(why);
     if (!store->OpenForWriting(empty, why)) return fail(why);
+    // Another program's connection asks for this byte before it reads; held by this
+    // process it is told "busy" at once, rather than retrying the WAL index locks (which
+    // the process also holds, see InProcessLockVfs.h) for seconds. Our own connections
+    // share their locks in the process and never wait for it. Best effort: it goes with
+    // the descriptor, after the connections.
+    struct flock pending {};
+    pending.l_type = F_WRLCK;
+    pending.l_whence = SEEK_SET;
+    pending.l_start = kPendingByte;
+    pending.l_len = 1;
+    ::fcntl(store->lockFd_, F_SETLK, &pending);
     return store;
 }
 
@@ -417,7 +463,10 @@ bool SqlitePrefStore::OpenForWriting(bool empty, std::string& error) {
     // Until the open has succeeded a close must not fold a WAL into the file.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
+    busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    sqlite3_busy_handler(db_, &SqlitePrefStore::WaitForLock, this);
+    // Starting the WAL over is the checkpoint thread's work (see WalCheckpointer.h).
+    KeepFromRestartingWal(db_);
     // SQLite falls back to read-only when it may not write the file.
     if (sqlite3_db_readonly(db_, "main") == 1) {
         error = "the file is read-only";
@@ -481,7 +530,11 @@ bool SqlitePrefStore::OpenForWriting(bool empty, std::string& error) {
         !Prepare(begin_, "BEGIN IMMEDIATE", error) || !Prepare(commit_, "COMMIT", error) ||
         !Prepare(rollback_, "ROLLBACK", error) || !LoadAll(error))
         return false;
-    checkpointer_ = WalCheckpointer::Start(openName, error);
+    // The first commit into an empty WAL syncs its header: the open pays it, not the
+    // game's first write. Rewriting the schema version changes nothing else; on a full
+    // disk it fails, and the game's first write pays instead.
+    Exec(db_, "PRAGMA user_version = " + std::to_string(kSchemaVersion), message);
+    checkpointer_ = WalCheckpointer::Start(openName, kJournalSizeLimit, error);
     if (!checkpointer_) return false;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
@@ -591,6 +644,7 @@ bool SqlitePrefStore::WritePending(std::string& why) {
 
 bool SqlitePrefStore::Flush() {
     if (abandoned_ || !db_ || pending_.empty()) return true;
+    const ScopedTime timed(callTimes_);
     sinceRetry_ = 0.0;
     std::string why;
     // A single write commits on its own (autocommit), the common case and the cheapest.
@@ -608,6 +662,7 @@ bool SqlitePrefStore::Flush() {
         ReportFailure(why);
         return false;
     }
+    checkpointer_->NoteCommit();
     writesSinceCheckpoint_ += static_cast<int>(pending_.size());
     pending_.clear();
     if (failing_) {
@@ -630,6 +685,7 @@ void SqlitePrefStore::ReportFailure(const std::string& why) {
 }
 
 bool SqlitePrefStore::Checkpoint() {
+    const ScopedTime timed(callTimes_);
     if (checkpointer_) checkpointer_->Request(/*quietMoment=*/true);
     return true;
 }
@@ -646,8 +702,15 @@ bool SqlitePrefStore::CheckpointNow() {
     return walFrames == copiedFrames;
 }
 
-void SqlitePrefStore::SetBusyTimeout(int milliseconds) {
-    if (db_) sqlite3_busy_timeout(db_, milliseconds);
+void SqlitePrefStore::SetBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+
+int SqlitePrefStore::WaitForLock(void* self, int attempt) {
+    auto* store = static_cast<SqlitePrefStore*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) store->busySince_ = now;
+    if (now - store->busySince_ >= std::chrono::milliseconds(store->busyTimeoutMs_)) return 0;
+    std::this_thread::sleep_for(attempt < kShortWaits ? std::chrono::microseconds(kShortWait) : kLongWait);
+    return 1;
 }
 
 void SqlitePrefStore::Abandon() {

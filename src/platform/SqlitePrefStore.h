@@ -18,8 +18,10 @@
 // back into the file after a batch of writes or when Checkpoint() asks.
 //
 // Not thread-safe: use it from one thread (the main one).
+#include "platform/LatencyHistogram.h"
 #include "platform/PrefStore.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +65,10 @@ public:
     // Checkpoints on the calling thread and waits for it (tests, tools). False on failure.
     bool CheckpointNow();
 
+    // How long each call that reached the file (a commit, a checkpoint request) kept the
+    // caller. Printed as a debug line when the store closes.
+    [[nodiscard]] const LatencyHistogram& CallTimes() const { return callTimes_; }
+
     // How long a write waits for a lock held by another process before it fails.
     void SetBusyTimeout(int milliseconds);
     [[nodiscard]] const std::string& Path() const { return path_; }
@@ -91,6 +97,8 @@ private:
     // Runs the pending upserts inside the open transaction; false and why on failure.
     bool WritePending(std::string& why);
     void ReportFailure(const std::string& why);
+    // SQLite's busy handler: short sleeps first, up to the busy timeout.
+    static int WaitForLock(void* self, int attempt);
     void CloseConnection();
 
     std::string path_;
@@ -110,7 +118,10 @@ private:
     int writesSinceCheckpoint_ = 0;
     bool abandoned_ = false;
     std::function<void(std::string_view)> writeHook_;
+    int busyTimeoutMs_ = 0;
+    std::chrono::steady_clock::time_point busySince_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
+    LatencyHistogram callTimes_;
 };
 
 } // namespace vt

@@ -604,6 +604,23 @@ TEST_F(SqlitePrefStoreTest, HandEditedRowsReadAsMissingAndCanBeWrittenAgain) {
     EXPECT_EQ(Open(path_)->GetInt("level", -1), 4);
 }
 
+TEST_F(SqlitePrefStoreTest, TellsHowLongItsCommitsKeptTheGameWhenItCloses) {
+    vt::LogCapture log;
+    {
+        auto store = Open(path_);
+        ASSERT_NE(store, nullptr);
+        {
+            vt::PrefTransaction action(*store);
+            store->SetInt("level", 1);
+            store->SetInt("mCoin", 2);
+        }
+        store->SetInt("level", 2);
+        EXPECT_EQ(store->CallTimes().Count(), 2u) << "one commit per action";
+        EXPECT_GT(store->CallTimes().MaxUs(), 0.0);
+    }
+    EXPECT_TRUE(log.Contains("preference store: 2 calls reached the file; p50 ")) << log.Text();
+}
+
 TEST_F(SqlitePrefStoreTest, CheckpointMovesWritesIntoTheMainFile) {
     auto store = Open(path_);
     ASSERT_NE(store, nullptr);
