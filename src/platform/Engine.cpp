@@ -281,6 +281,8 @@ void Engine::DestroyNow(GameObject& obj) {
     }
     obj.parent_ = nullptr;
     obj.scene_ = nullptr;
+    obj.RefreshShown();
+    obj.transform_.NoteParentChanged();
     ++gHierarchyGeneration;
 }
 
