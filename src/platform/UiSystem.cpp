@@ -18,6 +18,11 @@ struct UiSystem::State {
     std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping;
     std::vector<UiRect*> rects; // registration order; freed ones are nullptr
     bool holes = false;
+    // The rects with isTrigger2D, in registration order, as of gTrigger2DChanges ==
+    // triggersAt and no rect registered or freed since.
+    std::vector<UiRect*> triggers;
+    std::uint64_t triggersAt = 0;
+    bool triggersStale = true;
 };
 
 UiSystem::UiSystem() : state_(std::make_unique<State>()) {}
@@ -106,25 +111,37 @@ void UiSystem::ProcessPointer(Input& input) {
     }
 }
 
-void UiSystem::Register(UiRect& rect) { state_->rects.push_back(&rect); }
+void UiSystem::Register(UiRect& rect) {
+    state_->rects.push_back(&rect);
+    state_->triggersStale = true;
+}
 
 void UiSystem::Unregister(const UiRect& rect) {
     auto it = std::find(state_->rects.begin(), state_->rects.end(), &rect);
     if (it != state_->rects.end()) *it = nullptr;
     state_->holes = true;
+    state_->triggersStale = true;
 }
 
 void UiSystem::StepTriggers2D() {
-    if (state_->holes) {
-        std::erase(state_->rects, nullptr);
-        state_->holes = false;
+    State& st = *state_;
+    if (st.holes) {
+        std::erase(st.rects, nullptr);
+        st.holes = false;
+    }
+    if (st.triggersStale || st.triggersAt != gTrigger2DChanges) {
+        st.triggers.clear();
+        for (UiRect* r : st.rects)
+            if (r->isTrigger2D) st.triggers.push_back(r);
+        st.triggersAt = gTrigger2DChanges;
+        st.triggersStale = false;
     }
     // Without two shown trigger rects, one with a body, no pair can overlap: skip the walk
     // of the whole scene that finds them in draw order.
     int candidates = 0;
     bool body = false;
-    for (const UiRect* r : state_->rects) {
-        if (!r->isTrigger2D || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+    for (const UiRect* r : st.triggers) {
+        if (!r->enabled() || !r->gameObject().activeInHierarchy()) continue;
         ++candidates;
         body = body || r->hasBody2D;
     }
@@ -163,11 +180,12 @@ void UiSystem::StepTriggers2D() {
         return u && !u->gameObject().destroyRequested() && u->isActiveAndEnabled();
     };
     auto tell = [&](const Ref<UiRect>& self, const Ref<UiRect>& other) {
-        // A copy: a callback may add components to its object.
-        const auto components = self->gameObject().components();
-        for (const auto& c : components) {
+        // Components a callback adds to its object hear from the next pair on.
+        const auto& components = self->gameObject().components();
+        const std::size_t n = components.size();
+        for (std::size_t i = 0; i < n && i < components.size(); ++i) {
             if (!live(self) || !live(other)) return;
-            c->OnTriggerEnter2D(*other);
+            components[i]->OnTriggerEnter2D(*other);
         }
     };
     for (const auto& [a, b] : begins) {

@@ -363,6 +363,27 @@ TEST_F(Ui, TriggerPairsNeedABodyAndBeginAgainAfterLeaving) {
     EXPECT_EQ(logA.seen.size(), 5u) << "clear at 105,105 (98.5 > 70.7 along the diagonal), in at 80,80";
 }
 
+TEST_F(Ui, ARectThatStopsBeingATriggerLeavesItsPairs) {
+    auto& a = Rect("A", {0, 0}, {100, 100});
+    auto& b = Rect("B", {50, 0}, {100, 100});
+    auto& ra = *a.GetComponent<vt::UiRect>();
+    auto& rb = *b.GetComponent<vt::UiRect>();
+    ra.isTrigger2D = true;
+    ra.hasBody2D = true;
+    auto& logA = a.AddComponent<EnterLog>();
+
+    Frames(3);
+    EXPECT_TRUE(logA.seen.empty()) << "B is no trigger yet";
+    rb.isTrigger2D = true;
+    Frames(3);
+    EXPECT_EQ(logA.seen, (std::vector<std::string>{"B"}));
+    rb.isTrigger2D = false;
+    Frames(3);
+    rb.isTrigger2D = ra.isTrigger2D; // copied from another rect's flag
+    Frames(3);
+    EXPECT_EQ(logA.seen, (std::vector<std::string>{"B", "B"})) << "it left while no trigger and began again";
+}
+
 // Destroys the other side on contact.
 struct Eater : vt::Component {
     void OnTriggerEnter2D(vt::UiRect& other) override {
