@@ -3,9 +3,9 @@
 // link mirrors ownership: a parent object owns its children (see GameObject).
 #include "platform/Math.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace vt {
 
@@ -75,10 +75,15 @@ private:
     // A local number changes only when its bits do: an animator writing the same pose
     // every frame leaves the cached matrices below alone.
     template <class V> void Assign(V& field, const V& value) {
-        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        if (SameBits(field, value)) return;
         field = value;
         localDirty_ = true;
         Touch();
+    }
+    template <class V> static bool SameBits(const V& a, const V& b) {
+        for (typename V::length_type i = 0; i < V::length(); ++i)
+            if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+        return true;
     }
     void Touch() { changed_ = ++gTransformClock; }
     // The object's parent link changed (its world values did with it).
