@@ -3,6 +3,10 @@
 //
 //   build-rel/frame_bench                      all cases
 //   build-rel/frame_bench --benchmark_filter=FullBoard
+//
+// VT_BENCH_FRAMES=N times N frames per repetition instead of 120, so that a profile of a
+// frame case is mostly its frames, not the game's start:
+//   VT_BENCH_FRAMES=20000 perf record -g build-rel/frame_bench --benchmark_filter=IdleBoard
 #include "BenchDir.h"
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -34,6 +39,15 @@ namespace fs = std::filesystem;
 constexpr int kRepetitions = 15;
 constexpr int kWarmFrames = 30;   // past the fight's first frames, where units spawn
 constexpr int kTimedFrames = 120; // two seconds of battle
+
+int TimedFrames() {
+    static const int n = [] {
+        const char* v = std::getenv("VT_BENCH_FRAMES");
+        const int asked = v ? std::atoi(v) : 0;
+        return asked > 0 ? asked : kTimedFrames;
+    }();
+    return n;
+}
 
 Options HeadlessOptions(const BenchDir& dir) {
     Options o;
@@ -83,7 +97,7 @@ void Press(GameApp& app, const std::string& button) {
     if (!error.empty() || !pressed) throw std::runtime_error("could not press " + button + ": " + error);
 }
 
-// Times kTimedFrames frames per repetition; the reported time is one frame's.
+// Times TimedFrames() frames per repetition; the reported time is one frame's.
 void RunFrames(benchmark::State& state, int level, int heroes, bool fight) {
     int fighting = 0;
     int timed = 0;
@@ -94,10 +108,10 @@ void RunFrames(benchmark::State& state, int level, int heroes, bool fight) {
         for (int i = 0; i < kWarmFrames; ++i)
             app->HeadlessFrame();
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTimedFrames; ++i)
+        for (int i = 0; i < TimedFrames(); ++i)
             app->HeadlessFrame();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count() / kTimedFrames);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count() / TimedFrames());
         CreateGridPlayer* board = CreateGridPlayer::instance.get();
         fighting += board && board->isStartFight && !board->isWinGame && !board->isLoseGame ? 1 : 0;
         ++timed;

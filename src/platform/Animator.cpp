@@ -20,16 +20,32 @@ void Animator::AddState(std::string name, AnimationClip clip) {
         return;
     }
     states_.push_back(State{std::move(name), std::move(clip), std::vector<Ref<GameObject>>(tracks)});
+    resolved_ = false;
 }
 
-void Animator::SetDefaultState(std::string name) { default_ = std::move(name); }
+void Animator::SetDefaultState(std::string name) {
+    default_ = std::move(name);
+    resolved_ = false;
+}
 
 void Animator::AddBoolState(std::string param, std::string state, bool playThrough) {
     boolRules_.push_back(BoolRule{std::move(param), std::move(state), playThrough});
+    resolved_ = false;
 }
 
 void Animator::AddTriggerTransition(std::string trigger, std::string state, std::string then, bool final) {
     triggerRules_.push_back(TriggerRule{std::move(trigger), std::move(state), std::move(then), final});
+    resolved_ = false;
+}
+
+void Animator::Resolve() {
+    if (resolved_) return;
+    for (auto& r : boolRules_)
+        r.index = FindState(r.state);
+    for (auto& r : triggerRules_)
+        r.index = FindState(r.state);
+    defaultIndex_ = FindState(default_);
+    resolved_ = true;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -118,11 +134,12 @@ bool Animator::PassDone() const {
 }
 
 void Animator::ChooseState() {
-    if (current_ < 0 || !final_) {
+    Resolve();
+    if ((current_ < 0 || !final_) && !triggers_.empty()) {
         for (const auto& r : triggerRules_) {
             auto it = triggers_.find(r.trigger);
             if (it == triggers_.end()) continue;
-            const int s = StateOrReport(r.state);
+            const int s = RuleState(r.index, r.state);
             if (s < 0) continue; // leave the trigger set: a broken rule must not eat it
             triggers_.erase(it);
             Enter(s, Hold::Trigger, r.then, r.final);
@@ -141,14 +158,19 @@ void Animator::ChooseState() {
 
     const BoolRule* chosen = nullptr;
     int target = -1;
-    for (const auto& r : boolRules_) {
-        if (!GetBool(r.param)) continue;
-        if ((target = StateOrReport(r.state)) >= 0) {
+    for (auto& r : boolRules_) {
+        if (!r.value) {
+            auto it = bools_.find(r.param);
+            if (it == bools_.end()) continue;
+            r.value = &it->second;
+        }
+        if (!*r.value) continue;
+        if ((target = RuleState(r.index, r.state)) >= 0) {
             chosen = &r;
             break;
         }
     }
-    if (!chosen) target = StateOrReport(default_);
+    if (!chosen) target = RuleState(defaultIndex_, default_);
     if (target < 0) return;
     const Hold hold = chosen && chosen->playThrough ? Hold::Pass : Hold::None;
     // A new state, or a play-through pass of the same one that has ended and starts again.
@@ -179,10 +201,12 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
     const std::uint64_t entry = entries_;
     for (const auto& name : events) {
         if (entries_ != entry || !isActiveAndEnabled()) return;
-        // Copy: a handler may add components; the copies also keep them alive.
-        const auto components = gameObject().components();
-        for (const auto& c : components)
-            c->OnAnimationEvent(name);
+        // Components added by a handler hear from the next event on; none is freed
+        // before the frame ends.
+        const auto& components = gameObject().components();
+        const std::size_t n = components.size();
+        for (std::size_t i = 0; i < n && i < components.size(); ++i)
+            components[i]->OnAnimationEvent(name);
     }
 }
 
@@ -199,9 +223,13 @@ void Animator::Advance(float dt) {
     if (!state.clip.loop()) elapsed_ = std::min(elapsed_, state.clip.duration());
 
     ApplyPose(state);
+    // The list of a frame's events keeps its room from frame to frame.
     std::vector<std::string> events;
+    events.swap(eventScratch_);
     state.clip.CollectEvents(from, elapsed_, events);
     if (!events.empty()) Dispatch(events);
+    events.clear();
+    eventScratch_.swap(events);
 }
 
 } // namespace vt

@@ -84,16 +84,23 @@ private:
         std::string param;
         std::string state;
         bool playThrough;
+        int index = -1;              // of `state` while resolved_
+        const bool* value = nullptr; // the parameter, once it exists (map nodes stay put)
     };
     struct TriggerRule {
         std::string trigger;
         std::string state;
         std::string then;
         bool final;
+        int index = -1; // of `state` while resolved_
     };
 
     [[nodiscard]] int FindState(std::string_view name) const;
     int StateOrReport(std::string_view name);
+    // The rules' and the default's state indices, found once instead of by name each frame.
+    void Resolve();
+    // A resolved rule's state, or the missing one reported.
+    int RuleState(int index, std::string_view name) { return index >= 0 ? index : StateOrReport(name); }
     void Enter(int state, Hold hold, std::string then = {}, bool final = false);
     void ChooseState();
     [[nodiscard]] bool PassDone() const;
@@ -108,6 +115,10 @@ private:
     std::set<std::string, std::less<>> triggers_;
     std::map<std::string, float, std::less<>> floats_;
     std::set<std::string, std::less<>> reported_;
+    std::vector<std::string> eventScratch_;
+
+    bool resolved_ = false; // the indices below and in the rules are up to date
+    int defaultIndex_ = -1;
 
     int current_ = -1;
     Hold hold_ = Hold::None;

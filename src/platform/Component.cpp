@@ -7,6 +7,11 @@
 
 namespace vt {
 
+std::size_t NextComponentTypeSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 Component::~Component() {
     if (awoken_ && Engine::HasCurrent()) Engine::Current().ForgetComponent(*this);
 }

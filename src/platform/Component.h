@@ -20,12 +20,31 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vt {
 
 class Collider;
 class UiRect;
+
+// What one component class is: for each class asked about (by GetComponent<T> and the
+// like), whether it is a T. Learnt from dynamic_cast the first time a pair is asked, so
+// the look-ups of a frame compare a byte per component instead of walking type info.
+struct ComponentClass {
+    enum Answer : std::uint8_t { kUnknown, kNo, kYes, kCastEachTime };
+    std::vector<Answer> is; // by ComponentTypeSlot<T>()
+};
+
+std::size_t NextComponentTypeSlot();
+template <class T> std::size_t ComponentTypeSlot() {
+    static const std::size_t slot = NextComponentTypeSlot();
+    return slot;
+}
+template <class T> ComponentClass& ComponentClassOf() {
+    static ComponentClass cls;
+    return cls;
+}
 
 class Component : public std::enable_shared_from_this<Component> {
 public:
@@ -66,7 +85,10 @@ public:
     void StopAllRoutines();
     [[nodiscard]] std::size_t runningRoutines() const;
 
-    template <class T> [[nodiscard]] Ref<T> refAs() { return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this())); }
+    template <class T> [[nodiscard]] Ref<T> refAs() {
+        T* t = ComponentAs<T>(this);
+        return t ? Ref<T>(std::shared_ptr<T>(shared_from_this(), t)) : Ref<T>{};
+    }
 
     // Engine bookkeeping.
     using Hook = std::uint8_t;
@@ -83,8 +105,10 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    template <class T> friend T* ComponentAs(Component* c);
 
     GameObject* owner_ = nullptr;
+    ComponentClass* class_ = nullptr; // set by AddComponent
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -99,5 +123,31 @@ private:
     bool inAnimators_ = false;
     std::vector<std::shared_ptr<RoutineSlot>> routines_;
 };
+
+template <class T> T* ComponentAs(Component* c) {
+    static_assert(std::is_base_of_v<Component, T>);
+    if (!c) return nullptr;
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (!requires { static_cast<T*>(c); }) {
+        return dynamic_cast<T*>(c); // a virtual base: no cheaper way down
+    } else {
+        ComponentClass* cls = c->class_;
+        if (!cls) return dynamic_cast<T*>(c);
+        const std::size_t slot = ComponentTypeSlot<T>();
+        if (slot >= cls->is.size()) cls->is.resize(slot + 1, ComponentClass::kUnknown);
+        switch (cls->is[slot]) {
+        case ComponentClass::kNo: return nullptr;
+        case ComponentClass::kYes: return static_cast<T*>(c);
+        case ComponentClass::kCastEachTime: return dynamic_cast<T*>(c);
+        case ComponentClass::kUnknown: break;
+        }
+        T* t = dynamic_cast<T*>(c);
+        cls->is[slot] = !t                        ? ComponentClass::kNo
+                        : t == static_cast<T*>(c) ? ComponentClass::kYes
+                                                  : ComponentClass::kCastEachTime;
+        return t;
+    }
+}
 
 } // namespace vt

@@ -113,18 +113,26 @@ void Engine::Frame(double dt) {
 }
 
 void Engine::RunMainThreadQueue() {
-    std::vector<std::function<void()>> actions;
+    // Most frames have nothing queued: no lock for them.
+    if (!queued_.load(std::memory_order_acquire)) return;
     {
         std::lock_guard lock(queueMutex_);
-        actions.swap(queue_);
+        queued_.store(false, std::memory_order_relaxed);
+        running_.swap(queue_);
     }
-    for (auto& a : actions)
+    // Emptied even when an action throws; both lists keep their room for the next ones.
+    struct Clear {
+        std::vector<std::function<void()>>& list;
+        ~Clear() { list.clear(); }
+    } clear{running_};
+    for (auto& a : running_)
         a();
 }
 
 void Engine::PostToMainThread(std::function<void()> action) {
     std::lock_guard lock(queueMutex_);
     queue_.push_back(std::move(action));
+    queued_.store(true, std::memory_order_release);
 }
 
 void Engine::StartComponents() {
@@ -178,8 +186,8 @@ void Engine::ResumeRoutines() {
     if (!routineJoins_.empty()) {
         std::sort(routineJoins_.begin(), routineJoins_.end(),
                   [](const Slot& a, const Slot& b) { return a.seq < b.seq; });
-        std::vector<Slot> merged;
-        merged.reserve(routineOwners_.size() + routineJoins_.size());
+        std::vector<Slot>& merged = routineMerge_;
+        merged.clear();
         std::merge(routineOwners_.begin(), routineOwners_.end(), routineJoins_.begin(), routineJoins_.end(),
                    std::back_inserter(merged), [](const Slot& a, const Slot& b) { return a.seq < b.seq; });
         routineOwners_.swap(merged);
@@ -281,6 +289,8 @@ void Engine::DestroyNow(GameObject& obj) {
     }
     obj.parent_ = nullptr;
     obj.scene_ = nullptr;
+    obj.RefreshShown();
+    obj.transform_.NoteParentChanged();
     ++gHierarchyGeneration;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/Template.h"
 #include "platform/WallClock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -186,6 +187,7 @@ private:
     // With routines; routineJoins_ wait to be merged in at the next routine step.
     std::vector<Slot> routineOwners_;
     std::vector<Slot> routineJoins_;
+    std::vector<Slot> routineMerge_;    // room for merging the two, kept between frames
     std::vector<Component*> animators_; // registration order; freed ones are nullptr
     std::uint64_t nextSeq_ = 1;
     bool startPending_ = false;
@@ -201,6 +203,8 @@ private:
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
+    std::atomic<bool> queued_{false};            // queue_ may hold actions
+    std::vector<std::function<void()>> running_; // the actions of the queue step under way
 
     double time_ = 0.0;
     double realtime_ = 0.0;

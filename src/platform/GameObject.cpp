@@ -33,16 +33,19 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name) {
     return std::shared_ptr<GameObject>(new GameObject(std::move(name)));
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void GameObject::RefreshShown() {
+    const bool shown = active_ && (!parent_ || parent_->shown_);
+    if (shown == shown_) return; // the subtree below already agrees with it
+    shown_ = shown;
+    for (const auto& ch : children_)
+        ch->RefreshShown();
 }
 
 void GameObject::SetActive(bool active) {
     if (active == active_) return;
     const bool wasShown = activeInHierarchy();
     active_ = active;
+    RefreshShown();
     if (wasShown && !active) NotifyDeactivated();
     if (active && scene_ && Engine::HasCurrent()) Engine::Current().NoteShown();
 }
@@ -73,9 +76,10 @@ GameObject* GameObject::FindPath(std::string_view path) const {
     return const_cast<GameObject*>(cur);
 }
 
-void GameObject::Attach(std::shared_ptr<Component> c) {
+void GameObject::Attach(std::shared_ptr<Component> c, ComponentClass& cls) {
     ++gHierarchyGeneration;
     c->owner_ = this;
+    c->class_ = &cls;
     components_.push_back(std::move(c));
     if (scene_) Engine::Current().OnComponentJoined(components_.back());
 }
@@ -117,13 +121,14 @@ void GameObject::Reparent(GameObject* newParent) {
     if (!self) return;
     const bool wasShown = scene_ && activeInHierarchy();
     ++gHierarchyGeneration;
+    parent_ = newParent;
+    RefreshShown();
+    transform_.NoteParentChanged();
     if (newParent) {
         newParent->children_.push_back(self);
-        parent_ = newParent;
         if (newParent->scene_ != scene_) JoinScene(newParent->scene_);
-    } else {
-        parent_ = nullptr;
-        if (scene_) scene_->roots_.push_back(self);
+    } else if (scene_) {
+        scene_->roots_.push_back(self);
     }
     // Hidden by its new parent: the same as being hidden with SetActive(false).
     if (wasShown && !activeInHierarchy()) NotifyDeactivated();

@@ -18,11 +18,20 @@
 namespace vt {
 
 class Component;
+struct ComponentClass;
 class Scene;
+
+// The record of a component class T (see Component.h); AddComponent hands it to the new
+// component, whose class it knows exactly there.
+template <class T> ComponentClass& ComponentClassOf();
 
 // Moves on whenever a parent link or an object's set of components changes, so that
 // look-ups up the hierarchy (a collider's body) can be cached until it does.
 inline std::uint64_t gHierarchyGeneration = 0;
+
+// `c` as a T, or nullptr: dynamic_cast's answer, learnt once per component class (see
+// Component.h).
+template <class T> T* ComponentAs(Component* c);
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -40,8 +49,9 @@ public:
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     [[nodiscard]] bool activeSelf() const { return active_; }
-    // Shown: active with every ancestor active.
-    [[nodiscard]] bool activeInHierarchy() const;
+    // Shown: active with every ancestor active (kept up to date by SetActive and the
+    // parent links, so it costs no walk).
+    [[nodiscard]] bool activeInHierarchy() const { return shown_; }
     void SetActive(bool active);
 
     [[nodiscard]] Transform& transform() { return transform_; }
@@ -67,24 +77,24 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        Attach(std::move(c));
+        Attach(std::move(c), ComponentClassOf<T>());
         return ref;
     }
 
     template <class T> [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> [[nodiscard]] Ref<T> GetComponentRef() const {
         for (const auto& c : components_)
-            if (auto t = std::dynamic_pointer_cast<T>(c)) return Ref<T>(t);
+            if (auto* t = ComponentAs<T>(c.get())) return Ref<T>(std::shared_ptr<T>(c, t));
         return {};
     }
     template <class T> [[nodiscard]] std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first.
@@ -119,14 +129,17 @@ private:
     friend class Engine;
     explicit GameObject(std::string name);
 
-    void Attach(std::shared_ptr<Component> c);
+    void Attach(std::shared_ptr<Component> c, ComponentClass& cls);
     void JoinScene(Scene* scene); // this subtree joins a scene: awake its components
     void MarkDestroyRequested();
     void NotifyDeactivated();
+    // Brings shown_ of this subtree in line after its own flag or its parent link changed.
+    void RefreshShown();
 
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
+    bool shown_ = true; // activeInHierarchy()
     bool destroyRequested_ = false;
     std::uint64_t id_;
     Transform transform_;

@@ -5,6 +5,21 @@
 
 namespace vt {
 
+void TrailRenderer::Points::push_back(const Point& p) {
+    if (size_ == ring_.size()) {
+        // Full: unroll into a larger ring, oldest first.
+        std::vector<Point> grown;
+        grown.reserve(ring_.empty() ? 16 : ring_.size() * 2);
+        for (std::size_t i = 0; i < size_; ++i)
+            grown.push_back((*this)[i]);
+        grown.resize(grown.capacity());
+        ring_.swap(grown);
+        head_ = 0;
+    }
+    ring_[(head_ + size_) % ring_.size()] = p;
+    ++size_;
+}
+
 void TrailRenderer::Record() {
     const double now = Engine::Current().time();
     const Vec3 here = transform().position();

@@ -4,8 +4,9 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
-#include <deque>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vt {
 
@@ -36,6 +37,26 @@ public:
         Vec3 position;
         double time; // engine game time
     };
+    // The recent points, oldest first, in a ring that keeps its room, so a trail in
+    // flight allocates nothing once it has grown to its length.
+    class Points {
+    public:
+        [[nodiscard]] std::size_t size() const { return size_; }
+        [[nodiscard]] bool empty() const { return size_ == 0; }
+        [[nodiscard]] const Point& operator[](std::size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+        [[nodiscard]] const Point& front() const { return (*this)[0]; }
+        [[nodiscard]] const Point& back() const { return (*this)[size_ - 1]; }
+        void push_back(const Point& p);
+        void pop_front() {
+            head_ = (head_ + 1) % ring_.size();
+            --size_;
+        }
+
+    private:
+        std::vector<Point> ring_;
+        std::size_t head_ = 0;
+        std::size_t size_ = 0;
+    };
 
     Vec4 startColor{1.0f};
     Vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
@@ -45,11 +66,11 @@ public:
     void Start() override { Record(); }
     void Update() override { Record(); }
     // Oldest first; none older than `time`.
-    [[nodiscard]] const std::deque<Point>& points() const { return points_; }
+    [[nodiscard]] const Points& points() const { return points_; }
 
 private:
     void Record();
-    std::deque<Point> points_;
+    Points points_;
 };
 
 } // namespace vt

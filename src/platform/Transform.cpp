@@ -19,11 +19,23 @@ Mat4 Transform::localMatrix() const {
     return localMatrix_;
 }
 
+bool Transform::ChainUnchangedSince(std::uint64_t at) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t->changed_ > at) return false;
+    return true;
+}
+
 Mat4 Transform::localToWorld() const {
-    Mat4 m = localMatrix();
-    for (const Transform* p = parent(); p; p = p->parent())
-        m = p->localMatrix() * m;
-    return m;
+    const Transform* p = parent();
+    if (!p) return localMatrix();
+    if (worldAt_ == 0 || !ChainUnchangedSince(worldAt_)) {
+        Mat4 m = localMatrix();
+        for (; p; p = p->parent())
+            m = p->localMatrix() * m;
+        world_ = m;
+        worldAt_ = gTransformClock;
+    }
+    return world_;
 }
 
 Vec3 Transform::position() const {
@@ -33,28 +45,38 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
-    localPosition_ = p ? Vec3{p->worldToLocal() * Vec4{world, 1.0f}} : world;
-    localDirty_ = true;
+    Assign(localPosition_, p ? Vec3{p->worldToLocal() * Vec4{world, 1.0f}} : world);
 }
 
 Quat Transform::rotation() const {
-    Quat q = localRotation_;
-    for (const Transform* p = parent(); p; p = p->parent())
-        q = p->localRotation_ * q;
-    return q;
+    const Transform* p = parent();
+    if (!p) return localRotation_;
+    if (rotationAt_ == 0 || !ChainUnchangedSince(rotationAt_)) {
+        Quat q = localRotation_;
+        for (; p; p = p->parent())
+            q = p->localRotation_ * q;
+        worldRotation_ = q;
+        rotationAt_ = gTransformClock;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
-    localDirty_ = true;
+    Assign(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (const Transform* p = parent(); p; p = p->parent())
-        s *= p->localScale_;
-    return s;
+    const Transform* p = parent();
+    if (!p) return localScale_;
+    if (scaleAt_ == 0 || !ChainUnchangedSince(scaleAt_)) {
+        Vec3 s = localScale_;
+        for (; p; p = p->parent())
+            s *= p->localScale_;
+        worldScale_ = s;
+        scaleAt_ = gTransformClock;
+    }
+    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3{localToWorld() * Vec4{p, 1.0f}}; }
@@ -70,8 +92,7 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 void Transform::Rotate(const Vec3& eulerDegrees, bool selfSpace) {
     const Quat q = EulerDegrees(eulerDegrees);
     if (selfSpace) {
-        localRotation_ = glm::normalize(localRotation_ * q);
-        localDirty_ = true;
+        Assign(localRotation_, glm::normalize(localRotation_ * q));
     } else {
         SetRotation(q * rotation());
     }
@@ -90,9 +111,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vec3 ps = parent() ? parent()->lossyScale() : Vec3{1.0f};
-    localScale_ = Vec3{ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
-    localDirty_ = true;
+    Assign(localScale_,
+           Vec3{ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                ps.z != 0 ? worldScale.z / ps.z : worldScale.z});
 }
 
 std::size_t Transform::childCount() const { return owner_->childCount(); }

@@ -3,11 +3,16 @@
 // link mirrors ownership: a parent object owns its children (see GameObject).
 #include "platform/Math.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace vt {
 
 class GameObject;
+
+// Moves on with every change of any transform's local numbers or parent link.
+inline std::uint64_t gTransformClock = 0;
 
 class Transform {
 public:
@@ -18,24 +23,12 @@ public:
     [[nodiscard]] GameObject& gameObject() const { return *owner_; }
 
     [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) {
-        localPosition_ = p;
-        localDirty_ = true;
-    }
+    void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
     [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) {
-        localRotation_ = glm::normalize(q);
-        localDirty_ = true;
-    }
+    void SetLocalRotation(const Quat& q) { Assign(localRotation_, glm::normalize(q)); }
     [[nodiscard]] const Vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& s) {
-        localScale_ = s;
-        localDirty_ = true;
-    }
-    void SetLocalScale(float s) {
-        localScale_ = Vec3{s};
-        localDirty_ = true;
-    }
+    void SetLocalScale(const Vec3& s) { Assign(localScale_, s); }
+    void SetLocalScale(float s) { Assign(localScale_, Vec3{s}); }
 
     [[nodiscard]] Vec3 position() const;
     void SetPosition(const Vec3& world);
@@ -75,6 +68,29 @@ public:
     [[nodiscard]] Transform& GetChild(std::size_t index) const;
 
 private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+
+    // A local number changes only when its bits do: an animator writing the same pose
+    // every frame leaves the cached matrices below alone.
+    template <class V> void Assign(V& field, const V& value) {
+        if (SameBits(field, value)) return;
+        field = value;
+        localDirty_ = true;
+        Touch();
+    }
+    template <class V> static bool SameBits(const V& a, const V& b) {
+        for (typename V::length_type i = 0; i < V::length(); ++i)
+            if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+        return true;
+    }
+    void Touch() { changed_ = ++gTransformClock; }
+    // The object's parent link changed (its world values did with it).
+    void NoteParentChanged() { Touch(); }
+    // Whether no transform from this one up to its root changed after clock value `at`.
+    [[nodiscard]] bool ChainUnchangedSince(std::uint64_t at) const;
+
     GameObject* owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{kIdentityRotation};
@@ -82,6 +98,15 @@ private:
     // localMatrix() as of the last change of the three above.
     mutable Mat4 localMatrix_{1.0f};
     mutable bool localDirty_ = true;
+    std::uint64_t changed_ = ++gTransformClock; // clock value of the last change
+    // World values below the root, each worked out up the parent chain in the same order
+    // as without the cache, and good while ChainUnchangedSince(its stamp); 0: not yet.
+    mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{kIdentityRotation};
+    mutable Vec3 worldScale_{1.0f};
+    mutable std::uint64_t worldAt_ = 0;
+    mutable std::uint64_t rotationAt_ = 0;
+    mutable std::uint64_t scaleAt_ = 0;
 };
 
 } // namespace vt

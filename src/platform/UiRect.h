@@ -13,8 +13,32 @@
 #include "platform/Math.h"
 
 #include <array>
+#include <cstdint>
 
 namespace vt {
+
+// Moves on whenever some rect's isTrigger2D changes.
+inline std::uint64_t gTrigger2DChanges = 0;
+
+// isTrigger2D: a plain flag to read and write, whose changes the UI system hears of, so
+// that its trigger step looks at the few trigger rects instead of every rect.
+class Trigger2DFlag {
+public:
+    Trigger2DFlag(bool on = false) : on_(on) {}
+    Trigger2DFlag(const Trigger2DFlag&) = default;
+    Trigger2DFlag& operator=(bool on) {
+        if (on != on_) {
+            on_ = on;
+            ++gTrigger2DChanges;
+        }
+        return *this;
+    }
+    Trigger2DFlag& operator=(const Trigger2DFlag& other) { return *this = other.on_; }
+    operator bool() const { return on_; }
+
+private:
+    bool on_;
+};
 
 class UiRect : public Component {
 public:
@@ -27,7 +51,7 @@ public:
     Vec2 pivot{0.5f, 0.5f}; // 0,0 bottom left of the rect; 1,1 top right
     bool raycastTarget = true;
     // Takes part in 2D trigger overlaps; a pair needs at least one side with a body.
-    bool isTrigger2D = false;
+    Trigger2DFlag isTrigger2D = false;
     bool hasBody2D = false;
 
     // Canvas point of the rect's geometric centre (the pivot may sit elsewhere).

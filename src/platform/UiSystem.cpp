@@ -18,7 +18,49 @@ struct UiSystem::State {
     std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping;
     std::vector<UiRect*> rects; // registration order; freed ones are nullptr
     bool holes = false;
+    // The rects with isTrigger2D, in registration order, as of gTrigger2DChanges ==
+    // triggersAt and no rect registered or freed since.
+    std::vector<UiRect*> triggers;
+    std::uint64_t triggersAt = 0;
+    bool triggersStale = true;
+    // Room for a step's shown trigger rects and their places in the draw order.
+    struct Placed {
+        std::vector<std::size_t> path;
+        UiRect* rect = nullptr;
+    };
+    std::vector<Placed> placed;
+    std::vector<UiRect*> ordered;
 };
+
+namespace {
+// Where an object comes in DrawList's depth-first order: its scene (the active one first),
+// then its place among its siblings at each level from the root down. False when it is
+// not in a scene's tree.
+bool DrawPath(const GameObject& o, std::vector<std::size_t>& path) {
+    path.clear();
+    const GameObject* cur = &o;
+    for (const GameObject* p = cur->parent(); p; cur = p, p = p->parent()) {
+        std::size_t i = 0;
+        while (i < p->childCount() && &p->child(i) != cur)
+            ++i;
+        if (i == p->childCount()) return false;
+        path.push_back(i);
+    }
+    Engine& engine = Engine::Current();
+    const Scene* scenes[] = {&engine.activeScene(), &engine.persistentScene()};
+    for (std::size_t s = 0; s < 2; ++s) {
+        const auto& roots = scenes[s]->roots();
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (roots[i].get() != cur) continue;
+            path.push_back(i);
+            path.push_back(s);
+            std::reverse(path.begin(), path.end());
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 UiSystem::UiSystem() : state_(std::make_unique<State>()) {}
 UiSystem::~UiSystem() = default;
@@ -106,25 +148,37 @@ void UiSystem::ProcessPointer(Input& input) {
     }
 }
 
-void UiSystem::Register(UiRect& rect) { state_->rects.push_back(&rect); }
+void UiSystem::Register(UiRect& rect) {
+    state_->rects.push_back(&rect);
+    state_->triggersStale = true;
+}
 
 void UiSystem::Unregister(const UiRect& rect) {
     auto it = std::find(state_->rects.begin(), state_->rects.end(), &rect);
     if (it != state_->rects.end()) *it = nullptr;
     state_->holes = true;
+    state_->triggersStale = true;
 }
 
 void UiSystem::StepTriggers2D() {
-    if (state_->holes) {
-        std::erase(state_->rects, nullptr);
-        state_->holes = false;
+    State& st = *state_;
+    if (st.holes) {
+        std::erase(st.rects, nullptr);
+        st.holes = false;
+    }
+    if (st.triggersStale || st.triggersAt != gTrigger2DChanges) {
+        st.triggers.clear();
+        for (UiRect* r : st.rects)
+            if (r->isTrigger2D) st.triggers.push_back(r);
+        st.triggersAt = gTrigger2DChanges;
+        st.triggersStale = false;
     }
     // Without two shown trigger rects, one with a body, no pair can overlap: skip the walk
     // of the whole scene that finds them in draw order.
     int candidates = 0;
     bool body = false;
-    for (const UiRect* r : state_->rects) {
-        if (!r->isTrigger2D || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+    for (const UiRect* r : st.triggers) {
+        if (!r->enabled() || !r->gameObject().activeInHierarchy()) continue;
         ++candidates;
         body = body || r->hasBody2D;
     }
@@ -133,9 +187,23 @@ void UiSystem::StepTriggers2D() {
         return;
     }
 
-    std::vector<UiRect*> triggers;
-    for (UiRect* r : DrawList())
-        if (r->isTrigger2D) triggers.push_back(r);
+    // The shown trigger rects in draw order, as DrawList would give them, sorted by their
+    // places in the hierarchy instead of by a walk of every object.
+    auto& placed = st.placed;
+    std::size_t count = 0;
+    for (UiRect* r : st.triggers) {
+        if (!r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+        if (r->gameObject().GetComponent<UiRect>() != r) continue; // an object draws its first rect only
+        if (count == placed.size()) placed.emplace_back();
+        if (!DrawPath(r->gameObject(), placed[count].path)) continue;
+        placed[count++].rect = r;
+    }
+    std::sort(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const State::Placed& a, const State::Placed& b) { return a.path < b.path; });
+    std::vector<UiRect*>& triggers = st.ordered;
+    triggers.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        triggers.push_back(placed[i].rect);
 
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     std::set<Key> now;
@@ -163,11 +231,12 @@ void UiSystem::StepTriggers2D() {
         return u && !u->gameObject().destroyRequested() && u->isActiveAndEnabled();
     };
     auto tell = [&](const Ref<UiRect>& self, const Ref<UiRect>& other) {
-        // A copy: a callback may add components to its object.
-        const auto components = self->gameObject().components();
-        for (const auto& c : components) {
+        // Components a callback adds to its object hear from the next pair on.
+        const auto& components = self->gameObject().components();
+        const std::size_t n = components.size();
+        for (std::size_t i = 0; i < n && i < components.size(); ++i) {
             if (!live(self) || !live(other)) return;
-            c->OnTriggerEnter2D(*other);
+            components[i]->OnTriggerEnter2D(*other);
         }
     };
     for (const auto& [a, b] : begins) {

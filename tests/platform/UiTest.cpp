@@ -363,6 +363,55 @@ TEST_F(Ui, TriggerPairsNeedABodyAndBeginAgainAfterLeaving) {
     EXPECT_EQ(logA.seen.size(), 5u) << "clear at 105,105 (98.5 > 70.7 along the diagonal), in at 80,80";
 }
 
+TEST_F(Ui, ARectThatStopsBeingATriggerLeavesItsPairs) {
+    auto& a = Rect("A", {0, 0}, {100, 100});
+    auto& b = Rect("B", {50, 0}, {100, 100});
+    auto& ra = *a.GetComponent<vt::UiRect>();
+    auto& rb = *b.GetComponent<vt::UiRect>();
+    ra.isTrigger2D = true;
+    ra.hasBody2D = true;
+    auto& logA = a.AddComponent<EnterLog>();
+
+    Frames(3);
+    EXPECT_TRUE(logA.seen.empty()) << "B is no trigger yet";
+    rb.isTrigger2D = true;
+    Frames(3);
+    EXPECT_EQ(logA.seen, (std::vector<std::string>{"B"}));
+    rb.isTrigger2D = false;
+    Frames(3);
+    rb.isTrigger2D = ra.isTrigger2D; // copied from another rect's flag
+    Frames(3);
+    EXPECT_EQ(logA.seen, (std::vector<std::string>{"B", "B"})) << "it left while no trigger and began again";
+}
+
+// Appends "self<-other" to a log shared by several rects.
+struct SharedEnterLog : vt::Component {
+    explicit SharedEnterLog(std::vector<std::string>* l) : log(l) {}
+    void OnTriggerEnter2D(vt::UiRect& other) override {
+        log->push_back(gameObject().name() + "<-" + other.gameObject().name());
+    }
+    std::vector<std::string>* log;
+};
+
+TEST_F(Ui, TriggerBeginsGoInDrawOrderNotInTheOrderRectsWereMade) {
+    auto& first = engine.CreateObject("First", &canvas->transform());
+    auto& second = engine.CreateObject("Second", &canvas->transform());
+    std::vector<std::string> log;
+    auto trigger = [&](const std::string& name, vt::GameObject& parent, Vec2 at, bool body) {
+        auto& o = Rect(name, at, {100, 100}, &parent);
+        auto& r = *o.GetComponent<vt::UiRect>();
+        r.isTrigger2D = true;
+        r.hasBody2D = body;
+        o.AddComponent<SharedEnterLog>(&log);
+    };
+    trigger("Y", second, {60, 0}, false); // made first, drawn last
+    trigger("X", first, {-60, 0}, false);
+    trigger("H", first, {0, 0}, true); // overlaps both, drawn between them
+
+    Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"X<-H", "H<-X", "H<-Y", "Y<-H"}));
+}
+
 // Destroys the other side on contact.
 struct Eater : vt::Component {
     void OnTriggerEnter2D(vt::UiRect& other) override {
