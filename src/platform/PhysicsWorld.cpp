@@ -181,42 +181,68 @@ void PhysicsWorld::CollectLive() {
         if (!TakesPart(*c)) continue;
         live_.push_back({&e, c, c->attachedRigidbody(), c->WorldShape()});
     }
+    static const glm::mat3 kAxisAligned{1.0f};
     for (Live& l : live_) {
         // Widened so that rounding never drops a pair the exact test would keep.
-        const Vec3 reach = Vec3{l.shape.radius * 1.001f + 1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+        const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+        const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
         l.lo = l.shape.center - reach;
         l.hi = l.shape.center + reach;
+        if (l.shape.kind == ColliderShape::Kind::Box) {
+            const glm::mat3& r = l.shape.axes;
+            const Vec3& e = l.shape.halfExtents;
+            const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
+            const Vec3 tight = extent * 1.001f + slack;
+            l.tightLo = l.shape.center - tight;
+            l.tightHi = l.shape.center + tight;
+            l.turnedBox = r != kAxisAligned;
+        } else {
+            l.tightLo = l.lo;
+            l.tightHi = l.hi;
+            l.turnedBox = false;
+        }
+        l.sweepLo = l.turnedBox ? l.lo.x : l.tightLo.x;
+        l.sweepHi = l.turnedBox ? l.hi.x : l.tightHi.x;
     }
 }
 
 void PhysicsWorld::FindContacts() {
     current_.clear();
     ended_.clear();
-    // Sweep and prune along x (bounding boxes checked on y and z) finds the pairs whose bounding spheres may touch;
-    // they are then tested in registration order, as a test of every pair would visit them.
+    // Sweep and prune along x finds the pairs whose boxes meet; only those can overlap.
+    // The shape's own box is a safe reject against a sphere (the distance to the box is at
+    // least the boxes' gap) and against a box along the world axes (the overlap test's own
+    // face axes are then the world axes). Two turned boxes fall back to their bounding
+    // spheres' boxes, as the overlap test's first check would.
     sweep_.resize(live_.size());
     for (std::uint32_t i = 0; i < sweep_.size(); ++i)
         sweep_[i] = i;
     std::sort(sweep_.begin(), sweep_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return live_[a].lo.x < live_[b].lo.x || (live_[a].lo.x == live_[b].lo.x && a < b);
+        return live_[a].sweepLo < live_[b].sweepLo || (live_[a].sweepLo == live_[b].sweepLo && a < b);
     });
     pairs_.clear();
     for (std::size_t s = 0; s < sweep_.size(); ++s) {
         const Live& a = live_[sweep_[s]];
-        for (std::size_t t = s + 1; t < sweep_.size() && live_[sweep_[t]].lo.x <= a.hi.x; ++t) {
+        for (std::size_t t = s + 1; t < sweep_.size() && live_[sweep_[t]].sweepLo <= a.sweepHi; ++t) {
             const Live& b = live_[sweep_[t]];
-            // Bounding boxes apart on the other two axes: the spheres cannot touch.
-            if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
             if (!a.body && !b.body) continue;
             if (a.body == b.body) continue; // one unit's own volumes
-            pairs_.push_back(std::minmax(sweep_[s], sweep_[t]));
+            if (a.turnedBox && b.turnedBox) {
+                if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
+            } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
+                       a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
+                continue;
+            }
+            if (!Overlap(a.shape, b.shape)) continue;
+            const auto [i, j] = std::minmax(sweep_[s], sweep_[t]);
+            pairs_.push_back(std::uint64_t{i} << 32 | j);
         }
     }
+    // In serial order (live_ is), as a test of every pair would find them.
     std::sort(pairs_.begin(), pairs_.end());
-    for (const auto& [i, j] : pairs_) {
-        const Live& a = live_[i];
-        const Live& b = live_[j];
-        if (!Overlap(a.shape, b.shape)) continue;
+    for (const std::uint64_t key : pairs_) {
+        const Live& a = live_[key >> 32];
+        const Live& b = live_[key & 0xffffffffu];
         Contact c;
         c.lo = a.entry->serial;
         c.hi = b.entry->serial;
@@ -278,16 +304,16 @@ void PhysicsWorld::Step() {
 
     // Report() checks both sides first, so ended pairs of destroyed objects drop silently.
     for (const Contact& c : ended_)
-        Report(c, c.trigger ? Hook::TriggerExit : Hook::CollisionExit);
+        Report(c, c.trigger ? Hook::TriggerExit : Hook::CollisionExit, false);
     for (const Contact& c : contacts_)
-        if (c.begun && c.trigger) Report(c, Hook::TriggerEnter);
+        if (c.begun && c.trigger) Report(c, Hook::TriggerEnter, true);
     for (const Contact& c : contacts_)
-        Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay);
+        Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay, true);
 }
 
-void PhysicsWorld::Report(const Contact& c, Hook hook) {
-    Collider* a = c.a.get();
-    Collider* b = c.b.get();
+void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
+    Collider* a = held ? c.pa : c.a.get();
+    Collider* b = held ? c.pb : c.b.get();
     if (!Alive(a) || !Alive(b)) return;
     // The trigger volume hears first; otherwise the earlier registered collider.
     if (b->isTrigger && !a->isTrigger) std::swap(a, b);

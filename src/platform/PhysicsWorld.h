@@ -84,8 +84,16 @@ private:
         Collider* collider = nullptr;
         const Rigidbody* body = nullptr;
         ColliderShape shape;
-        Vec3 lo{0.0f}; // the bounding sphere's box, a little widened
+        // The bounding sphere's box and the shape's own box, both a little widened. Between
+        // two turned boxes only the sphere's box is a safe reject (see FindContacts).
+        Vec3 lo{0.0f};
         Vec3 hi{0.0f};
+        Vec3 tightLo{0.0f};
+        Vec3 tightHi{0.0f};
+        bool turnedBox = false;
+        // What the sweep runs on: the sphere's box for a turned box, else the shape's own.
+        float sweepLo = 0.0f;
+        float sweepHi = 0.0f;
     };
     // `a` is the side with the lower serial.
     struct Contact {
@@ -103,7 +111,9 @@ private:
 
     void CollectLive();
     void FindContacts();
-    void Report(const Contact& c, Hook hook);
+    // `held`: the pair was found in this step, so its colliders are still allocated and
+    // its raw pointers stand in for the references.
+    void Report(const Contact& c, Hook hook, bool held);
     // False once the side is destroyed or waiting to be: the pair's calls stop.
     bool Tell(const Contact& c, Collider& self, Collider& other, Hook hook);
 
@@ -113,9 +123,9 @@ private:
     bool stepping_ = false;
     // Reused every step.
     std::vector<Live> live_;
-    std::vector<std::uint32_t> sweep_;                           // live_ indices by lo.x
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_; // candidate pairs, by index
-    std::vector<Contact> contacts_; // the pairs overlapping after the last step, by (lo, hi)
+    std::vector<std::uint32_t> sweep_; // live_ indices by sweepLo
+    std::vector<std::uint64_t> pairs_; // overlapping pairs, as lower index << 32 | higher
+    std::vector<Contact> contacts_;    // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;
     std::vector<Contact> ended_;
 };
