@@ -252,7 +252,7 @@ PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRe
     for (const auto& e : enemies) {
         vt::GameObject* o = e.get();
         if (!o) continue;
-        if (const auto* unit = o->GetComponent<PlayerController>(); unit && unit->isDie) continue;
+        if (const auto* unit = unit_lookup::First<PlayerController>(*o); unit && unit->isDie) continue;
         const float d = vt::Distance(o->transform().position(), pos);
         // Strictly less: of equal distances the earlier list entry stays.
         if (d < bestDistance) {
@@ -265,7 +265,7 @@ PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRe
 
 void PlayerController::OnTriggerEnter(vt::Collider& other) {
     // A resting body keeps reporting contacts only while awake.
-    if (auto* body = gameObject().GetComponent<vt::Rigidbody>()) body->WakeUp();
+    WakeOwnBody();
 
     CreateGridPlayer* board = CreateGridPlayer::instance.get();
     if (!board || !board->isStartFight || isDie) return;
@@ -273,7 +273,7 @@ void PlayerController::OnTriggerEnter(vt::Collider& other) {
     vt::GameObject& hit = other.gameObject();
     if (hit.tag() == gameObject().tag() || !nearPlayer || &hit != nearPlayer.get()) return;
 
-    PlayerController* victim = hit.GetComponent<PlayerController>();
+    PlayerController* victim = unit_lookup::First<PlayerController>(hit);
     if (!victim || victim->isDie) return;
 
     // An enemy strikes heroes; a hero strikes enemies and coin boxes, but a boss is named
@@ -282,6 +282,10 @@ void PlayerController::OnTriggerEnter(vt::Collider& other) {
         isEnemy ? hit.CompareTag("Player")
                 : hit.CompareTag("Enemy") && (Contains(hit.name(), "Enemy") || Contains(hit.name(), "BoxFarm"));
     if (struck) Strike(*victim, *board);
+}
+
+void PlayerController::WakeOwnBody() {
+    if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
 }
 
 void PlayerController::Strike(PlayerController& victim, CreateGridPlayer& board) {

@@ -8,14 +8,18 @@
 #include "platform/Label.h"
 #include "platform/Template.h"
 #include "state/TYPE_PLAYER.h"
+#include "units/UnitLookup.h"
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
 class CreateGridPlayer;
+namespace vt {
+class Rigidbody;
+}
 
-class PlayerController : public vt::Component {
+class PlayerController final : public vt::Component {
 public:
     using ObjRef = vt::Ref<vt::GameObject>;
 
@@ -72,7 +76,7 @@ public:
     // The unit controller of the object a reference names, or nullptr.
     [[nodiscard]] static PlayerController* Of(const ObjRef& unit) {
         vt::GameObject* o = unit.get();
-        return o ? o->GetComponent<PlayerController>() : nullptr;
+        return o ? unit_lookup::First<PlayerController>(*o) : nullptr;
     }
 
     [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
@@ -103,10 +107,13 @@ private:
     void MeleeApproach();
     void FaceBarToWorld();
     [[nodiscard]] vt::GameObject* Bar() const;
+    // Marks this unit's own body awake, as every contact of the unit does.
+    void WakeOwnBody();
 
     float timerArcher = 0;
     float MaxTimerArcher = 1.5f;
     bool isAttackArcherFirst = true;
     bool reportedShortTable = false;
     bool reportedNoFreezeEffect = false;
+    unit_lookup::Remembered<vt::Rigidbody> ownBody_;
 };
