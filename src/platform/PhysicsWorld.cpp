@@ -175,7 +175,7 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
 void PhysicsWorld::CollectLive() {
     std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
     live_.clear();
-    for (const Entry& e : entries_) {
+    for (Entry& e : entries_) {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
         Collider* c = e.collider;
         if (!TakesPart(*c)) continue;
@@ -206,6 +206,42 @@ void PhysicsWorld::CollectLive() {
     }
 }
 
+void PhysicsWorld::SortSweep() {
+    // Units move little between steps, so last step's order is nearly this one's: start from
+    // it (newcomers at the end) and finish with an insertion sort.
+    ++steps_;
+    constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    byRank_.assign(sweep_.size(), kNone);
+    sweep_.clear();
+    for (std::uint32_t i = 0; i < live_.size(); ++i) {
+        const Entry& e = *live_[i].entry;
+        if (e.sweptIn + 1 == steps_ && e.sweepRank < byRank_.size()) byRank_[e.sweepRank] = i;
+    }
+    auto add = [this](std::uint32_t i) {
+        const Live& l = live_[i];
+        sweep_.push_back({l.sweepLo, l.sweepHi, i, l.turnedBox, l.body});
+    };
+    for (const std::uint32_t i : byRank_)
+        if (i != kNone) add(i);
+    for (std::uint32_t i = 0; i < live_.size(); ++i)
+        if (live_[i].entry->sweptIn + 1 != steps_) add(i);
+    const auto before = [](const SweepItem& a, const SweepItem& b) {
+        return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
+    };
+    for (std::size_t s = 1; s < sweep_.size(); ++s) {
+        const SweepItem item = sweep_[s];
+        std::size_t t = s;
+        for (; t > 0 && before(item, sweep_[t - 1]); --t)
+            sweep_[t] = sweep_[t - 1];
+        sweep_[t] = item;
+    }
+    for (std::uint32_t s = 0; s < sweep_.size(); ++s) {
+        Entry& e = *live_[sweep_[s].index].entry;
+        e.sweepRank = s;
+        e.sweptIn = steps_;
+    }
+}
+
 void PhysicsWorld::FindContacts() {
     current_.clear();
     ended_.clear();
@@ -214,27 +250,25 @@ void PhysicsWorld::FindContacts() {
     // least the boxes' gap) and against a box along the world axes (the overlap test's own
     // face axes are then the world axes). Two turned boxes fall back to their bounding
     // spheres' boxes, as the overlap test's first check would.
-    sweep_.resize(live_.size());
-    for (std::uint32_t i = 0; i < sweep_.size(); ++i)
-        sweep_[i] = i;
-    std::sort(sweep_.begin(), sweep_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return live_[a].sweepLo < live_[b].sweepLo || (live_[a].sweepLo == live_[b].sweepLo && a < b);
-    });
+    SortSweep();
     pairs_.clear();
-    for (std::size_t s = 0; s < sweep_.size(); ++s) {
-        const Live& a = live_[sweep_[s]];
-        for (std::size_t t = s + 1; t < sweep_.size() && live_[sweep_[t]].sweepLo <= a.sweepHi; ++t) {
-            const Live& b = live_[sweep_[t]];
-            if (!a.body && !b.body) continue;
-            if (a.body == b.body) continue; // one unit's own volumes
-            if (a.turnedBox && b.turnedBox) {
+    const std::size_t n = sweep_.size();
+    for (std::size_t s = 0; s < n; ++s) {
+        const SweepItem& sa = sweep_[s];
+        const Live& a = live_[sa.index];
+        for (std::size_t t = s + 1; t < n && sweep_[t].lo <= sa.hi; ++t) {
+            const SweepItem& sb = sweep_[t];
+            if (!sa.body && !sb.body) continue;
+            if (sa.body == sb.body) continue; // one unit's own volumes
+            const Live& b = live_[sb.index];
+            if (sa.turnedBox && sb.turnedBox) {
                 if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
             } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
                        a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                 continue;
             }
             if (!Overlap(a.shape, b.shape)) continue;
-            const auto [i, j] = std::minmax(sweep_[s], sweep_[t]);
+            const auto [i, j] = std::minmax(sa.index, sb.index);
             pairs_.push_back(std::uint64_t{i} << 32 | j);
         }
     }

@@ -77,10 +77,13 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         std::uint64_t serial = 0;
+        // Its place in the sweep order of step `sweptIn`, where the next sort starts from.
+        std::uint32_t sweepRank = 0;
+        std::uint64_t sweptIn = 0;
     };
     // A collider taking part in this step, with what the pair tests need.
     struct Live {
-        const Entry* entry = nullptr;
+        Entry* entry = nullptr;
         Collider* collider = nullptr;
         const Rigidbody* body = nullptr;
         ColliderShape shape;
@@ -123,9 +126,21 @@ private:
     bool stepping_ = false;
     // Reused every step.
     std::vector<Live> live_;
-    std::vector<std::uint32_t> sweep_; // live_ indices by sweepLo
-    std::vector<std::uint64_t> pairs_; // overlapping pairs, as lower index << 32 | higher
-    std::vector<Contact> contacts_;    // the pairs overlapping after the last step, by (lo, hi)
+    // A live_ entry as the sweep reads it, kept small so the sweep walks contiguous memory.
+    struct SweepItem {
+        float lo = 0.0f;
+        float hi = 0.0f;
+        std::uint32_t index = 0;
+        bool turnedBox = false;
+        const Rigidbody* body = nullptr;
+    };
+    void SortSweep();
+
+    std::uint64_t steps_ = 0;
+    std::vector<SweepItem> sweep_;      // by (lo, index)
+    std::vector<std::uint32_t> byRank_; // live_ indices by their last sweep rank
+    std::vector<std::uint64_t> pairs_;  // overlapping pairs, as lower index << 32 | higher
+    std::vector<Contact> contacts_;     // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;
     std::vector<Contact> ended_;
 };
