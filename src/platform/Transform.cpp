@@ -35,6 +35,7 @@ void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
     localPosition_ = p ? Vec3{p->worldToLocal() * Vec4{world, 1.0f}} : world;
     localDirty_ = true;
+    ++version_;
 }
 
 Quat Transform::rotation() const {
@@ -48,6 +49,7 @@ void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
     localDirty_ = true;
+    ++version_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -72,6 +74,7 @@ void Transform::Rotate(const Vec3& eulerDegrees, bool selfSpace) {
     if (selfSpace) {
         localRotation_ = glm::normalize(localRotation_ * q);
         localDirty_ = true;
+        ++version_;
     } else {
         SetRotation(q * rotation());
     }
@@ -93,6 +96,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = Vec3{ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
     localDirty_ = true;
+    ++version_;
 }
 
 std::size_t Transform::childCount() const { return owner_->childCount(); }

@@ -4,6 +4,7 @@
 #include "platform/Math.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vt {
 
@@ -21,20 +22,24 @@ public:
     void SetLocalPosition(const Vec3& p) {
         localPosition_ = p;
         localDirty_ = true;
+        ++version_;
     }
     [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& q) {
         localRotation_ = glm::normalize(q);
         localDirty_ = true;
+        ++version_;
     }
     [[nodiscard]] const Vec3& localScale() const { return localScale_; }
     void SetLocalScale(const Vec3& s) {
         localScale_ = s;
         localDirty_ = true;
+        ++version_;
     }
     void SetLocalScale(float s) {
         localScale_ = Vec3{s};
         localDirty_ = true;
+        ++version_;
     }
 
     [[nodiscard]] Vec3 position() const;
@@ -67,6 +72,9 @@ public:
     void Translate(const Vec3& delta, bool selfSpace = false);
 
     [[nodiscard]] Transform* parent() const;
+    // Goes up with every change of the local position, rotation or scale, so whatever is
+    // derived from them can tell whether it is still current.
+    [[nodiscard]] std::uint64_t version() const { return version_; }
     // Re-parents the object (nullptr: a root of its scene). With worldPositionStays the
     // object keeps its world pose; otherwise its local numbers are kept. Moved under a
     // hidden parent, a shown object is hidden as by SetActive(false): its routines end.
@@ -82,6 +90,7 @@ private:
     // localMatrix() as of the last change of the three above.
     mutable Mat4 localMatrix_{1.0f};
     mutable bool localDirty_ = true;
+    std::uint64_t version_ = 0;
 };
 
 } // namespace vt
