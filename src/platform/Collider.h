@@ -6,9 +6,12 @@
 // has a Rigidbody, else the collider's own object. So a unit's child volumes speak
 // through the unit root that carries the body.
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace vt {
 
@@ -40,15 +43,39 @@ public:
     // Registration order with the physics world (0: not registered yet).
     [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
+protected:
+    // The world shape is worked out again only when the object or an ancestor has changed
+    // its local numbers or its place in the hierarchy, or the shape's own fields (`fields`,
+    // compared bit for bit) have changed; the result is the same either way.
+    template <class Fields, class Make> const ColliderShape& Cached(const Fields& fields, Make make) const {
+        static_assert(sizeof(Fields) <= sizeof(shapeFields_) && std::is_trivially_copyable_v<Fields>);
+        const std::uint64_t pose = PoseStamp();
+        if (shapeHierarchy_ != gHierarchyGeneration || shapePose_ != pose ||
+            std::memcmp(shapeFields_, &fields, sizeof(Fields)) != 0) {
+            shape_ = make();
+            shapeHierarchy_ = gHierarchyGeneration;
+            shapePose_ = pose;
+            std::memcpy(shapeFields_, &fields, sizeof(Fields));
+        }
+        return shape_;
+    }
+
 private:
     friend class PhysicsWorld;
     void RefreshLinks() const;
+    // The versions of this object's transform and its ancestors' added up: it goes up
+    // whenever one of them changes.
+    [[nodiscard]] std::uint64_t PoseStamp() const;
 
     std::uint64_t serial_ = 0;
     // attachedRigidbody() and Receiver(), as of gHierarchyGeneration == linksGeneration_.
     mutable std::uint64_t linksGeneration_ = ~std::uint64_t{0};
     mutable Rigidbody* body_ = nullptr;
     mutable GameObject* receiver_ = nullptr;
+    mutable ColliderShape shape_;
+    mutable std::uint64_t shapeHierarchy_ = ~std::uint64_t{0};
+    mutable std::uint64_t shapePose_ = 0;
+    alignas(float) mutable unsigned char shapeFields_[6 * sizeof(float)] = {};
 };
 
 } // namespace vt
