@@ -212,19 +212,24 @@ void PhysicsWorld::SortSweep() {
     ++steps_;
     constexpr std::uint32_t kNone = ~std::uint32_t{0};
     byRank_.assign(sweep_.size(), kNone);
-    sweep_.clear();
+    newcomers_.clear();
     for (std::uint32_t i = 0; i < live_.size(); ++i) {
         const Entry& e = *live_[i].entry;
-        if (e.sweptIn + 1 == steps_ && e.sweepRank < byRank_.size()) byRank_[e.sweepRank] = i;
+        if (e.sweptIn == steps_ - 1 && e.sweepRank < byRank_.size()) {
+            byRank_[e.sweepRank] = i;
+        } else {
+            newcomers_.push_back(i);
+        }
     }
+    sweep_.clear();
     auto add = [this](std::uint32_t i) {
         const Live& l = live_[i];
         sweep_.push_back({l.sweepLo, l.sweepHi, i, l.turnedBox, l.body});
     };
     for (const std::uint32_t i : byRank_)
         if (i != kNone) add(i);
-    for (std::uint32_t i = 0; i < live_.size(); ++i)
-        if (live_[i].entry->sweptIn + 1 != steps_) add(i);
+    for (const std::uint32_t i : newcomers_)
+        add(i);
     const auto before = [](const SweepItem& a, const SweepItem& b) {
         return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
     };

@@ -79,7 +79,7 @@ private:
         std::uint64_t serial = 0;
         // Its place in the sweep order of step `sweptIn`, where the next sort starts from.
         std::uint32_t sweepRank = 0;
-        std::uint64_t sweptIn = 0;
+        std::uint64_t sweptIn = ~std::uint64_t{0};
     };
     // A collider taking part in this step, with what the pair tests need.
     struct Live {
@@ -137,10 +137,11 @@ private:
     void SortSweep();
 
     std::uint64_t steps_ = 0;
-    std::vector<SweepItem> sweep_;      // by (lo, index)
-    std::vector<std::uint32_t> byRank_; // live_ indices by their last sweep rank
-    std::vector<std::uint64_t> pairs_;  // overlapping pairs, as lower index << 32 | higher
-    std::vector<Contact> contacts_;     // the pairs overlapping after the last step, by (lo, hi)
+    std::vector<SweepItem> sweep_;         // by (lo, index)
+    std::vector<std::uint32_t> byRank_;    // live_ indices by their last sweep rank
+    std::vector<std::uint32_t> newcomers_; // live_ indices not in the last sweep
+    std::vector<std::uint64_t> pairs_;     // overlapping pairs, as lower index << 32 | higher
+    std::vector<Contact> contacts_;        // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;
     std::vector<Contact> ended_;
 };
