@@ -217,8 +217,9 @@ void PlayerController::RangedAttackSignal(std::string_view parameter) {
 void PlayerController::MeleeApproach() {
     vt::GameObject* target = nearPlayer.get();
     if (!target) return;
-    const vt::Vec3 targetPos = target->transform().position();
-    const vt::Vec3 pos = transform().position();
+    const PlayerController* targetUnit = unit_lookup::First<PlayerController>(*target);
+    const vt::Vec3 targetPos = targetUnit ? targetUnit->WorldPosition() : target->transform().position();
+    const vt::Vec3 pos = WorldPosition();
     const float d = vt::Distance(pos, targetPos);
     const float reach = isBoss ? kBossReach : kReach;
     vt::Animator* a = animator.get();
@@ -243,7 +244,19 @@ void PlayerController::MeleeApproach() {
 }
 
 PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
-    return ClosestLiving(enemies, transform().position());
+    return ClosestLiving(enemies, WorldPosition());
+}
+
+vt::Vec3 PlayerController::WorldPosition() const {
+    std::uint64_t pose = 0;
+    for (const vt::GameObject* o = &gameObject(); o; o = o->parent())
+        pose += o->transform().version(); // versions only go up, so a change raises the sum
+    if (pose != positionPose_ || positionHierarchy_ != vt::gHierarchyGeneration) {
+        position_ = transform().position();
+        positionPose_ = pose;
+        positionHierarchy_ = vt::gHierarchyGeneration;
+    }
+    return position_;
 }
 
 PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRef>& enemies, const vt::Vec3& pos) {
@@ -252,8 +265,9 @@ PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRe
     for (const auto& e : enemies) {
         vt::GameObject* o = e.get();
         if (!o) continue;
-        if (const auto* unit = unit_lookup::First<PlayerController>(*o); unit && unit->isDie) continue;
-        const float d = vt::Distance(o->transform().position(), pos);
+        const auto* unit = unit_lookup::First<PlayerController>(*o);
+        if (unit && unit->isDie) continue;
+        const float d = vt::Distance(unit ? unit->WorldPosition() : o->transform().position(), pos);
         // Strictly less: of equal distances the earlier list entry stays.
         if (d < bestDistance) {
             bestDistance = d;

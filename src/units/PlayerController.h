@@ -11,6 +11,7 @@
 #include "units/UnitLookup.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
     }
 
     [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
+    // transform().position(), worked out again only after the unit or an ancestor has
+    // changed its transform or its place in the hierarchy: every unit's target search reads
+    // every opponent's.
+    [[nodiscard]] vt::Vec3 WorldPosition() const;
     // The target search itself, measured from `from`: the nearest living unit, the earlier
     // entry on a tie; the robot searches with it too.
     [[nodiscard]] static ObjRef ClosestLiving(const std::vector<ObjRef>& units, const vt::Vec3& from);
@@ -116,4 +121,7 @@ private:
     bool reportedShortTable = false;
     bool reportedNoFreezeEffect = false;
     unit_lookup::Remembered<vt::Rigidbody> ownBody_;
+    mutable vt::Vec3 position_{0.0f};
+    mutable std::uint64_t positionPose_ = 0;
+    mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};
 };
