@@ -356,11 +356,12 @@ void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
     if (!Alive(a) || !Alive(b)) return;
     // The trigger volume hears first; otherwise the earlier registered collider.
     if (b->isTrigger && !a->isTrigger) std::swap(a, b);
-    if (!Tell(c, *a, *b, hook)) return;
-    Tell(c, *b, *a, hook);
+    bool known = true;
+    if (!Tell(*a, *b, hook, known)) return;
+    Tell(*b, *a, hook, known);
 }
 
-bool PhysicsWorld::Tell(const Contact& /*c*/, Collider& self, Collider& other, Hook hook) {
+bool PhysicsWorld::Tell(Collider& self, Collider& other, Hook hook, bool& known) {
     // Nothing is freed before the frame ends, so both colliders stay readable here; what
     // a callback can do is ask for their destruction, which ends the pair's calls.
     GameObject& receiver = self.Receiver();
@@ -374,7 +375,8 @@ bool PhysicsWorld::Tell(const Contact& /*c*/, Collider& self, Collider& other, H
     for (std::size_t i = 0; i < n && i < receiver.components().size(); ++i) {
         Component* comp = receiver.components()[i].get();
         if (comp->HookIsEmpty(bit)) continue; // known to do nothing
-        if (!Alive(&self) || !Alive(&other)) return false;
+        if (!known && (!Alive(&self) || !Alive(&other))) return false;
+        known = false;
         switch (hook) {
         case Hook::TriggerEnter: comp->OnTriggerEnter(other); break;
         case Hook::TriggerStay: comp->OnTriggerStay(other); break;
@@ -383,7 +385,8 @@ bool PhysicsWorld::Tell(const Contact& /*c*/, Collider& self, Collider& other, H
         case Hook::CollisionExit: comp->OnCollisionExit(other); break;
         }
     }
-    return Alive(&self) && Alive(&other);
+    if (!known) known = Alive(&self) && Alive(&other);
+    return known;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance) const {

@@ -117,8 +117,9 @@ private:
     // `held`: the pair was found in this step, so its colliders are still allocated and
     // its raw pointers stand in for the references.
     void Report(const Contact& c, Hook hook, bool held);
-    // False once the side is destroyed or waiting to be: the pair's calls stop.
-    bool Tell(const Contact& c, Collider& self, Collider& other, Hook hook);
+    // False once the side is destroyed or waiting to be: the pair's calls stop. `known`:
+    // both sides were seen alive and no callback has run since, so no need to look again.
+    bool Tell(Collider& self, Collider& other, Hook hook, bool& known);
 
     std::vector<Entry> entries_;     // registration order
     std::vector<Rigidbody*> bodies_; // registration order; freed ones are nullptr
