@@ -203,6 +203,8 @@ void PhysicsWorld::CollectLive() {
         }
         l.sweepLo = l.turnedBox ? l.lo.x : l.tightLo.x;
         l.sweepHi = l.turnedBox ? l.hi.x : l.tightHi.x;
+        l.sweepLoZ = l.turnedBox ? l.lo.z : l.tightLo.z;
+        l.sweepHiZ = l.turnedBox ? l.hi.z : l.tightHi.z;
     }
 }
 
@@ -224,7 +226,7 @@ void PhysicsWorld::SortSweep() {
     sweep_.clear();
     auto add = [this](std::uint32_t i) {
         const Live& l = live_[i];
-        sweep_.push_back({l.sweepLo, l.sweepHi, i, l.turnedBox, l.body});
+        sweep_.push_back({l.sweepLo, l.sweepHi, l.sweepLoZ, l.sweepHiZ, i, l.turnedBox, l.body});
     };
     for (const std::uint32_t i : byRank_)
         if (i != kNone) add(i);
@@ -265,6 +267,8 @@ void PhysicsWorld::FindContacts() {
             const SweepItem& sb = sweep_[t];
             if (!sa.body && !sb.body) continue;
             if (sa.body == sb.body) continue; // one unit's own volumes
+            // Apart on z by the sweep's boxes, which hold the boxes tested below.
+            if (sb.loZ > sa.hiZ || sa.loZ > sb.hiZ) continue;
             const Live& b = live_[sb.index];
             if (sa.turnedBox && sb.turnedBox) {
                 if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;

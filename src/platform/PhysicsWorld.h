@@ -94,9 +94,12 @@ private:
         Vec3 tightLo{0.0f};
         Vec3 tightHi{0.0f};
         bool turnedBox = false;
-        // What the sweep runs on: the sphere's box for a turned box, else the shape's own.
+        // What the sweep runs on: the sphere's box for a turned box, else the shape's own
+        // (x is the sweep's axis, z its first filter).
         float sweepLo = 0.0f;
         float sweepHi = 0.0f;
+        float sweepLoZ = 0.0f;
+        float sweepHiZ = 0.0f;
     };
     // `a` is the side with the lower serial.
     struct Contact {
@@ -131,6 +134,8 @@ private:
     struct SweepItem {
         float lo = 0.0f;
         float hi = 0.0f;
+        float loZ = 0.0f;
+        float hiZ = 0.0f;
         std::uint32_t index = 0;
         bool turnedBox = false;
         const Rigidbody* body = nullptr;
