@@ -5,7 +5,7 @@
 namespace vt {
 
 ColliderShape BoxCollider::WorldShape() const {
-    const std::array<Vec3, 2> fields{center, size};
+    const std::array<float, 6> fields{center.x, center.y, center.z, size.x, size.y, size.z};
     return Cached(fields, [this] {
         const Transform& t = transform();
         ColliderShape s;

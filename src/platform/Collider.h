@@ -9,9 +9,10 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 
 namespace vt {
 
@@ -47,15 +48,20 @@ protected:
     // The world shape is worked out again only when the object or an ancestor has changed
     // its local numbers or its place in the hierarchy, or the shape's own fields (`fields`,
     // compared bit for bit) have changed; the result is the same either way.
-    template <class Fields, class Make> const ColliderShape& Cached(const Fields& fields, Make make) const {
-        static_assert(sizeof(Fields) <= sizeof(shapeFields_) && std::is_trivially_copyable_v<Fields>);
+    template <std::size_t N, class Make>
+    const ColliderShape& Cached(const std::array<float, N>& fields, Make make) const {
+        static_assert(N <= kShapeFields);
+        bool same = shapeHierarchy_ == gHierarchyGeneration;
         const std::uint64_t pose = PoseStamp();
-        if (shapeHierarchy_ != gHierarchyGeneration || shapePose_ != pose ||
-            std::memcmp(shapeFields_, &fields, sizeof(Fields)) != 0) {
+        same = same && shapePose_ == pose;
+        for (std::size_t i = 0; i < N; ++i)
+            same = same && shapeFields_[i] == std::bit_cast<std::uint32_t>(fields[i]);
+        if (!same) {
             shape_ = make();
             shapeHierarchy_ = gHierarchyGeneration;
             shapePose_ = pose;
-            std::memcpy(shapeFields_, &fields, sizeof(Fields));
+            for (std::size_t i = 0; i < N; ++i)
+                shapeFields_[i] = std::bit_cast<std::uint32_t>(fields[i]);
         }
         return shape_;
     }
@@ -75,7 +81,8 @@ private:
     mutable ColliderShape shape_;
     mutable std::uint64_t shapeHierarchy_ = ~std::uint64_t{0};
     mutable std::uint64_t shapePose_ = 0;
-    alignas(float) mutable unsigned char shapeFields_[6 * sizeof(float)] = {};
+    static constexpr std::size_t kShapeFields = 6;
+    mutable std::array<std::uint32_t, kShapeFields> shapeFields_{};
 };
 
 } // namespace vt
