@@ -25,7 +25,11 @@ bool PendingDestroy(const GameObject& o) {
 bool Alive(const Collider* c) { return c && !PendingDestroy(c->gameObject()); }
 
 bool TakesPart(const Collider& c) {
-    return c.isActiveAndEnabled() && c.gameObject().scene() && !PendingDestroy(c.gameObject());
+    if (!c.enabled() || !c.gameObject().scene()) return false;
+    // Shown and not waiting to be destroyed, in one walk up.
+    for (const GameObject* p = &c.gameObject(); p; p = p->parent())
+        if (!p->activeSelf() || p->destroyRequested()) return false;
+    return true;
 }
 
 bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
