@@ -35,22 +35,21 @@ bool TakesPart(const Collider& c) {
 bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
     // Separating axes in a's frame: a's three faces, b's three faces, then the nine edge
     // crosses. Touching is not overlapping, so an axis separates when the gap is >= 0.
+    // Each row of the rotation is worked out as its face axis is tested: most pairs part on
+    // the first ones.
     float r[3][3];
     float absR[3][3];
-    float absRx[3][3]; // widened, for the cross axes only
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
-            absR[i][j] = std::abs(r[i][j]);
-            absRx[i][j] = absR[i][j] + kCrossEpsilon;
-        }
-    }
+    float t[3];
     const Vec3 d = b.center - a.center;
-    const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
     const Vec3& ea = a.halfExtents;
     const Vec3& eb = b.halfExtents;
 
     for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]);
+        }
+        t[i] = glm::dot(d, a.axes[i]);
         const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
         if (std::abs(t[i]) >= ea[i] + rb) return false;
     }
@@ -59,6 +58,10 @@ bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
         const float dist = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
         if (std::abs(dist) >= ra + eb[j]) return false;
     }
+    float absRx[3][3]; // widened, for the cross axes only
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            absRx[i][j] = absR[i][j] + kCrossEpsilon;
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3;
         const int i2 = (i + 2) % 3;
