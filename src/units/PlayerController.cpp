@@ -244,7 +244,33 @@ void PlayerController::MeleeApproach() {
 }
 
 PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
-    return ClosestLiving(enemies, WorldPosition());
+    // ClosestLiving, with each entry's object and unit kept from the last search.
+    const vt::Vec3 pos = WorldPosition();
+    if (seen_.size() != enemies.size()) seen_.resize(enemies.size());
+    vt::GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        const std::weak_ptr<vt::GameObject>& ref = enemies[i].weak();
+        Seen& seen = seen_[i];
+        if (ref.owner_before(seen.ref) || seen.ref.owner_before(ref)) {
+            seen.ref = ref;
+            seen.object = enemies[i].get();
+            seen.unit = seen.object ? unit_lookup::First<PlayerController>(*seen.object) : nullptr;
+        }
+        // Alive now means alive when it was looked up, so the object is known.
+        if (ref.expired() || !seen.object) continue;
+        vt::GameObject* o = seen.object;
+        if (!seen.unit) seen.unit = unit_lookup::First<PlayerController>(*o);
+        const PlayerController* unit = seen.unit;
+        if (unit && unit->isDie) continue;
+        const float d = vt::Distance(unit ? unit->WorldPosition() : o->transform().position(), pos);
+        // Strictly less: of equal distances the earlier list entry stays.
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    }
+    return best ? best->ref() : ObjRef{};
 }
 
 vt::Vec3 PlayerController::WorldPosition() const {

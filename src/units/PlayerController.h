@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -121,6 +122,15 @@ private:
     bool reportedShortTable = false;
     bool reportedNoFreezeEffect = false;
     unit_lookup::Remembered<vt::Rigidbody> ownBody_;
+    // What GetClosestEnemy last found at each place of the list it searched: an entry that
+    // still names the same object (the same reference's owner) skips the look-ups, so only
+    // whether it still lives is asked.
+    struct Seen {
+        std::weak_ptr<vt::GameObject> ref;
+        vt::GameObject* object = nullptr;
+        const PlayerController* unit = nullptr;
+    };
+    mutable std::vector<Seen> seen_;
     mutable vt::Vec3 position_{0.0f};
     mutable std::uint64_t positionPose_ = 0;
     mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};

@@ -153,6 +153,17 @@ TEST_F(PlayerControllerTest, ClosestTargetFollowsEveryMoveAndDeath) {
         for (PlayerController* u : {&hero, &a, &b})
             EXPECT_EQ(u->WorldPosition(), u->transform().position()) << "step " << i;
     }
+
+    // The list changing under the search: an entry replaced in place, then its object freed.
+    PlayerController& c = Spawn({.enemy = true, .position = {0, 0.77f, 5}});
+    std::vector<PlayerController::ObjRef> changed = list;
+    changed[0] = c.gameObject().ref();
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &c.gameObject());
+    vt::Destroy(c.gameObject());
+    Frames(1);
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &b.gameObject());
+    changed.pop_back();
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), nullptr);
 }
 
 TEST_F(PlayerControllerTest, ArcherSignalsFirstFrameThenEveryOneAndAHalfSecondsAndItsArrowsLand) {
