@@ -17,10 +17,6 @@ bool FightStarted() {
     return board && board->isStartFight;
 }
 
-void WakeBody(vt::GameObject& obj) {
-    if (auto* body = obj.GetComponent<vt::Rigidbody>()) body->WakeUp();
-}
-
 bool CanMergeAbove(const PlayerController& a, const PlayerController& b) {
     return a.typePlayer == b.typePlayer && a.indexLevel == b.indexLevel &&
            a.indexLevel < ConstanceGame::NUMBER_PLAYER - 1;
@@ -34,6 +30,10 @@ void ItemGridControl::HideAllLineItem() {
 }
 
 void ItemGridControl::SetLook(std::size_t entry) {
+    // A hero resting on its cell asks for the normal look every physics step; the outline
+    // and floor materials are set nowhere else, so a repeat changes nothing.
+    if (entry == look_) return;
+    look_ = entry;
     for (auto& line : listLines) {
         if (auto* o = line.get())
             if (auto* mesh = o->GetComponent<vt::MeshRenderer>(); mesh && entry < listMatLine.size())
@@ -58,7 +58,7 @@ void ItemGridControl::RemoveFromRegistry(const vt::GameObject& hero) {
 
 void ItemGridControl::OnTriggerStay(vt::Collider& other) {
     if (FightStarted()) return;
-    WakeBody(gameObject());
+    if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
     vt::GameObject& otherObj = other.gameObject();
     if (otherObj.tag() != "Player") return;
 
@@ -66,7 +66,7 @@ void ItemGridControl::OnTriggerStay(vt::Collider& other) {
     for (std::size_t i = 0; i < listPlayerGrid.size(); ++i)
         if (!listPlayerGrid[i].get()) listPlayerGrid.erase(listPlayerGrid.begin() + static_cast<std::ptrdiff_t>(i));
 
-    PlayerController* hero = otherObj.GetComponent<PlayerController>();
+    PlayerController* hero = unit_lookup::First<PlayerController>(otherObj);
     if (hero && hero->isTriggerGrid) return;
 
     const auto listed = [this, &otherObj] {
@@ -118,10 +118,10 @@ void ItemGridControl::OnTriggerStay(vt::Collider& other) {
 
 void ItemGridControl::OnTriggerExit(vt::Collider& other) {
     if (FightStarted()) return;
-    WakeBody(gameObject());
+    if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
     vt::GameObject& otherObj = other.gameObject();
     if (otherObj.tag() != "Player") return;
-    PlayerController* hero = otherObj.GetComponent<PlayerController>();
+    PlayerController* hero = unit_lookup::First<PlayerController>(otherObj);
     if (!hero) return;
     hero->isMovedPlayer = true;
     hero->isTriggerGrid = false;

@@ -4,7 +4,10 @@
 // second one only if the two could merge, and lights its outline for the held hero.
 #include "platform/Component.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Rigidbody.h"
+#include "units/UnitLookup.h"
 
+#include <cstddef>
 #include <vector>
 
 class ItemGridControl : public vt::Component {
@@ -30,4 +33,7 @@ public:
 
 private:
     void SetLook(std::size_t entry);
+
+    std::size_t look_ = static_cast<std::size_t>(-1); // the entry last applied
+    unit_lookup::Remembered<vt::Rigidbody> ownBody_;
 };

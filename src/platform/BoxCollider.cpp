@@ -1,16 +1,21 @@
 #include "platform/BoxCollider.h"
 
+#include <array>
+
 namespace vt {
 
 ColliderShape BoxCollider::WorldShape() const {
-    const Transform& t = transform();
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Box;
-    s.center = t.TransformPoint(center);
-    s.axes = glm::mat3_cast(t.rotation());
-    s.halfExtents = 0.5f * glm::abs(size * t.lossyScale());
-    s.radius = glm::length(s.halfExtents);
-    return s;
+    const std::array<float, 6> fields{center.x, center.y, center.z, size.x, size.y, size.z};
+    return Cached(fields, [this] {
+        const Transform& t = transform();
+        ColliderShape s;
+        s.kind = ColliderShape::Kind::Box;
+        s.center = t.TransformPoint(center);
+        s.axes = glm::mat3_cast(t.rotation());
+        s.halfExtents = 0.5f * glm::abs(size * t.lossyScale());
+        s.radius = glm::length(s.halfExtents);
+        return s;
+    });
 }
 
 } // namespace vt

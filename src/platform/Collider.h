@@ -6,8 +6,12 @@
 // has a Rigidbody, else the collider's own object. So a unit's child volumes speak
 // through the unit root that carries the body.
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace vt {
@@ -40,15 +44,45 @@ public:
     // Registration order with the physics world (0: not registered yet).
     [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
+protected:
+    // The world shape is worked out again only when the object or an ancestor has changed
+    // its local numbers or its place in the hierarchy, or the shape's own fields (`fields`,
+    // compared bit for bit) have changed; the result is the same either way.
+    template <std::size_t N, class Make>
+    const ColliderShape& Cached(const std::array<float, N>& fields, Make make) const {
+        static_assert(N <= kShapeFields);
+        bool same = shapeHierarchy_ == gHierarchyGeneration;
+        const std::uint64_t pose = PoseStamp();
+        same = same && shapePose_ == pose;
+        for (std::size_t i = 0; i < N; ++i)
+            same = same && shapeFields_[i] == std::bit_cast<std::uint32_t>(fields[i]);
+        if (!same) {
+            shape_ = make();
+            shapeHierarchy_ = gHierarchyGeneration;
+            shapePose_ = pose;
+            for (std::size_t i = 0; i < N; ++i)
+                shapeFields_[i] = std::bit_cast<std::uint32_t>(fields[i]);
+        }
+        return shape_;
+    }
+
 private:
     friend class PhysicsWorld;
     void RefreshLinks() const;
+    // The versions of this object's transform and its ancestors' added up: it goes up
+    // whenever one of them changes.
+    [[nodiscard]] std::uint64_t PoseStamp() const;
 
     std::uint64_t serial_ = 0;
     // attachedRigidbody() and Receiver(), as of gHierarchyGeneration == linksGeneration_.
     mutable std::uint64_t linksGeneration_ = ~std::uint64_t{0};
     mutable Rigidbody* body_ = nullptr;
     mutable GameObject* receiver_ = nullptr;
+    mutable ColliderShape shape_;
+    mutable std::uint64_t shapeHierarchy_ = ~std::uint64_t{0};
+    mutable std::uint64_t shapePose_ = 0;
+    static constexpr std::size_t kShapeFields = 6;
+    mutable std::array<std::uint32_t, kShapeFields> shapeFields_{};
 };
 
 } // namespace vt

@@ -25,28 +25,31 @@ bool PendingDestroy(const GameObject& o) {
 bool Alive(const Collider* c) { return c && !PendingDestroy(c->gameObject()); }
 
 bool TakesPart(const Collider& c) {
-    return c.isActiveAndEnabled() && c.gameObject().scene() && !PendingDestroy(c.gameObject());
+    if (!c.enabled() || !c.gameObject().scene()) return false;
+    // Shown and not waiting to be destroyed, in one walk up.
+    for (const GameObject* p = &c.gameObject(); p; p = p->parent())
+        if (!p->activeSelf() || p->destroyRequested()) return false;
+    return true;
 }
 
 bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
     // Separating axes in a's frame: a's three faces, b's three faces, then the nine edge
     // crosses. Touching is not overlapping, so an axis separates when the gap is >= 0.
+    // Each row of the rotation is worked out as its face axis is tested: most pairs part on
+    // the first ones.
     float r[3][3];
     float absR[3][3];
-    float absRx[3][3]; // widened, for the cross axes only
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
-            absR[i][j] = std::abs(r[i][j]);
-            absRx[i][j] = absR[i][j] + kCrossEpsilon;
-        }
-    }
+    float t[3];
     const Vec3 d = b.center - a.center;
-    const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
     const Vec3& ea = a.halfExtents;
     const Vec3& eb = b.halfExtents;
 
     for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]);
+        }
+        t[i] = glm::dot(d, a.axes[i]);
         const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
         if (std::abs(t[i]) >= ea[i] + rb) return false;
     }
@@ -55,6 +58,10 @@ bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
         const float dist = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
         if (std::abs(dist) >= ra + eb[j]) return false;
     }
+    float absRx[3][3]; // widened, for the cross axes only
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            absRx[i][j] = absR[i][j] + kCrossEpsilon;
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3;
         const int i2 = (i + 2) % 3;
@@ -175,48 +182,117 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
 void PhysicsWorld::CollectLive() {
     std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
     live_.clear();
-    for (const Entry& e : entries_) {
+    for (Entry& e : entries_) {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
         Collider* c = e.collider;
         if (!TakesPart(*c)) continue;
         live_.push_back({&e, c, c->attachedRigidbody(), c->WorldShape()});
     }
+    static const glm::mat3 kAxisAligned{1.0f};
     for (Live& l : live_) {
         // Widened so that rounding never drops a pair the exact test would keep.
-        const Vec3 reach = Vec3{l.shape.radius * 1.001f + 1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+        const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+        const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
         l.lo = l.shape.center - reach;
         l.hi = l.shape.center + reach;
+        if (l.shape.kind == ColliderShape::Kind::Box) {
+            const glm::mat3& r = l.shape.axes;
+            const Vec3& e = l.shape.halfExtents;
+            const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
+            const Vec3 tight = extent * 1.001f + slack;
+            l.tightLo = l.shape.center - tight;
+            l.tightHi = l.shape.center + tight;
+            l.turnedBox = r != kAxisAligned;
+        } else {
+            l.tightLo = l.lo;
+            l.tightHi = l.hi;
+            l.turnedBox = false;
+        }
+        l.sweepLo = l.turnedBox ? l.lo.x : l.tightLo.x;
+        l.sweepHi = l.turnedBox ? l.hi.x : l.tightHi.x;
+        l.sweepLoZ = l.turnedBox ? l.lo.z : l.tightLo.z;
+        l.sweepHiZ = l.turnedBox ? l.hi.z : l.tightHi.z;
+    }
+}
+
+void PhysicsWorld::SortSweep() {
+    // Units move little between steps, so last step's order is nearly this one's: start from
+    // it (newcomers at the end) and finish with an insertion sort.
+    ++steps_;
+    constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    byRank_.assign(sweep_.size(), kNone);
+    newcomers_.clear();
+    for (std::uint32_t i = 0; i < live_.size(); ++i) {
+        const Entry& e = *live_[i].entry;
+        if (e.sweptIn == steps_ - 1 && e.sweepRank < byRank_.size()) {
+            byRank_[e.sweepRank] = i;
+        } else {
+            newcomers_.push_back(i);
+        }
+    }
+    sweep_.clear();
+    auto add = [this](std::uint32_t i) {
+        const Live& l = live_[i];
+        sweep_.push_back({l.sweepLo, l.sweepHi, l.sweepLoZ, l.sweepHiZ, i, l.turnedBox, l.body});
+    };
+    for (const std::uint32_t i : byRank_)
+        if (i != kNone) add(i);
+    for (const std::uint32_t i : newcomers_)
+        add(i);
+    const auto before = [](const SweepItem& a, const SweepItem& b) {
+        return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
+    };
+    for (std::size_t s = 1; s < sweep_.size(); ++s) {
+        const SweepItem item = sweep_[s];
+        std::size_t t = s;
+        for (; t > 0 && before(item, sweep_[t - 1]); --t)
+            sweep_[t] = sweep_[t - 1];
+        sweep_[t] = item;
+    }
+    for (std::uint32_t s = 0; s < sweep_.size(); ++s) {
+        Entry& e = *live_[sweep_[s].index].entry;
+        e.sweepRank = s;
+        e.sweptIn = steps_;
     }
 }
 
 void PhysicsWorld::FindContacts() {
     current_.clear();
     ended_.clear();
-    // Sweep and prune along x (bounding boxes checked on y and z) finds the pairs whose bounding spheres may touch;
-    // they are then tested in registration order, as a test of every pair would visit them.
-    sweep_.resize(live_.size());
-    for (std::uint32_t i = 0; i < sweep_.size(); ++i)
-        sweep_[i] = i;
-    std::sort(sweep_.begin(), sweep_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return live_[a].lo.x < live_[b].lo.x || (live_[a].lo.x == live_[b].lo.x && a < b);
-    });
+    // Sweep and prune along x finds the pairs whose boxes meet; only those can overlap.
+    // The shape's own box is a safe reject against a sphere (the distance to the box is at
+    // least the boxes' gap) and against a box along the world axes (the overlap test's own
+    // face axes are then the world axes). Two turned boxes fall back to their bounding
+    // spheres' boxes, as the overlap test's first check would.
+    SortSweep();
     pairs_.clear();
-    for (std::size_t s = 0; s < sweep_.size(); ++s) {
-        const Live& a = live_[sweep_[s]];
-        for (std::size_t t = s + 1; t < sweep_.size() && live_[sweep_[t]].lo.x <= a.hi.x; ++t) {
-            const Live& b = live_[sweep_[t]];
-            // Bounding boxes apart on the other two axes: the spheres cannot touch.
-            if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
-            if (!a.body && !b.body) continue;
-            if (a.body == b.body) continue; // one unit's own volumes
-            pairs_.push_back(std::minmax(sweep_[s], sweep_[t]));
+    const std::size_t n = sweep_.size();
+    for (std::size_t s = 0; s < n; ++s) {
+        const SweepItem& sa = sweep_[s];
+        const Live& a = live_[sa.index];
+        for (std::size_t t = s + 1; t < n && sweep_[t].lo <= sa.hi; ++t) {
+            const SweepItem& sb = sweep_[t];
+            if (!sa.body && !sb.body) continue;
+            if (sa.body == sb.body) continue; // one unit's own volumes
+            // Apart on z by the sweep's boxes, which hold the boxes tested below.
+            if (sb.loZ > sa.hiZ || sa.loZ > sb.hiZ) continue;
+            const Live& b = live_[sb.index];
+            if (sa.turnedBox && sb.turnedBox) {
+                if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
+            } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
+                       a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
+                continue;
+            }
+            if (!Overlap(a.shape, b.shape)) continue;
+            const auto [i, j] = std::minmax(sa.index, sb.index);
+            pairs_.push_back(std::uint64_t{i} << 32 | j);
         }
     }
+    // In serial order (live_ is), as a test of every pair would find them.
     std::sort(pairs_.begin(), pairs_.end());
-    for (const auto& [i, j] : pairs_) {
-        const Live& a = live_[i];
-        const Live& b = live_[j];
-        if (!Overlap(a.shape, b.shape)) continue;
+    for (const std::uint64_t key : pairs_) {
+        const Live& a = live_[key >> 32];
+        const Live& b = live_[key & 0xffffffffu];
         Contact c;
         c.lo = a.entry->serial;
         c.hi = b.entry->serial;
@@ -278,24 +354,25 @@ void PhysicsWorld::Step() {
 
     // Report() checks both sides first, so ended pairs of destroyed objects drop silently.
     for (const Contact& c : ended_)
-        Report(c, c.trigger ? Hook::TriggerExit : Hook::CollisionExit);
+        Report(c, c.trigger ? Hook::TriggerExit : Hook::CollisionExit, false);
     for (const Contact& c : contacts_)
-        if (c.begun && c.trigger) Report(c, Hook::TriggerEnter);
+        if (c.begun && c.trigger) Report(c, Hook::TriggerEnter, true);
     for (const Contact& c : contacts_)
-        Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay);
+        Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay, true);
 }
 
-void PhysicsWorld::Report(const Contact& c, Hook hook) {
-    Collider* a = c.a.get();
-    Collider* b = c.b.get();
+void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
+    Collider* a = held ? c.pa : c.a.get();
+    Collider* b = held ? c.pb : c.b.get();
     if (!Alive(a) || !Alive(b)) return;
     // The trigger volume hears first; otherwise the earlier registered collider.
     if (b->isTrigger && !a->isTrigger) std::swap(a, b);
-    if (!Tell(c, *a, *b, hook)) return;
-    Tell(c, *b, *a, hook);
+    bool known = true;
+    if (!Tell(*a, *b, hook, known)) return;
+    Tell(*b, *a, hook, known);
 }
 
-bool PhysicsWorld::Tell(const Contact& /*c*/, Collider& self, Collider& other, Hook hook) {
+bool PhysicsWorld::Tell(Collider& self, Collider& other, Hook hook, bool& known) {
     // Nothing is freed before the frame ends, so both colliders stay readable here; what
     // a callback can do is ask for their destruction, which ends the pair's calls.
     GameObject& receiver = self.Receiver();
@@ -309,7 +386,8 @@ bool PhysicsWorld::Tell(const Contact& /*c*/, Collider& self, Collider& other, H
     for (std::size_t i = 0; i < n && i < receiver.components().size(); ++i) {
         Component* comp = receiver.components()[i].get();
         if (comp->HookIsEmpty(bit)) continue; // known to do nothing
-        if (!Alive(&self) || !Alive(&other)) return false;
+        if (!known && (!Alive(&self) || !Alive(&other))) return false;
+        known = false;
         switch (hook) {
         case Hook::TriggerEnter: comp->OnTriggerEnter(other); break;
         case Hook::TriggerStay: comp->OnTriggerStay(other); break;
@@ -318,7 +396,8 @@ bool PhysicsWorld::Tell(const Contact& /*c*/, Collider& self, Collider& other, H
         case Hook::CollisionExit: comp->OnCollisionExit(other); break;
         }
     }
-    return Alive(&self) && Alive(&other);
+    if (!known) known = Alive(&self) && Alive(&other);
+    return known;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance) const {

@@ -77,15 +77,29 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         std::uint64_t serial = 0;
+        // Its place in the sweep order of step `sweptIn`, where the next sort starts from.
+        std::uint32_t sweepRank = 0;
+        std::uint64_t sweptIn = ~std::uint64_t{0};
     };
     // A collider taking part in this step, with what the pair tests need.
     struct Live {
-        const Entry* entry = nullptr;
+        Entry* entry = nullptr;
         Collider* collider = nullptr;
         const Rigidbody* body = nullptr;
         ColliderShape shape;
-        Vec3 lo{0.0f}; // the bounding sphere's box, a little widened
+        // The bounding sphere's box and the shape's own box, both a little widened. Between
+        // two turned boxes only the sphere's box is a safe reject (see FindContacts).
+        Vec3 lo{0.0f};
         Vec3 hi{0.0f};
+        Vec3 tightLo{0.0f};
+        Vec3 tightHi{0.0f};
+        bool turnedBox = false;
+        // What the sweep runs on: the sphere's box for a turned box, else the shape's own
+        // (x is the sweep's axis, z its first filter).
+        float sweepLo = 0.0f;
+        float sweepHi = 0.0f;
+        float sweepLoZ = 0.0f;
+        float sweepHiZ = 0.0f;
     };
     // `a` is the side with the lower serial.
     struct Contact {
@@ -103,9 +117,12 @@ private:
 
     void CollectLive();
     void FindContacts();
-    void Report(const Contact& c, Hook hook);
-    // False once the side is destroyed or waiting to be: the pair's calls stop.
-    bool Tell(const Contact& c, Collider& self, Collider& other, Hook hook);
+    // `held`: the pair was found in this step, so its colliders are still allocated and
+    // its raw pointers stand in for the references.
+    void Report(const Contact& c, Hook hook, bool held);
+    // False once the side is destroyed or waiting to be: the pair's calls stop. `known`:
+    // both sides were seen alive and no callback has run since, so no need to look again.
+    bool Tell(Collider& self, Collider& other, Hook hook, bool& known);
 
     std::vector<Entry> entries_;     // registration order
     std::vector<Rigidbody*> bodies_; // registration order; freed ones are nullptr
@@ -113,9 +130,24 @@ private:
     bool stepping_ = false;
     // Reused every step.
     std::vector<Live> live_;
-    std::vector<std::uint32_t> sweep_;                           // live_ indices by lo.x
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_; // candidate pairs, by index
-    std::vector<Contact> contacts_; // the pairs overlapping after the last step, by (lo, hi)
+    // A live_ entry as the sweep reads it, kept small so the sweep walks contiguous memory.
+    struct SweepItem {
+        float lo = 0.0f;
+        float hi = 0.0f;
+        float loZ = 0.0f;
+        float hiZ = 0.0f;
+        std::uint32_t index = 0;
+        bool turnedBox = false;
+        const Rigidbody* body = nullptr;
+    };
+    void SortSweep();
+
+    std::uint64_t steps_ = 0;
+    std::vector<SweepItem> sweep_;         // by (lo, index)
+    std::vector<std::uint32_t> byRank_;    // live_ indices by their last sweep rank
+    std::vector<std::uint32_t> newcomers_; // live_ indices not in the last sweep
+    std::vector<std::uint64_t> pairs_;     // overlapping pairs, as lower index << 32 | higher
+    std::vector<Contact> contacts_;        // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;
     std::vector<Contact> ended_;
 };

@@ -1,18 +1,22 @@
 #include "platform/SphereCollider.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vt {
 
 ColliderShape SphereCollider::WorldShape() const {
-    const Transform& t = transform();
-    const Vec3 s3 = glm::abs(t.lossyScale());
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Sphere;
-    s.center = t.TransformPoint(center);
-    s.radius = std::abs(radius) * std::max(s3.x, std::max(s3.y, s3.z));
-    return s;
+    const std::array<float, 4> fields{center.x, center.y, center.z, radius};
+    return Cached(fields, [this] {
+        const Transform& t = transform();
+        const Vec3 s3 = glm::abs(t.lossyScale());
+        ColliderShape s;
+        s.kind = ColliderShape::Kind::Sphere;
+        s.center = t.TransformPoint(center);
+        s.radius = std::abs(radius) * std::max(s3.x, std::max(s3.y, s3.z));
+        return s;
+    });
 }
 
 } // namespace vt

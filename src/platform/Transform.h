@@ -60,6 +60,9 @@ public:
     void Translate(const Vec3& delta, bool selfSpace = false);
 
     [[nodiscard]] Transform* parent() const;
+    // Goes up with every change of the local position, rotation or scale (and of the
+    // parent link), so whatever is derived from them can tell whether it is still current.
+    [[nodiscard]] std::uint64_t version() const { return changed_; }
     // Re-parents the object (nullptr: a root of its scene). With worldPositionStays the
     // object keeps its world pose; otherwise its local numbers are kept. Moved under a
     // hidden parent, a shown object is hidden as by SetActive(false): its routines end.

@@ -25,7 +25,7 @@ void BulletMayBay::OnTriggerStay(vt::Collider& other) {
         vt::SetShown(model, false);
     }
     if (!hit.CompareTag("Enemy")) return;
-    PlayerController* unit = hit.GetComponent<PlayerController>();
+    PlayerController* unit = unit_lookup::First<PlayerController>(hit);
     if (!unit || unit->isDie || isTrigger) return;
 
     if (auto* own = gameObject().GetComponent<vt::Collider>()) own->SetEnabled(false);

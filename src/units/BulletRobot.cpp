@@ -48,7 +48,7 @@ void BulletRobot::Update() {
 void BulletRobot::OnTriggerStay(vt::Collider& other) {
     vt::GameObject& hit = other.gameObject();
     if (!hit.CompareTag("Enemy")) return;
-    PlayerController* unit = hit.GetComponent<PlayerController>();
+    PlayerController* unit = unit_lookup::First<PlayerController>(hit);
     if (!unit || unit->isDie || isTrigger) return;
 
     Explode(transform().position());

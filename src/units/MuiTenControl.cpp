@@ -48,14 +48,14 @@ void MuiTenControl::OnTriggerStay(vt::Collider& other) {
     vt::GameObject* shooter = RootPlayer.get();
     if (!shooter || hit.tag() == shooter->tag()) return;
 
-    PlayerController* unit = hit.GetComponent<PlayerController>();
+    PlayerController* unit = unit_lookup::First<PlayerController>(hit);
     if (!unit || unit->isDie || isTrigger) return;
 
     // One hit per projectile, even when two opponents are touched in the same step.
     if (auto* own = gameObject().GetComponent<vt::SphereCollider>()) own->SetEnabled(false);
     isTrigger = true;
 
-    const auto* shooterUnit = shooter->GetComponent<PlayerController>();
+    const auto* shooterUnit = unit_lookup::First<PlayerController>(*shooter);
     const int shooterLevel = shooterUnit ? shooterUnit->indexLevel : indexLevel;
     // The damage table of the unit hit, which carries its own class factor.
     unit->currentHp -= unit->TableAt(unit->listDamageFar_PlayerByLevel, shooterLevel, "listDamageFar_PlayerByLevel");

@@ -217,8 +217,9 @@ void PlayerController::RangedAttackSignal(std::string_view parameter) {
 void PlayerController::MeleeApproach() {
     vt::GameObject* target = nearPlayer.get();
     if (!target) return;
-    const vt::Vec3 targetPos = target->transform().position();
-    const vt::Vec3 pos = transform().position();
+    const PlayerController* targetUnit = unit_lookup::First<PlayerController>(*target);
+    const vt::Vec3 targetPos = targetUnit ? targetUnit->WorldPosition() : target->transform().position();
+    const vt::Vec3 pos = WorldPosition();
     const float d = vt::Distance(pos, targetPos);
     const float reach = isBoss ? kBossReach : kReach;
     vt::Animator* a = animator.get();
@@ -243,7 +244,45 @@ void PlayerController::MeleeApproach() {
 }
 
 PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
-    return ClosestLiving(enemies, transform().position());
+    // ClosestLiving, with each entry's object and unit kept from the last search.
+    const vt::Vec3 pos = WorldPosition();
+    if (seen_.size() != enemies.size()) seen_.resize(enemies.size());
+    vt::GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        const std::weak_ptr<vt::GameObject>& ref = enemies[i].weak();
+        Seen& seen = seen_[i];
+        if (ref.owner_before(seen.ref) || seen.ref.owner_before(ref)) {
+            seen.ref = ref;
+            seen.object = enemies[i].get();
+            seen.unit = seen.object ? unit_lookup::First<PlayerController>(*seen.object) : nullptr;
+        }
+        // Alive now means alive when it was looked up, so the object is known.
+        if (ref.expired() || !seen.object) continue;
+        vt::GameObject* o = seen.object;
+        if (!seen.unit) seen.unit = unit_lookup::First<PlayerController>(*o);
+        const PlayerController* unit = seen.unit;
+        if (unit && unit->isDie) continue;
+        const float d = vt::Distance(unit ? unit->WorldPosition() : o->transform().position(), pos);
+        // Strictly less: of equal distances the earlier list entry stays.
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    }
+    return best ? best->ref() : ObjRef{};
+}
+
+vt::Vec3 PlayerController::WorldPosition() const {
+    std::uint64_t pose = 0;
+    for (const vt::GameObject* o = &gameObject(); o; o = o->parent())
+        pose += o->transform().version(); // versions only go up, so a change raises the sum
+    if (pose != positionPose_ || positionHierarchy_ != vt::gHierarchyGeneration) {
+        position_ = transform().position();
+        positionPose_ = pose;
+        positionHierarchy_ = vt::gHierarchyGeneration;
+    }
+    return position_;
 }
 
 PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRef>& enemies, const vt::Vec3& pos) {
@@ -252,8 +291,9 @@ PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRe
     for (const auto& e : enemies) {
         vt::GameObject* o = e.get();
         if (!o) continue;
-        if (const auto* unit = o->GetComponent<PlayerController>(); unit && unit->isDie) continue;
-        const float d = vt::Distance(o->transform().position(), pos);
+        const auto* unit = unit_lookup::First<PlayerController>(*o);
+        if (unit && unit->isDie) continue;
+        const float d = vt::Distance(unit ? unit->WorldPosition() : o->transform().position(), pos);
         // Strictly less: of equal distances the earlier list entry stays.
         if (d < bestDistance) {
             bestDistance = d;
@@ -265,7 +305,7 @@ PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRe
 
 void PlayerController::OnTriggerEnter(vt::Collider& other) {
     // A resting body keeps reporting contacts only while awake.
-    if (auto* body = gameObject().GetComponent<vt::Rigidbody>()) body->WakeUp();
+    WakeOwnBody();
 
     CreateGridPlayer* board = CreateGridPlayer::instance.get();
     if (!board || !board->isStartFight || isDie) return;
@@ -273,7 +313,7 @@ void PlayerController::OnTriggerEnter(vt::Collider& other) {
     vt::GameObject& hit = other.gameObject();
     if (hit.tag() == gameObject().tag() || !nearPlayer || &hit != nearPlayer.get()) return;
 
-    PlayerController* victim = hit.GetComponent<PlayerController>();
+    PlayerController* victim = unit_lookup::First<PlayerController>(hit);
     if (!victim || victim->isDie) return;
 
     // An enemy strikes heroes; a hero strikes enemies and coin boxes, but a boss is named
@@ -282,6 +322,10 @@ void PlayerController::OnTriggerEnter(vt::Collider& other) {
         isEnemy ? hit.CompareTag("Player")
                 : hit.CompareTag("Enemy") && (Contains(hit.name(), "Enemy") || Contains(hit.name(), "BoxFarm"));
     if (struck) Strike(*victim, *board);
+}
+
+void PlayerController::WakeOwnBody() {
+    if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
 }
 
 void PlayerController::Strike(PlayerController& victim, CreateGridPlayer& board) {

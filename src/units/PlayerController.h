@@ -8,14 +8,20 @@
 #include "platform/Label.h"
 #include "platform/Template.h"
 #include "state/TYPE_PLAYER.h"
+#include "units/UnitLookup.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class CreateGridPlayer;
+namespace vt {
+class Rigidbody;
+}
 
-class PlayerController : public vt::Component {
+class PlayerController final : public vt::Component {
 public:
     using ObjRef = vt::Ref<vt::GameObject>;
 
@@ -72,10 +78,14 @@ public:
     // The unit controller of the object a reference names, or nullptr.
     [[nodiscard]] static PlayerController* Of(const ObjRef& unit) {
         vt::GameObject* o = unit.get();
-        return o ? o->GetComponent<PlayerController>() : nullptr;
+        return o ? unit_lookup::First<PlayerController>(*o) : nullptr;
     }
 
     [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
+    // transform().position(), worked out again only after the unit or an ancestor has
+    // changed its transform or its place in the hierarchy: every unit's target search reads
+    // every opponent's.
+    [[nodiscard]] vt::Vec3 WorldPosition() const;
     // The target search itself, measured from `from`: the nearest living unit, the earlier
     // entry on a tie; the robot searches with it too.
     [[nodiscard]] static ObjRef ClosestLiving(const std::vector<ObjRef>& units, const vt::Vec3& from);
@@ -103,10 +113,25 @@ private:
     void MeleeApproach();
     void FaceBarToWorld();
     [[nodiscard]] vt::GameObject* Bar() const;
+    // Marks this unit's own body awake, as every contact of the unit does.
+    void WakeOwnBody();
 
     float timerArcher = 0;
     float MaxTimerArcher = 1.5f;
     bool isAttackArcherFirst = true;
     bool reportedShortTable = false;
     bool reportedNoFreezeEffect = false;
+    unit_lookup::Remembered<vt::Rigidbody> ownBody_;
+    // What GetClosestEnemy last found at each place of the list it searched: an entry that
+    // still names the same object (the same reference's owner) skips the look-ups, so only
+    // whether it still lives is asked.
+    struct Seen {
+        std::weak_ptr<vt::GameObject> ref;
+        vt::GameObject* object = nullptr;
+        const PlayerController* unit = nullptr;
+    };
+    mutable std::vector<Seen> seen_;
+    mutable vt::Vec3 position_{0.0f};
+    mutable std::uint64_t positionPose_ = 0;
+    mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};
 };

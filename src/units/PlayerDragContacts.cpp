@@ -11,10 +11,6 @@
 
 namespace {
 
-void WakeBody(vt::GameObject& obj) {
-    if (auto* body = obj.GetComponent<vt::Rigidbody>()) body->WakeUp();
-}
-
 ItemGridControl* CellOf(vt::GameObject& obj) { return obj.GetComponent<ItemGridControl>(); }
 
 void ClearPlayerDel() {
@@ -25,7 +21,7 @@ void ClearPlayerDel() {
 
 void PlayerController::OnTriggerStay(vt::Collider& other) {
     if (isTriggerGrid) return;
-    WakeBody(gameObject());
+    WakeOwnBody();
     vt::GameObject& cell = other.gameObject();
     if (cell.tag() != "Grid") return;
     if (isSelected && isMovedPlayer) {
@@ -42,7 +38,7 @@ void PlayerController::OnTriggerStay(vt::Collider& other) {
 }
 
 void PlayerController::OnTriggerExit(vt::Collider& other) {
-    WakeBody(gameObject());
+    WakeOwnBody();
     vt::GameObject& cell = other.gameObject();
     if (cell.tag() != "Grid") return;
     CellSelectedObject.reset();
@@ -55,10 +51,10 @@ void PlayerController::OnTriggerExit(vt::Collider& other) {
 }
 
 void PlayerController::OnCollisionStay(vt::Collider& other) {
-    WakeBody(gameObject());
+    WakeOwnBody();
     vt::GameObject& obj = other.gameObject();
     if (obj.tag() == "Player") {
-        const PlayerController* p = obj.GetComponent<PlayerController>();
+        const PlayerController* p = unit_lookup::First<PlayerController>(obj);
         if (p && p->typePlayer == typePlayer && p->indexLevel == indexLevel &&
             indexLevel < ConstanceGame::NUMBER_PLAYER - 1) {
             isCollisionPlayer = true;
@@ -72,7 +68,7 @@ void PlayerController::OnCollisionStay(vt::Collider& other) {
 }
 
 void PlayerController::OnCollisionExit(vt::Collider& other) {
-    WakeBody(gameObject());
+    WakeOwnBody();
     if (other.gameObject().tag() != "Player") return;
     isCollisionPlayer = false;
     ClearPlayerDel();

@@ -1,13 +1,16 @@
 // Picking heroes up with the pointer in the real scene: moves, merges, refusals.
 #include "board/DragPlayer.h"
+#include "board/ItemGridControl.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/MeshRenderer.h"
 #include "screens/UnlockedPlayerControl.h"
 #include "state/SoundManager.h"
 #include "support/GamePlayFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -79,6 +82,41 @@ TEST_F(DragMerge, AKnownLevelMergesWithoutThePanel) {
     EXPECT_EQ(HeroOn(1, 0)->indexLevel, 1);
     EXPECT_FALSE(Shown("UnlockedPlayerPanel"));
     EXPECT_EQ(Pref("ListUnlockedPlayerNear"), "0,1");
+}
+
+// The outline and floor follow the last of select and unselect, repeats included; once
+// the fight is on a cell is no longer lit.
+TEST_F(DragMerge, ACellsLookFollowsItsLastSelectOrUnselect) {
+    StartAt(0, "2,1,near,0");
+    vt::GameObject* cellObj = board().GameGrid[1][0].get();
+    ASSERT_NE(cellObj, nullptr);
+    auto& cell = *cellObj->GetComponent<ItemGridControl>();
+    ASSERT_FALSE(cell.listLines.empty());
+    const auto look = [&cell] {
+        std::string out;
+        for (const auto& line : cell.listLines)
+            out += line->GetComponent<vt::MeshRenderer>()->material.name + " ";
+        return out + cell.GroundMaterial->GetComponent<vt::MeshRenderer>()->material.name;
+    };
+    const std::string normal = look();
+    ASSERT_EQ(normal.find("Selected"), std::string::npos);
+
+    const auto steps = {std::pair{true, true}, {true, true}, {false, false}, {false, false}, {true, true}};
+    for (const auto& [select, lit] : steps) {
+        if (select) {
+            cell.SelectedItem();
+        } else {
+            cell.UnSelectItem();
+        }
+        const std::string now = look();
+        EXPECT_EQ(now.find("LineNormal") == std::string::npos, lit) << now;
+        EXPECT_EQ(now.find("GroundSelected") != std::string::npos, lit) << now;
+    }
+    cell.UnSelectItem();
+    EXPECT_EQ(look(), normal);
+    board().isStartFight = true;
+    cell.SelectedItem();
+    EXPECT_EQ(look(), normal) << "no highlight during the fight";
 }
 
 TEST_F(DragMerge, UnequalOrTopLevelHeroesFlyBackToWhereTheyWerePickedUp) {

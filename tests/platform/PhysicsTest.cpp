@@ -4,9 +4,14 @@
 #include "platform/SphereCollider.h"
 #include "support/EngineFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -483,6 +488,160 @@ TEST_F(Physics, AFallingBodyMeetsTheGroundInTheStepThatBringsItThere) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "20 TriggerEnter Bomb Ground");
     EXPECT_LT(bomb.transform().position().y, 0.2f);
+}
+
+// The broad phase, the kept sweep order and the kept world shapes against a test of every
+// pair with shapes worked out afresh: on random boards of boxes and spheres, turned,
+// scaled, moved, reparented, resized and switched off and on between steps, the stays of
+// each step are the overlapping pairs in registration order.
+class PhysicsAgainstEveryPair : public Physics {
+protected:
+    static vt::ColliderShape FreshShape(const Collider& c) {
+        const vt::Transform& t = c.transform();
+        vt::ColliderShape s;
+        if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+            s.kind = vt::ColliderShape::Kind::Box;
+            s.center = t.TransformPoint(box->center);
+            s.axes = glm::mat3_cast(t.rotation());
+            s.halfExtents = 0.5f * glm::abs(box->size * t.lossyScale());
+            s.radius = glm::length(s.halfExtents);
+        } else {
+            const auto& sphere = dynamic_cast<const vt::SphereCollider&>(c);
+            const Vec3 s3 = glm::abs(t.lossyScale());
+            s.kind = vt::ColliderShape::Kind::Sphere;
+            s.center = t.TransformPoint(sphere.center);
+            s.radius = std::abs(sphere.radius) * std::max(s3.x, std::max(s3.y, s3.z));
+        }
+        return s;
+    }
+
+    // Each pair as its two receivers' names, lower registration first.
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+    Pairs Expected() const {
+        Pairs out;
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+                const Collider& a = *colliders[i];
+                const Collider& b = *colliders[j];
+                if (!a.isActiveAndEnabled() || !b.isActiveAndEnabled()) continue;
+                if (!a.attachedRigidbody() && !b.attachedRigidbody()) continue;
+                if (a.attachedRigidbody() == b.attachedRigidbody()) continue;
+                if (!vt::PhysicsWorld::Overlap(FreshShape(a), FreshShape(b))) continue;
+                out.emplace_back(a.Receiver().name(), b.Receiver().name());
+            }
+        }
+        return out;
+    }
+
+    // The stays of the last step, two callbacks a pair, as the pairs they came from.
+    Pairs Reported() const {
+        Pairs out;
+        std::vector<std::pair<std::string, std::string>> calls; // (receiver, other's receiver)
+        for (const auto& [receiver, other] : stays)
+            calls.emplace_back(receiver, other);
+        for (std::size_t k = 0; k + 1 < calls.size(); k += 2) {
+            // The two callbacks of a pair are each other's mirror.
+            if (calls[k].first != calls[k + 1].second || calls[k].second != calls[k + 1].first) {
+                out.emplace_back("unpaired", calls[k].first + "/" + calls[k].second);
+                continue;
+            }
+            const auto rank = [&](const std::string& name) { return serialOf.at(name); };
+            auto p = calls[k];
+            if (rank(p.first) > rank(p.second)) std::swap(p.first, p.second);
+            out.push_back(p);
+        }
+        if (calls.size() % 2 != 0) out.emplace_back("odd", std::to_string(calls.size()));
+        return out;
+    }
+
+    struct StayRecorder : vt::Component {
+        explicit StayRecorder(std::vector<std::pair<std::string, std::string>>* s) : stays(s) {}
+        void OnTriggerStay(Collider& o) override { stays->emplace_back(gameObject().name(), o.Receiver().name()); }
+        void OnCollisionStay(Collider& o) override { stays->emplace_back(gameObject().name(), o.Receiver().name()); }
+        std::vector<std::pair<std::string, std::string>>* stays;
+    };
+
+    std::vector<Collider*> colliders; // registration order
+    std::vector<GameObject*> roots;
+    std::map<std::string, std::uint64_t> serialOf; // receiver name -> its collider's serial
+    std::vector<std::pair<std::string, std::string>> stays;
+};
+
+TEST_F(PhysicsAgainstEveryPair, RandomBoardsMovedEveryStep) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 rng(seed);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto chance = [&](float p) { return uni(0.0f, 1.0f) < p; };
+        auto quat = [&] { return glm::normalize(vt::Quat{uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)}); };
+        colliders.clear();
+        roots.clear();
+        serialOf.clear();
+        // One collider per receiver, so each pair names its two receivers: a body on a root
+        // with its collider on the root or on a child, or a volume without a body.
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "o" + std::to_string(seed) + "_" + std::to_string(i);
+            auto& root = engine.CreateObject(name);
+            root.transform().SetPosition({uni(-4, 4), uni(-1, 1), uni(-4, 4)});
+            if (chance(0.5f)) root.transform().SetRotation(chance(0.5f) ? quat() : vt::kIdentityRotation);
+            const bool body = chance(0.6f);
+            if (body) root.AddComponent<vt::Rigidbody>().isKinematic = true;
+            GameObject& holder = body && chance(0.5f) ? engine.CreateObject(name + "part", &root.transform()) : root;
+            if (&holder != &root) holder.transform().SetLocalPosition({uni(-0.3f, 0.3f), 0, uni(-0.3f, 0.3f)});
+            Collider* c = nullptr;
+            if (chance(0.7f)) {
+                // Some wide flat volumes, as the ground and the cells are.
+                const Vec3 size = chance(0.2f) ? Vec3{uni(3, 8), 0.1f, uni(3, 8)}
+                                               : Vec3{uni(0.1f, 1.5f), uni(0.1f, 1.5f), uni(0.1f, 1.5f)};
+                c = &holder.AddComponent<BoxCollider>(size);
+            } else {
+                c = &holder.AddComponent<vt::SphereCollider>(uni(0.05f, 0.8f));
+            }
+            c->isTrigger = chance(0.5f);
+            root.AddComponent<StayRecorder>(&stays);
+            colliders.push_back(c);
+            roots.push_back(&root);
+        }
+        engine.Frame(vt::Engine::kFixedStep); // wakes and registers them
+        for (std::size_t i = 0; i < colliders.size(); ++i)
+            serialOf[roots[i]->name()] = colliders[i]->serial();
+
+        for (int s = 0; s < 60; ++s) {
+            for (std::size_t i = 0; i < roots.size(); ++i) {
+                vt::Transform& t = roots[i]->transform();
+                if (chance(0.5f))
+                    t.SetPosition(t.position() + Vec3{uni(-0.4f, 0.4f), uni(-0.1f, 0.1f), uni(-0.4f, 0.4f)});
+                if (chance(0.1f)) t.SetRotation(quat());
+                if (chance(0.05f)) t.SetLocalScale(uni(0.5f, 1.5f));
+                Collider& c = *colliders[i];
+                if (chance(0.05f)) c.center = Vec3{uni(-0.2f, 0.2f), 0, uni(-0.2f, 0.2f)};
+                if (auto* box = dynamic_cast<BoxCollider*>(&c); box && chance(0.05f)) box->size *= uni(0.8f, 1.25f);
+                if (auto* sphere = dynamic_cast<vt::SphereCollider*>(&c); sphere && chance(0.05f))
+                    sphere->radius *= uni(0.8f, 1.25f);
+                if (chance(0.03f)) c.SetEnabled(!c.enabled());
+                // A part moved under another root's parent chain changes its world pose only.
+                if (&c.gameObject() != roots[i] && chance(0.03f)) {
+                    GameObject& part = c.gameObject();
+                    part.transform().SetParent(&roots[i]->transform(), chance(0.5f));
+                }
+            }
+            // Bodiless roots moved under a bodiless carrier, which then moves them all.
+            if (s == 20 || s == 40) {
+                auto& carrier = engine.CreateObject("carrier" + std::to_string(s));
+                for (std::size_t i = 0; i < roots.size(); i += 7)
+                    if (!roots[i]->GetComponent<vt::Rigidbody>()) roots[i]->transform().SetParent(&carrier.transform());
+                carrier.transform().SetPosition({0.5f, 0, -0.5f});
+                carrier.transform().SetRotation(quat());
+            }
+            stays.clear();
+            ++step;
+            engine.Frame(vt::Engine::kFixedStep);
+            ASSERT_EQ(Reported(), Expected()) << "seed " << seed << ", step " << s;
+        }
+        for (GameObject* r : roots)
+            vt::Destroy(*r);
+        engine.Frame(vt::Engine::kFixedStep);
+    }
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "units/UnitFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using unit_test::UnitSpec;
@@ -117,6 +119,51 @@ TEST_F(PlayerControllerTest, ClosestTargetKeepsListOrderOnTiesAndSkipsNoneAndDea
     board->isStartFight = true;
     Frames(1);
     EXPECT_EQ(hero.nearPlayer.get(), &b);
+}
+
+// Each search sees where the units are now: moved themselves, carried by a parent, put
+// under another parent, the searcher moved, or a nearer one dead.
+TEST_F(PlayerControllerTest, ClosestTargetFollowsEveryMoveAndDeath) {
+    PlayerController& hero = Spawn({});
+    PlayerController& a = Spawn({.enemy = true, .position = {0, 0.77f, 2}});
+    PlayerController& b = Spawn({.enemy = true, .position = {0, 0.77f, 4}});
+    vt::GameObject& carrier = engine.CreateObject("Carrier");
+    const std::vector<PlayerController::ObjRef> list{a.gameObject().ref(), b.gameObject().ref()};
+    const std::vector<std::pair<std::function<void()>, PlayerController*>> steps = {
+        {[] {}, &a},
+        {[&] {
+             b.transform().SetPosition({0, 0.77f, 1});
+         },
+         &b},
+        {[&] { a.transform().SetParent(&carrier.transform()); }, &b},
+        {[&] {
+             carrier.transform().SetPosition({0, 0, -1.5f});
+         },
+         &a},
+        {[&] { carrier.transform().SetLocalScale(3.0f); }, &b}, // a carried three times as far
+        {[&] {
+             hero.transform().SetPosition({0, 0.77f, 6});
+         },
+         &a},
+        {[&] { a.isDie = true; }, &b},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first();
+        EXPECT_EQ(hero.GetClosestEnemy(list).get(), &steps[i].second->gameObject()) << "step " << i;
+        for (PlayerController* u : {&hero, &a, &b})
+            EXPECT_EQ(u->WorldPosition(), u->transform().position()) << "step " << i;
+    }
+
+    // The list changing under the search: an entry replaced in place, then its object freed.
+    PlayerController& c = Spawn({.enemy = true, .position = {0, 0.77f, 5}});
+    std::vector<PlayerController::ObjRef> changed = list;
+    changed[0] = c.gameObject().ref();
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &c.gameObject());
+    vt::Destroy(c.gameObject());
+    Frames(1);
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &b.gameObject());
+    changed.pop_back();
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), nullptr);
 }
 
 TEST_F(PlayerControllerTest, ArcherSignalsFirstFrameThenEveryOneAndAHalfSecondsAndItsArrowsLand) {
