@@ -71,6 +71,10 @@ private:
 
     void DrawBackdrop();
     void DrawWorld(Engine& engine);
+    // SoftRaster's backdrop and floor layers (ground_), or their picture kept from an
+    // earlier frame when they are the same: the ground is most of the picture, and
+    // while the camera holds still it does not change.
+    void DrawGround();
     // The software renderer's world texture: locked for SoftRaster, then copied to the target.
     bool BeginRaster();
     void EndRaster();
@@ -105,10 +109,20 @@ private:
     bool batchBlends_ = true;
     std::vector<WorldTriangle> triangles_;
     std::vector<FloorKey> floorOrder_;
-    std::vector<std::uint64_t> order_;
+    std::vector<std::uint64_t> order_, orderScratch_;
     std::vector<std::uint32_t> drawOrder_;
     std::vector<Vec3> worldCorners_;  // one mesh's corners, transformed once
     std::vector<Vec3> screenCorners_; // x, y on the target; z the depth (negative: behind)
+
+    struct GroundTriangle { // as given to SoftRaster, compared bytewise
+        Vec2 p[3];
+        SoftRaster::Rgba c[3];
+    };
+    std::vector<GroundTriangle> ground_, lastGround_;
+    std::vector<std::uint8_t> groundPixels_; // the last ground drawn twice alike, as drawn
+    bool groundSaved_ = false;
+    int groundWidth_ = 0, groundHeight_ = 0, groundBytes_ = 0;
+    float groundScale_ = 0.0f;
 
     bool softwareWorld_ = false; // SDL's software renderer: the world goes through raster_
     SoftRaster raster_;

@@ -11,6 +11,7 @@
 #include "platform/Math.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vt {
 
@@ -32,7 +33,13 @@ public:
     // and a colour whose alpha is below 255 is blended over what is there.
     void Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]);
 
+    // The whole target's pixels copied out, and back in (the same size and pixel size
+    // only; false otherwise, and nothing is copied in).
+    void Save(std::vector<std::uint8_t>& out) const;
+    bool Restore(const std::vector<std::uint8_t>& in);
+
     [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int bytesPerPixel() const { return bytes_; }
     [[nodiscard]] int height() const { return height_; }
     // The pixel at (x, y) as 0xAARRGGBB (0xFFRRGGBB from three-byte pixels), for tests.
     [[nodiscard]] std::uint32_t At(int x, int y) const;
