@@ -154,6 +154,7 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale) {
     pixelScale_ = pixelScale > 0.0f && std::isfinite(pixelScale) ? pixelScale : 1.0f;
+    onGround_ = false;
     directing_ = softwareWorld_ && direct_ && BeginDirect();
     rastering_ = directing_ || (softwareWorld_ && BeginRaster());
     if (!rastering_) DrawBackdrop(); // else drawn with the world's floor layers
@@ -161,6 +162,12 @@ void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelS
     DrawUi(engine);
     if (ads) DrawAds(*ads);
     Flush();
+    pictureOnGround_ = directing_ && onGround_;
+    if (pictureOnGround_) {
+        pictureTouched_ = raster_.touched();
+        picturePixels_ = raster_.pixels();
+        picturePitch_ = raster_.pitch();
+    }
     if (directing_) {
         directing_ = rastering_ = false;
         raster_.SetTarget(nullptr, 0, 0, 0);
@@ -265,7 +272,17 @@ void SceneRenderer::DrawGround() {
                       ground_.size() == lastGround_.size() &&
                       (ground_.empty() ||
                        std::memcmp(ground_.data(), lastGround_.data(), ground_.size() * sizeof(GroundTriangle)) == 0);
-    if (same && groundSaved_ && raster_.Restore(groundPixels_)) return;
+    if (same && groundSaved_) {
+        // The last picture in this very target was drawn over the same ground: only where
+        // it was drawn over needs the ground again.
+        const bool patch =
+            directing_ && pictureOnGround_ && picturePixels_ == raster_.pixels() && picturePitch_ == raster_.pitch();
+        if (patch ? raster_.RestoreSpans(groundPixels_, pictureTouched_) : raster_.Restore(groundPixels_)) {
+            onGround_ = true;
+            raster_.StartTouched();
+            return;
+        }
+    }
     DrawBackdrop();
     for (const GroundTriangle& g : ground_)
         raster_.Triangle(g.p, g.c);
@@ -274,6 +291,8 @@ void SceneRenderer::DrawGround() {
         // would pay for the copy and never use it.
         raster_.Save(groundPixels_);
         groundSaved_ = true;
+        onGround_ = true;
+        raster_.StartTouched();
         return;
     }
     groundSaved_ = false;
@@ -282,6 +301,18 @@ void SceneRenderer::DrawGround() {
     groundHeight_ = raster_.height();
     groundBytes_ = raster_.bytesPerPixel();
     groundScale_ = worldScale_;
+}
+
+void SceneRenderer::Touch(float x0, float y0, float x1, float y1) {
+    if (!onGround_) return;
+    // SDL rounds its rects its own way: a pixel more each side. Far-off or broken
+    // corners take the whole target.
+    const float s = worldScale_, far = 1e6f;
+    auto lo = [&](float v) {
+        return std::isfinite(v) ? int(std::floor(std::clamp(v * s, -far, far))) - 2 : -(1 << 30);
+    };
+    auto hi = [&](float v) { return std::isfinite(v) ? int(std::ceil(std::clamp(v * s, -far, far))) + 2 : 1 << 30; };
+    raster_.Touch(lo(x0), lo(y0), hi(x1), hi(y1));
 }
 
 namespace {

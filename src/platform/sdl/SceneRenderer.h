@@ -57,6 +57,10 @@ public:
     // Whether the point is on the open full-screen ad's close button (shown once it can close).
     [[nodiscard]] static bool OnAdCloseButton(const LocalAdNetwork* ads, Vec2 canvasPoint);
 
+    // The direct surface may no longer hold the last picture drawn (the window changed):
+    // the next Draw paints it whole.
+    void ForgetPicture() { pictureOnGround_ = false; }
+
     // Triangles drawn by the last Draw (the benchmark reports it).
     [[nodiscard]] std::size_t lastTriangleCount() const { return lastTriangles_; }
     // Calls into SDL that drew something (geometry batches and texture copies) in the last Draw.
@@ -75,6 +79,9 @@ private:
     // earlier frame when they are the same: the ground is most of the picture, and
     // while the camera holds still it does not change.
     void DrawGround();
+    // Something SDL draws over the target (canvas units): where the ground is put back
+    // next frame.
+    void Touch(float x0, float y0, float x1, float y1);
     // The software renderer's world texture: locked for SoftRaster, then copied to the target.
     bool BeginRaster();
     void EndRaster();
@@ -123,6 +130,12 @@ private:
     bool groundSaved_ = false;
     int groundWidth_ = 0, groundHeight_ = 0, groundBytes_ = 0;
     float groundScale_ = 0.0f;
+    // The direct target after the last Draw: the kept ground with pictureTouched_ drawn
+    // over it, so the next frame puts the ground back there only.
+    bool onGround_ = false, pictureOnGround_ = false;
+    const void* picturePixels_ = nullptr;
+    int picturePitch_ = 0;
+    std::vector<SoftRaster::Span> pictureTouched_;
 
     bool softwareWorld_ = false; // SDL's software renderer: the world goes through raster_
     SoftRaster raster_;

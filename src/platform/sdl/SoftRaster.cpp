@@ -195,6 +195,8 @@ void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch, int b
     width_ = pixels ? std::max(0, width) : 0;
     height_ = pixels ? std::max(0, height) : 0;
     pitch_ = pitch;
+    touching_ = false;
+    touched_.clear();
 }
 
 std::uint32_t* SoftRaster::Row(int y) const {
@@ -225,9 +227,41 @@ bool SoftRaster::Restore(const std::vector<std::uint8_t>& in) {
     return true;
 }
 
+void SoftRaster::StartTouched() {
+    touched_.assign(std::size_t(height_), Span{width_, -1});
+    touching_ = true;
+}
+
+void SoftRaster::Touch(int x0, int y0, int x1, int y1) {
+    if (!touching_) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_ - 1);
+    if (x0 > x1) return;
+    for (int y = std::max(y0, 0); y <= std::min(y1, height_ - 1); ++y) {
+        Span& t = touched_[std::size_t(y)];
+        t.lo = std::min(t.lo, x0);
+        t.hi = std::max(t.hi, x1);
+    }
+}
+
+bool SoftRaster::RestoreSpans(const std::vector<std::uint8_t>& in, const std::vector<Span>& spans) {
+    const std::size_t row = std::size_t(width_) * std::size_t(bytes_);
+    if (height_ <= 0 || in.size() != row * std::size_t(height_) || spans.size() != std::size_t(height_)) return false;
+    for (int y = 0; y < height_; ++y) {
+        const Span t = spans[std::size_t(y)];
+        const int lo = std::max(t.lo, 0), hi = std::min(t.hi, width_ - 1);
+        if (lo > hi) continue;
+        const std::size_t at = std::size_t(lo) * std::size_t(bytes_);
+        std::memcpy(pixels_ + std::ptrdiff_t(y) * pitch_ + std::ptrdiff_t(at), in.data() + row * std::size_t(y) + at,
+                    std::size_t(hi - lo + 1) * std::size_t(bytes_));
+    }
+    return true;
+}
+
 void SoftRaster::FillRows(int y0, int y1, Rgba color) {
     y0 = std::max(y0, 0);
     y1 = std::min(y1, height_);
+    Touch(0, y0, width_ - 1, y1 - 1);
     const std::uint32_t v = Pack(color);
     for (int y = y0; y < y1; ++y) {
         if (bytes_ == 3)
@@ -327,7 +361,16 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
     const Edge e[3] = {MakeEdge(x[i1], y[i1], x[i2], y[i2]), MakeEdge(x[i2], y[i2], x[i0], y[i0]),
                        MakeEdge(x[i0], y[i0], x[i1], y[i1])};
     const std::int64_t wy[3] = {y[i0], y[i1], y[i2]};
-    auto walk = [&](auto paint) { WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, paint); };
+    Span* const touched = touching_ ? touched_.data() : nullptr;
+    auto walk = [&](auto paint) {
+        if (!touched) return WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, paint);
+        WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, [&](int row, std::int64_t lo, std::int64_t hi) {
+            Span& t = touched[row];
+            t.lo = std::min(t.lo, int(lo));
+            t.hi = std::max(t.hi, int(hi));
+            paint(row, lo, hi);
+        });
+    };
     std::uint8_t* const base = pixels_;
     const std::ptrdiff_t pitch = pitch_;
 

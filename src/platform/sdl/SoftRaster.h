@@ -38,8 +38,22 @@ public:
     void Save(std::vector<std::uint8_t>& out) const;
     bool Restore(const std::vector<std::uint8_t>& in);
 
+    // Each row's columns drawn on since StartTouched, as [lo, hi] (lo > hi: none), so a
+    // picture saved before can be put back where it was drawn over and nowhere else.
+    // Touch adds a rect drawn by others (inclusive, clipped to the target).
+    struct Span {
+        int lo, hi;
+    };
+    void StartTouched();
+    void Touch(int x0, int y0, int x1, int y1);
+    [[nodiscard]] const std::vector<Span>& touched() const { return touched_; }
+    // `in` as Save gave it, put back in the spans given (one a row, as touched() holds).
+    bool RestoreSpans(const std::vector<std::uint8_t>& in, const std::vector<Span>& spans);
+
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int bytesPerPixel() const { return bytes_; }
+    [[nodiscard]] const void* pixels() const { return pixels_; }
+    [[nodiscard]] int pitch() const { return pitch_; }
     [[nodiscard]] int height() const { return height_; }
     // The pixel at (x, y) as 0xAARRGGBB (0xFFRRGGBB from three-byte pixels), for tests.
     [[nodiscard]] std::uint32_t At(int x, int y) const;
@@ -50,6 +64,8 @@ private:
     std::uint8_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
     int bytes_ = 4; // per pixel
+    std::vector<Span> touched_;
+    bool touching_ = false;
 };
 
 } // namespace vt
