@@ -277,7 +277,7 @@ void SceneRenderer::DrawGround() {
         // it was drawn over needs the ground again.
         const bool patch =
             directing_ && pictureOnGround_ && picturePixels_ == raster_.pixels() && picturePitch_ == raster_.pitch();
-        if (patch ? raster_.RestoreSpans(groundPixels_, pictureTouched_) : raster_.Restore(groundPixels_)) {
+        if (patch ? raster_.RestoreTouched(groundPixels_, pictureTouched_) : raster_.Restore(groundPixels_)) {
             onGround_ = true;
             raster_.StartTouched();
             return;

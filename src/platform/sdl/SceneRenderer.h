@@ -135,7 +135,7 @@ private:
     bool onGround_ = false, pictureOnGround_ = false;
     const void* picturePixels_ = nullptr;
     int picturePitch_ = 0;
-    std::vector<SoftRaster::Span> pictureTouched_;
+    std::vector<std::uint64_t> pictureTouched_;
 
     bool softwareWorld_ = false; // SDL's software renderer: the world goes through raster_
     SoftRaster raster_;

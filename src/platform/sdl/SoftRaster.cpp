@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,11 @@ void FillSpan(std::uint32_t* out, std::int64_t n, std::uint32_t v) {
     for (; n > 0; --n)
         *out++ = v;
 #endif
+}
+
+// The bits of the column runs that columns lo..hi (within the target) lie in.
+std::uint64_t TouchMask(int lo, int hi, int shift) {
+    return (~std::uint64_t{0} >> (63 - (hi >> shift))) & (~std::uint64_t{0} << (lo >> shift));
 }
 
 std::uint32_t Pack(SoftRaster::Rgba c) {
@@ -197,6 +203,9 @@ void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch, int b
     pitch_ = pitch;
     touching_ = false;
     touched_.clear();
+    touchShift_ = 0;
+    while (width_ > 0 && ((width_ - 1) >> touchShift_) >= 64)
+        ++touchShift_;
 }
 
 std::uint32_t* SoftRaster::Row(int y) const {
@@ -228,7 +237,7 @@ bool SoftRaster::Restore(const std::vector<std::uint8_t>& in) {
 }
 
 void SoftRaster::StartTouched() {
-    touched_.assign(std::size_t(height_), Span{width_, -1});
+    touched_.assign(std::size_t(height_), 0);
     touching_ = true;
 }
 
@@ -237,23 +246,27 @@ void SoftRaster::Touch(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width_ - 1);
     if (x0 > x1) return;
-    for (int y = std::max(y0, 0); y <= std::min(y1, height_ - 1); ++y) {
-        Span& t = touched_[std::size_t(y)];
-        t.lo = std::min(t.lo, x0);
-        t.hi = std::max(t.hi, x1);
-    }
+    const std::uint64_t mask = TouchMask(x0, x1, touchShift_);
+    for (int y = std::max(y0, 0); y <= std::min(y1, height_ - 1); ++y)
+        touched_[std::size_t(y)] |= mask;
 }
 
-bool SoftRaster::RestoreSpans(const std::vector<std::uint8_t>& in, const std::vector<Span>& spans) {
+bool SoftRaster::RestoreTouched(const std::vector<std::uint8_t>& in, const std::vector<std::uint64_t>& touched) {
     const std::size_t row = std::size_t(width_) * std::size_t(bytes_);
-    if (height_ <= 0 || in.size() != row * std::size_t(height_) || spans.size() != std::size_t(height_)) return false;
+    if (height_ <= 0 || in.size() != row * std::size_t(height_) || touched.size() != std::size_t(height_)) return false;
     for (int y = 0; y < height_; ++y) {
-        const Span t = spans[std::size_t(y)];
-        const int lo = std::max(t.lo, 0), hi = std::min(t.hi, width_ - 1);
-        if (lo > hi) continue;
-        const std::size_t at = std::size_t(lo) * std::size_t(bytes_);
-        std::memcpy(pixels_ + std::ptrdiff_t(y) * pitch_ + std::ptrdiff_t(at), in.data() + row * std::size_t(y) + at,
-                    std::size_t(hi - lo + 1) * std::size_t(bytes_));
+        std::uint64_t bits = touched[std::size_t(y)];
+        while (bits) {
+            // One run of marked columns a copy.
+            const int first = std::countr_zero(bits);
+            const int end = first + std::countr_one(bits >> first);
+            bits = end >= 64 ? 0 : bits & (~std::uint64_t{0} << end);
+            const int lo = first << touchShift_, hi = std::min(width_, end << touchShift_);
+            if (lo >= hi) break;
+            const std::size_t at = std::size_t(lo) * std::size_t(bytes_);
+            std::memcpy(pixels_ + std::ptrdiff_t(y) * pitch_ + std::ptrdiff_t(at),
+                        in.data() + row * std::size_t(y) + at, std::size_t(hi - lo) * std::size_t(bytes_));
+        }
     }
     return true;
 }
@@ -361,13 +374,12 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
     const Edge e[3] = {MakeEdge(x[i1], y[i1], x[i2], y[i2]), MakeEdge(x[i2], y[i2], x[i0], y[i0]),
                        MakeEdge(x[i0], y[i0], x[i1], y[i1])};
     const std::int64_t wy[3] = {y[i0], y[i1], y[i2]};
-    Span* const touched = touching_ ? touched_.data() : nullptr;
+    std::uint64_t* const touched = touching_ ? touched_.data() : nullptr;
+    const int shift = touchShift_;
     auto walk = [&](auto paint) {
         if (!touched) return WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, paint);
         WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, [&](int row, std::int64_t lo, std::int64_t hi) {
-            Span& t = touched[row];
-            t.lo = std::min(t.lo, int(lo));
-            t.hi = std::max(t.hi, int(hi));
+            touched[row] |= TouchMask(int(lo), int(hi), shift);
             paint(row, lo, hi);
         });
     };

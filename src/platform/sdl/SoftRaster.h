@@ -38,17 +38,16 @@ public:
     void Save(std::vector<std::uint8_t>& out) const;
     bool Restore(const std::vector<std::uint8_t>& in);
 
-    // Each row's columns drawn on since StartTouched, as [lo, hi] (lo > hi: none), so a
-    // picture saved before can be put back where it was drawn over and nowhere else.
-    // Touch adds a rect drawn by others (inclusive, clipped to the target).
-    struct Span {
-        int lo, hi;
-    };
+    // Where each row was drawn on since StartTouched, a bit for each run of columns (of
+    // `1 << touchShift()`, so a row takes 64 bits at most), so a picture saved before can be
+    // put back where it was drawn over and nowhere else. Touch adds a rect drawn by
+    // others (inclusive, clipped to the target).
     void StartTouched();
     void Touch(int x0, int y0, int x1, int y1);
-    [[nodiscard]] const std::vector<Span>& touched() const { return touched_; }
-    // `in` as Save gave it, put back in the spans given (one a row, as touched() holds).
-    bool RestoreSpans(const std::vector<std::uint8_t>& in, const std::vector<Span>& spans);
+    [[nodiscard]] const std::vector<std::uint64_t>& touched() const { return touched_; }
+    [[nodiscard]] int touchShift() const { return touchShift_; }
+    // `in` as Save gave it, put back in the columns marked, a row each as touched() holds.
+    bool RestoreTouched(const std::vector<std::uint8_t>& in, const std::vector<std::uint64_t>& touched);
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int bytesPerPixel() const { return bytes_; }
@@ -64,7 +63,8 @@ private:
     std::uint8_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
     int bytes_ = 4; // per pixel
-    std::vector<Span> touched_;
+    std::vector<std::uint64_t> touched_;
+    int touchShift_ = 0;
     bool touching_ = false;
 };
 
