@@ -1,6 +1,7 @@
 // The 3D half of the renderer: meshes, trails and world-space labels.
 #include "platform/sdl/SceneRenderer.h"
 
+#include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -108,7 +109,7 @@ Vec4 Lit(const Vec4& c, float light) {
 // What a component is to this renderer. Worked out by dynamic_cast once per concrete
 // type and then found by its type_info alone: the world's objects carry many game
 // components, and a cast of each to each kind every frame cost a good part of the frame.
-enum class Kind : std::uint8_t { Other, Mesh, Text, Trail, Rect, Picture };
+enum class Kind : std::uint8_t { Other, Mesh, Text, Trail, Rect, Picture, Press };
 
 Kind KindOf(const Component& c) {
     static std::vector<std::pair<const std::type_info*, Kind>> known; // drawing is main-thread only
@@ -126,6 +127,8 @@ Kind KindOf(const Component& c) {
         k = Kind::Rect;
     else if (dynamic_cast<const Image*>(&c))
         k = Kind::Picture;
+    else if (dynamic_cast<const Button*>(&c))
+        k = Kind::Press;
     known.emplace_back(type, k);
     return k;
 }
@@ -150,6 +153,22 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [name, s] : sprites_)
         if (s.texture) SDL_DestroyTexture(s.texture);
     if (worldTexture_) SDL_DestroyTexture(worldTexture_);
+}
+
+void SceneRenderer::UiParts(const GameObject& obj, const Image*& image, const Button*& button, const Label*& label) {
+    // The first of each kind, as GetComponent finds them, in one look at each component.
+    image = nullptr;
+    button = nullptr;
+    label = nullptr;
+    for (const auto& c : obj.components()) {
+        const Component* k = c.get();
+        switch (KindOf(*k)) {
+        case Kind::Picture: image = image ? image : static_cast<const Image*>(k); break;
+        case Kind::Press: button = button ? button : static_cast<const Button*>(k); break;
+        case Kind::Text: label = label ? label : static_cast<const Label*>(k); break;
+        default: break;
+        }
+    }
 }
 
 void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale) {
@@ -395,7 +414,8 @@ void SceneRenderer::DrawWorld(Engine& engine) {
             case Kind::Trail: trail = trail ? trail : static_cast<const TrailRenderer*>(k); break;
             case Kind::Rect: onUi = true; break;
             case Kind::Picture: image = image ? image : static_cast<const Image*>(k); break;
-            case Kind::Other: break;
+            case Kind::Other:
+            case Kind::Press: break;
             }
         }
         if (meshes.empty() && !label && !trail) return;

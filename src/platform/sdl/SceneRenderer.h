@@ -30,6 +30,7 @@ namespace vt {
 
 class Button;
 class Engine;
+class GameObject;
 class Image;
 class Label;
 class LocalAdNetwork;
@@ -88,6 +89,7 @@ private:
     bool BeginDirect();
     void BeforeRaster(); // lets SDL finish what it was given before SoftRaster draws over it
     void DrawUi(Engine& engine);
+    static void UiParts(const GameObject& obj, const Image*& image, const Button*& button, const Label*& label);
     void DrawAds(const LocalAdNetwork& ads);
     void DrawImage(const UiRect& rect, const Image& image, const Button* button);
     void DrawLabel(const UiRect& rect, const Label& label);

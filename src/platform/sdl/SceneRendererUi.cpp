@@ -194,12 +194,12 @@ SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int& width, i
 
 void SceneRenderer::DrawUi(Engine& engine) {
     for (const UiRect* rect : engine.ui().DrawList()) {
-        const GameObject& obj = rect->gameObject();
-        if (const Image* img = obj.GetComponent<Image>(); img && img->enabled()) {
-            const Button* b = obj.GetComponent<Button>();
-            DrawImage(*rect, *img, b && b->enabled() ? b : nullptr);
-        }
-        if (const Label* lab = obj.GetComponent<Label>(); lab && lab->enabled()) DrawLabel(*rect, *lab);
+        const Image* img = nullptr;
+        const Button* b = nullptr;
+        const Label* lab = nullptr;
+        UiParts(rect->gameObject(), img, b, lab);
+        if (img && img->enabled()) DrawImage(*rect, *img, b && b->enabled() ? b : nullptr);
+        if (lab && lab->enabled()) DrawLabel(*rect, *lab);
     }
 }
 
