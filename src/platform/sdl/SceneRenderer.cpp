@@ -1,6 +1,7 @@
 // The 3D half of the renderer: meshes, trails and world-space labels.
 #include "platform/sdl/SceneRenderer.h"
 
+#include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -108,7 +109,7 @@ Vec4 Lit(const Vec4& c, float light) {
 // What a component is to this renderer. Worked out by dynamic_cast once per concrete
 // type and then found by its type_info alone: the world's objects carry many game
 // components, and a cast of each to each kind every frame cost a good part of the frame.
-enum class Kind : std::uint8_t { Other, Mesh, Text, Trail, Rect, Picture };
+enum class Kind : std::uint8_t { Other, Mesh, Text, Trail, Rect, Picture, Press };
 
 Kind KindOf(const Component& c) {
     static std::vector<std::pair<const std::type_info*, Kind>> known; // drawing is main-thread only
@@ -126,6 +127,8 @@ Kind KindOf(const Component& c) {
         k = Kind::Rect;
     else if (dynamic_cast<const Image*>(&c))
         k = Kind::Picture;
+    else if (dynamic_cast<const Button*>(&c))
+        k = Kind::Press;
     known.emplace_back(type, k);
     return k;
 }
@@ -152,15 +155,38 @@ SceneRenderer::~SceneRenderer() {
     if (worldTexture_) SDL_DestroyTexture(worldTexture_);
 }
 
+void SceneRenderer::UiParts(const GameObject& obj, const Image*& image, const Button*& button, const Label*& label) {
+    // The first of each kind, as GetComponent finds them, in one look at each component.
+    image = nullptr;
+    button = nullptr;
+    label = nullptr;
+    for (const auto& c : obj.components()) {
+        const Component* k = c.get();
+        switch (KindOf(*k)) {
+        case Kind::Picture: image = image ? image : static_cast<const Image*>(k); break;
+        case Kind::Press: button = button ? button : static_cast<const Button*>(k); break;
+        case Kind::Text: label = label ? label : static_cast<const Label*>(k); break;
+        default: break;
+        }
+    }
+}
+
 void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale) {
     pixelScale_ = pixelScale > 0.0f && std::isfinite(pixelScale) ? pixelScale : 1.0f;
+    onGround_ = false;
     directing_ = softwareWorld_ && direct_ && BeginDirect();
     rastering_ = directing_ || (softwareWorld_ && BeginRaster());
-    DrawBackdrop();
+    if (!rastering_) DrawBackdrop(); // else drawn with the world's floor layers
     DrawWorld(engine);
     DrawUi(engine);
     if (ads) DrawAds(*ads);
     Flush();
+    pictureOnGround_ = directing_ && onGround_;
+    if (pictureOnGround_) {
+        pictureTouched_ = raster_.touched();
+        picturePixels_ = raster_.pixels();
+        picturePitch_ = raster_.pitch();
+    }
     if (directing_) {
         directing_ = rastering_ = false;
         raster_.SetTarget(nullptr, 0, 0, 0);
@@ -258,6 +284,56 @@ void SceneRenderer::DrawBackdrop() {
     }
 }
 
+void SceneRenderer::DrawGround() {
+    static_assert(sizeof(GroundTriangle) == sizeof(Vec2) * 3 + sizeof(SoftRaster::Rgba) * 3, "compared bytewise");
+    const bool same = raster_.width() == groundWidth_ && raster_.height() == groundHeight_ &&
+                      raster_.bytesPerPixel() == groundBytes_ && worldScale_ == groundScale_ &&
+                      ground_.size() == lastGround_.size() &&
+                      (ground_.empty() ||
+                       std::memcmp(ground_.data(), lastGround_.data(), ground_.size() * sizeof(GroundTriangle)) == 0);
+    if (same && groundSaved_) {
+        // The last picture in this very target was drawn over the same ground: only where
+        // it was drawn over needs the ground again.
+        const bool patch =
+            directing_ && pictureOnGround_ && picturePixels_ == raster_.pixels() && picturePitch_ == raster_.pitch();
+        if (patch ? raster_.RestoreTouched(groundPixels_, pictureTouched_) : raster_.Restore(groundPixels_)) {
+            onGround_ = true;
+            raster_.StartTouched();
+            return;
+        }
+    }
+    DrawBackdrop();
+    for (const GroundTriangle& g : ground_)
+        raster_.Triangle(g.p, g.c);
+    if (same) {
+        // Kept only once it came out the same twice: a ground that changes every frame
+        // would pay for the copy and never use it.
+        raster_.Save(groundPixels_);
+        groundSaved_ = true;
+        onGround_ = true;
+        raster_.StartTouched();
+        return;
+    }
+    groundSaved_ = false;
+    lastGround_.swap(ground_);
+    groundWidth_ = raster_.width();
+    groundHeight_ = raster_.height();
+    groundBytes_ = raster_.bytesPerPixel();
+    groundScale_ = worldScale_;
+}
+
+void SceneRenderer::Touch(float x0, float y0, float x1, float y1) {
+    if (!onGround_) return;
+    // SDL rounds its rects its own way: a pixel more each side. Far-off or broken
+    // corners take the whole target.
+    const float s = worldScale_, far = 1e6f;
+    auto lo = [&](float v) {
+        return std::isfinite(v) ? int(std::floor(std::clamp(v * s, -far, far))) - 2 : -(1 << 30);
+    };
+    auto hi = [&](float v) { return std::isfinite(v) ? int(std::ceil(std::clamp(v * s, -far, far))) + 2 : 1 << 30; };
+    raster_.Touch(lo(x0), lo(y0), hi(x1), hi(y1));
+}
+
 namespace {
 // Farther first, then scene order, as one integer: a positive float's bits order as the
 // float does.
@@ -267,6 +343,31 @@ std::uint64_t DepthKey(float depth, std::uint32_t index) {
     std::memcpy(&bits, &d, sizeof bits);
     return std::uint64_t(~bits) << 32 | index;
 }
+
+// Orders keys by their high halves, keeping the order given among equal ones: for keys
+// whose low halves rise as given (DepthKey's scene order), what sorting them whole gives,
+// in a few passes over a byte each instead of a comparison sort.
+void SortByHighHalf(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
+    if (keys.size() < 2) return;
+    std::size_t count[4][256] = {};
+    for (const std::uint64_t k : keys)
+        for (int d = 0; d < 4; ++d)
+            ++count[d][(k >> (32 + 8 * d)) & 0xFFu];
+    scratch.resize(keys.size());
+    for (int d = 0; d < 4; ++d) {
+        const int shift = 32 + 8 * d;
+        if (count[d][(keys[0] >> shift) & 0xFFu] == keys.size()) continue; // all alike in this byte
+        std::size_t at[256];
+        std::size_t sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            at[b] = sum;
+            sum += count[d][b];
+        }
+        for (const std::uint64_t k : keys)
+            scratch[at[(k >> shift) & 0xFFu]++] = k;
+        keys.swap(scratch);
+    }
+}
 } // namespace
 
 void SceneRenderer::DrawWorld(Engine& engine) {
@@ -274,6 +375,11 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     lastTriangles_ = 0;
     Camera* cam = engine.mainCamera();
     if (!cam || !cam->isActiveAndEnabled()) {
+        if (rastering_) {
+            BeforeRaster();
+            ground_.clear();
+            DrawGround();
+        }
         EndRaster();
         return;
     }
@@ -308,7 +414,8 @@ void SceneRenderer::DrawWorld(Engine& engine) {
             case Kind::Trail: trail = trail ? trail : static_cast<const TrailRenderer*>(k); break;
             case Kind::Rect: onUi = true; break;
             case Kind::Picture: image = image ? image : static_cast<const Image*>(k); break;
-            case Kind::Other: break;
+            case Kind::Other:
+            case Kind::Press: break;
             }
         }
         if (meshes.empty() && !label && !trail) return;
@@ -423,7 +530,7 @@ void SceneRenderer::DrawWorld(Engine& engine) {
         if (a.top != b.top) return a.top < b.top;
         return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
     });
-    std::sort(order_.begin(), order_.end());
+    SortByHighHalf(order_, orderScratch_);
     drawOrder_.clear();
     drawOrder_.reserve(triangles_.size());
     for (const FloorKey& k : floorOrder_)
@@ -433,13 +540,22 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     if (rastering_) {
         BeforeRaster();
         const float s = worldScale_;
-        for (std::uint32_t index : drawOrder_) {
-            const WorldTriangle& t = triangles_[index];
-            const Vec2 p[3] = {t.p[0] * s, t.p[1] * s, t.p[2] * s};
-            SoftRaster::Rgba c[3];
+        auto toRaster = [s](const WorldTriangle& t, GroundTriangle& g) {
             for (int i = 0; i < 3; ++i)
-                c[i] = ToRgba(t.color[i]);
-            raster_.Triangle(p, c);
+                g.p[i] = t.p[i] * s;
+            // Most are one colour: a face of a mesh.
+            g.c[0] = ToRgba(t.color[0]);
+            g.c[1] = t.color[1] == t.color[0] ? g.c[0] : ToRgba(t.color[1]);
+            g.c[2] = t.color[2] == t.color[0] ? g.c[0] : ToRgba(t.color[2]);
+        };
+        ground_.resize(floorOrder_.size());
+        for (std::size_t i = 0; i < floorOrder_.size(); ++i)
+            toRaster(triangles_[floorOrder_[i].index], ground_[i]);
+        DrawGround();
+        for (std::size_t i = floorOrder_.size(); i < drawOrder_.size(); ++i) {
+            GroundTriangle g;
+            toRaster(triangles_[drawOrder_[i]], g);
+            raster_.Triangle(g.p, g.c);
         }
         EndRaster();
     } else {

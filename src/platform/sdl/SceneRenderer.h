@@ -30,6 +30,7 @@ namespace vt {
 
 class Button;
 class Engine;
+class GameObject;
 class Image;
 class Label;
 class LocalAdNetwork;
@@ -57,6 +58,10 @@ public:
     // Whether the point is on the open full-screen ad's close button (shown once it can close).
     [[nodiscard]] static bool OnAdCloseButton(const LocalAdNetwork* ads, Vec2 canvasPoint);
 
+    // The direct surface may no longer hold the last picture drawn (the window changed):
+    // the next Draw paints it whole.
+    void ForgetPicture() { pictureOnGround_ = false; }
+
     // Triangles drawn by the last Draw (the benchmark reports it).
     [[nodiscard]] std::size_t lastTriangleCount() const { return lastTriangles_; }
     // Calls into SDL that drew something (geometry batches and texture copies) in the last Draw.
@@ -71,12 +76,20 @@ private:
 
     void DrawBackdrop();
     void DrawWorld(Engine& engine);
+    // SoftRaster's backdrop and floor layers (ground_), or their picture kept from an
+    // earlier frame when they are the same: the ground is most of the picture, and
+    // while the camera holds still it does not change.
+    void DrawGround();
+    // Something SDL draws over the target (canvas units): where the ground is put back
+    // next frame.
+    void Touch(float x0, float y0, float x1, float y1);
     // The software renderer's world texture: locked for SoftRaster, then copied to the target.
     bool BeginRaster();
     void EndRaster();
     bool BeginDirect();
     void BeforeRaster(); // lets SDL finish what it was given before SoftRaster draws over it
     void DrawUi(Engine& engine);
+    static void UiParts(const GameObject& obj, const Image*& image, const Button*& button, const Label*& label);
     void DrawAds(const LocalAdNetwork& ads);
     void DrawImage(const UiRect& rect, const Image& image, const Button* button);
     void DrawLabel(const UiRect& rect, const Label& label);
@@ -105,10 +118,26 @@ private:
     bool batchBlends_ = true;
     std::vector<WorldTriangle> triangles_;
     std::vector<FloorKey> floorOrder_;
-    std::vector<std::uint64_t> order_;
+    std::vector<std::uint64_t> order_, orderScratch_;
     std::vector<std::uint32_t> drawOrder_;
     std::vector<Vec3> worldCorners_;  // one mesh's corners, transformed once
     std::vector<Vec3> screenCorners_; // x, y on the target; z the depth (negative: behind)
+
+    struct GroundTriangle { // as given to SoftRaster, compared bytewise
+        Vec2 p[3];
+        SoftRaster::Rgba c[3];
+    };
+    std::vector<GroundTriangle> ground_, lastGround_;
+    std::vector<std::uint8_t> groundPixels_; // the last ground drawn twice alike, as drawn
+    bool groundSaved_ = false;
+    int groundWidth_ = 0, groundHeight_ = 0, groundBytes_ = 0;
+    float groundScale_ = 0.0f;
+    // The direct target after the last Draw: the kept ground with pictureTouched_ drawn
+    // over it, so the next frame puts the ground back there only.
+    bool onGround_ = false, pictureOnGround_ = false;
+    const void* picturePixels_ = nullptr;
+    int picturePitch_ = 0;
+    std::vector<std::uint64_t> pictureTouched_;
 
     bool softwareWorld_ = false; // SDL's software renderer: the world goes through raster_
     SoftRaster raster_;

@@ -138,6 +138,14 @@ void SceneRenderer::Flush() {
             raster_.Triangle(p, c);
         }
     } else if (!batch_.empty()) {
+        if (onGround_) {
+            Vec2 lo{batch_[0].position.x, batch_[0].position.y}, hi = lo;
+            for (const SDL_Vertex& v : batch_) {
+                lo = glm::min(lo, Vec2{v.position.x, v.position.y});
+                hi = glm::max(hi, Vec2{v.position.x, v.position.y});
+            }
+            Touch(lo.x, lo.y, hi.x, hi.y);
+        }
         SDL_SetRenderDrawBlendMode(renderer_, batchBlends_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
         ++drawCalls_;
@@ -186,12 +194,12 @@ SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int& width, i
 
 void SceneRenderer::DrawUi(Engine& engine) {
     for (const UiRect* rect : engine.ui().DrawList()) {
-        const GameObject& obj = rect->gameObject();
-        if (const Image* img = obj.GetComponent<Image>(); img && img->enabled()) {
-            const Button* b = obj.GetComponent<Button>();
-            DrawImage(*rect, *img, b && b->enabled() ? b : nullptr);
-        }
-        if (const Label* lab = obj.GetComponent<Label>(); lab && lab->enabled()) DrawLabel(*rect, *lab);
+        const Image* img = nullptr;
+        const Button* b = nullptr;
+        const Label* lab = nullptr;
+        UiParts(rect->gameObject(), img, b, lab);
+        if (img && img->enabled()) DrawImage(*rect, *img, b && b->enabled() ? b : nullptr);
+        if (lab && lab->enabled()) DrawLabel(*rect, *lab);
     }
 }
 
@@ -332,10 +340,15 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 centre, float canvasP
         SDL_SetTextureAlphaMod(g.texture, sc.a);
         ++drawCalls_;
         sdlPending_ = true;
-        if (std::abs(angle) < 0.01f)
+        if (std::abs(angle) < 0.01f) {
+            Touch(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
             SDL_RenderCopyF(renderer_, g.texture, nullptr, &dst);
-        else
+        } else {
+            // Turned about its centre: within the circle through its corners.
+            const float r = 0.5f * std::hypot(w, h);
+            Touch(centre.x - r, centre.y - r, centre.x + r, centre.y + r);
             SDL_RenderCopyExF(renderer_, g.texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+        }
     };
     if (outline > 0 || shadowDown > 0) {
         // The text and its outline or shadow in one texture, placed so the text itself
@@ -357,9 +370,14 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 centre, float canvasP
         ++drawCalls_;
         sdlPending_ = true;
         if (std::abs(angle) < 0.01f) {
+            Touch(dst.x, dst.y, dst.x + w, dst.y + h);
             SDL_RenderCopyF(renderer_, l.glyphs.texture, nullptr, &dst);
         } else {
-            // Turned about the text's own centre.
+            // Turned about the text's own centre: within the circle through the corner
+            // farthest from it.
+            const float r = std::hypot(std::max(std::abs(topLeft.x - centre.x), std::abs(topLeft.x + w - centre.x)),
+                                       std::max(std::abs(topLeft.y - centre.y), std::abs(topLeft.y + h - centre.y)));
+            Touch(centre.x - r, centre.y - r, centre.x + r, centre.y + r);
             const SDL_FPoint pivot{centre.x - topLeft.x, centre.y - topLeft.y};
             SDL_RenderCopyExF(renderer_, l.glyphs.texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
         }

@@ -148,6 +148,8 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e, Engine& engine, LocalAdNetwork
     switch (e.type) {
     case SDL_QUIT: closeRequested_ = true; break;
     case SDL_WINDOWEVENT:
+        // A resized window gets a new surface, which may hold anything.
+        if (scene_) scene_->ForgetPicture();
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) minimized_ = true;
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)

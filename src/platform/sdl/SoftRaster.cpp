@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -32,14 +33,30 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { // b > 0
 }
 
 // Four pixels a store where the machine has them: most of the world's time goes here.
+// The world's spans are a few pixels each, so a span's ends are stored over its middle
+// rather than counted out pixel by pixel: fewer branches the machine guesses wrong.
 void FillSpan(std::uint32_t* out, std::int64_t n, std::uint32_t v) {
+    if (n < 4) {
+        if (n <= 0) return;
+        out[0] = v;
+        out[n >> 1] = v;
+        out[n - 1] = v;
+        return;
+    }
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-    for (; n >= 4; n -= 4, out += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
-#endif
+    for (std::int64_t i = 0; i + 4 < n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 4), four);
+#else
     for (; n > 0; --n)
         *out++ = v;
+#endif
+}
+
+// The bits of the column runs that columns lo..hi (within the target) lie in.
+std::uint64_t TouchMask(int lo, int hi, int shift) {
+    return (~std::uint64_t{0} >> (63 - (hi >> shift))) & (~std::uint64_t{0} << (lo >> shift));
 }
 
 std::uint32_t Pack(SoftRaster::Rgba c) {
@@ -50,6 +67,22 @@ std::uint32_t Pack(SoftRaster::Rgba c) {
 // A run of pixels under one translucent colour: the colour's share is worked out once.
 void BlendSpan(std::uint32_t* out, std::int64_t n, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     const std::uint32_t ia = 255 - a, sr = r * a + 128, sg = g * a + 128, sb = b * a + 128;
+#if defined(__SSE2__)
+    // Two pixels in each half of a register, a channel in 16 bits: every sum stays below
+    // 65,536, so the result is the one below to the bit.
+    const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi16(static_cast<short>(ia)),
+                  opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto share = _mm_set_epi16(0, short(sr), short(sg), short(sb), 0, short(sr), short(sg), short(sb));
+    auto mix = [&](__m128i d) {
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, keep), share);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; n >= 4; n -= 4, out += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        const __m128i v = _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero)), mix(_mm_unpackhi_epi8(d, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(v, opaque));
+    }
+#endif
     for (; n > 0; --n, ++out) {
         const std::uint32_t d = *out;
         const std::uint32_t xr = sr + ((d >> 16) & 0xFF) * ia, xg = sg + ((d >> 8) & 0xFF) * ia,
@@ -168,6 +201,11 @@ void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch, int b
     width_ = pixels ? std::max(0, width) : 0;
     height_ = pixels ? std::max(0, height) : 0;
     pitch_ = pitch;
+    touching_ = false;
+    touched_.clear();
+    touchShift_ = 0;
+    while (width_ > 0 && ((width_ - 1) >> touchShift_) >= 64)
+        ++touchShift_;
 }
 
 std::uint32_t* SoftRaster::Row(int y) const {
@@ -183,9 +221,60 @@ std::uint32_t SoftRaster::At(int x, int y) const {
     return Row(y)[x];
 }
 
+void SoftRaster::Save(std::vector<std::uint8_t>& out) const {
+    const std::size_t row = std::size_t(width_) * std::size_t(bytes_);
+    out.resize(row * std::size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(out.data() + row * std::size_t(y), pixels_ + std::ptrdiff_t(y) * pitch_, row);
+}
+
+bool SoftRaster::Restore(const std::vector<std::uint8_t>& in) {
+    const std::size_t row = std::size_t(width_) * std::size_t(bytes_);
+    if (height_ <= 0 || in.size() != row * std::size_t(height_)) return false;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(pixels_ + std::ptrdiff_t(y) * pitch_, in.data() + row * std::size_t(y), row);
+    return true;
+}
+
+void SoftRaster::StartTouched() {
+    touched_.assign(std::size_t(height_), 0);
+    touching_ = true;
+}
+
+void SoftRaster::Touch(int x0, int y0, int x1, int y1) {
+    if (!touching_) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_ - 1);
+    if (x0 > x1) return;
+    const std::uint64_t mask = TouchMask(x0, x1, touchShift_);
+    for (int y = std::max(y0, 0); y <= std::min(y1, height_ - 1); ++y)
+        touched_[std::size_t(y)] |= mask;
+}
+
+bool SoftRaster::RestoreTouched(const std::vector<std::uint8_t>& in, const std::vector<std::uint64_t>& touched) {
+    const std::size_t row = std::size_t(width_) * std::size_t(bytes_);
+    if (height_ <= 0 || in.size() != row * std::size_t(height_) || touched.size() != std::size_t(height_)) return false;
+    for (int y = 0; y < height_; ++y) {
+        std::uint64_t bits = touched[std::size_t(y)];
+        while (bits) {
+            // One run of marked columns a copy.
+            const int first = std::countr_zero(bits);
+            const int end = first + std::countr_one(bits >> first);
+            bits = end >= 64 ? 0 : bits & (~std::uint64_t{0} << end);
+            const int lo = first << touchShift_, hi = std::min(width_, end << touchShift_);
+            if (lo >= hi) break;
+            const std::size_t at = std::size_t(lo) * std::size_t(bytes_);
+            std::memcpy(pixels_ + std::ptrdiff_t(y) * pitch_ + std::ptrdiff_t(at),
+                        in.data() + row * std::size_t(y) + at, std::size_t(hi - lo) * std::size_t(bytes_));
+        }
+    }
+    return true;
+}
+
 void SoftRaster::FillRows(int y0, int y1, Rgba color) {
     y0 = std::max(y0, 0);
     y1 = std::min(y1, height_);
+    Touch(0, y0, width_ - 1, y1 - 1);
     const std::uint32_t v = Pack(color);
     for (int y = y0; y < y1; ++y) {
         if (bytes_ == 3)
@@ -195,91 +284,18 @@ void SoftRaster::FillRows(int y0, int y1, Rgba color) {
     }
 }
 
-void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
-    if (width_ <= 0 || height_ <= 0) return;
-    std::int64_t x[3], y[3];
-    for (int i = 0; i < 3; ++i) {
-        x[i] = Snap(p[i].x);
-        y[i] = Snap(p[i].y);
-    }
-    std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-    if (area == 0) return;
-    int order[3] = {0, 1, 2};
-    if (area < 0) { // the other winding: swap two corners
-        std::swap(order[1], order[2]);
-        area = -area;
-    }
-    const int i0 = order[0], i1 = order[1], i2 = order[2];
-    const Edge e[3] = {MakeEdge(x[i1], y[i1], x[i2], y[i2]), MakeEdge(x[i2], y[i2], x[i0], y[i0]),
-                       MakeEdge(x[i0], y[i0], x[i1], y[i1])};
+namespace {
 
-    // Rows whose centres lie within the corners' span, clipped to the target.
-    const std::int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-    const std::int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
-    const int rowFrom = int(std::max<std::int64_t>(0, CeilDiv(minY - kSub / 2, kSub)));
-    const int rowTo = int(std::min<std::int64_t>(height_ - 1, FloorDiv(maxY - kSub / 2, kSub)));
-    const int colFrom = int(std::max<std::int64_t>(0, CeilDiv(minX - kSub / 2, kSub)));
-    const int colTo = int(std::min<std::int64_t>(width_ - 1, FloorDiv(maxX - kSub / 2, kSub)));
-    if (rowFrom > rowTo || colFrom > colTo) return;
-
-    const bool uniform = color[0] == color[1] && color[1] == color[2];
-    const Rgba c = color[0];
-    const std::uint32_t solid = Pack(c);
-    // Corner colours in the winding used, for the varying case.
-    const Rgba vc[3] = {color[i0], color[i1], color[i2]};
-    const float inv = 1.0f / float(area);
-
-    // The colour of a varying triangle at a pixel centre: its corners weighted by the edge
-    // functions of the edges opposite them, each channel rounded.
-    auto colourAt = [&](std::int64_t cy, std::int64_t px) {
-        float w[3];
-        for (int k = 0; k < 3; ++k)
-            w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
-        auto ch = [&](std::uint8_t Rgba::*m) {
-            const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
-            return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
-        };
-        return std::array<std::uint32_t, 4>{ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), ch(&Rgba::a)};
-    };
-    auto paint = [&](int row, std::int64_t lo, std::int64_t hi) {
-        if (bytes_ == 3) {
-            std::uint8_t* out3 = pixels_ + std::ptrdiff_t(row) * pitch_;
-            if (uniform && c.a == 255) {
-                FillSpan3(out3 + lo * 3, hi - lo + 1, solid);
-            } else if (uniform) {
-                BlendSpan3(out3 + lo * 3, hi - lo + 1, c.r, c.g, c.b, c.a);
-            } else {
-                const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
-                for (std::int64_t px = lo; px <= hi; ++px) {
-                    const auto [cr, cg, cb, ca] = colourAt(cy, px);
-                    if (ca > 0) BlendSpan3(out3 + px * 3, 1, cr, cg, cb, ca);
-                }
-            }
-            return;
-        }
-        std::uint32_t* out = Row(row);
-        if (uniform && c.a == 255) {
-            FillSpan(out + lo, hi - lo + 1, solid);
-        } else if (uniform) {
-            BlendSpan(out + lo, hi - lo + 1, c.r, c.g, c.b, c.a);
-        } else {
-            const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
-            for (std::int64_t px = lo; px <= hi; ++px) {
-                const auto [cr, cg, cb, ca] = colourAt(cy, px);
-                if (ca == 255)
-                    out[px] = 0xFF000000u | cr << 16 | cg << 8 | cb;
-                else if (ca > 0)
-                    out[px] = Blend(out[px], cr, cg, cb, ca);
-            }
-        }
-    };
-    if (uniform && c.a == 0) return;
-
-    // Top, middle and bottom corner (positions in the winding). Above the middle corner's
-    // height only the two edges from the top bound a row, below it only the two to the
-    // bottom: each half walks one left and one right edge. The row through the middle
-    // corner itself, if a centre lies exactly there, takes all three.
-    const std::int64_t wy[3] = {y[i0], y[i1], y[i2]};
+// The rows of a triangle (corners in the winding whose inside lies right of each edge,
+// `wy` their heights), each row's span handed to `paint(row, lo, hi)`, clipped to the
+// rows and columns given. A template, so each kind of span is filled inline.
+template <class Paint>
+void WalkRows(const Edge (&e)[3], const std::int64_t (&wy)[3], int rowFrom, int rowTo, int colFrom, int colTo,
+              Paint paint) {
+    // Top, middle and bottom corner. Above the middle corner's height only the two edges
+    // from the top bound a row, below it only the two to the bottom: each half walks one
+    // left and one right edge. The row through the middle corner itself, if a centre lies
+    // exactly there, takes all three.
     int t = 0, m = 1, b = 2;
     if (wy[t] > wy[m]) std::swap(t, m);
     if (wy[m] > wy[b]) std::swap(m, b);
@@ -295,8 +311,9 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
         Walker lw, rw;
         lw.Start(l, l.RowAt(cy));
         rw.Start(r, r.RowAt(cy));
+        const std::int64_t cl = colFrom, cr = colTo;
         for (int row = from; row <= to; ++row) {
-            const std::int64_t lo = std::max<std::int64_t>(colFrom, lw.x), hi = std::min<std::int64_t>(colTo, rw.x);
+            const std::int64_t lo = std::max(cl, lw.x), hi = std::min(cr, rw.x);
             lw.NextLeft();
             rw.NextRight();
             if (lo <= hi) paint(row, lo, hi);
@@ -307,23 +324,125 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
     const bool through = (midY - kSub / 2) % kSub == 0;
     half(e[b], e[m], rowFrom, lastAbove);
     half(e[t], e[m], lastAbove + (through ? 2 : 1), rowTo);
-    if (through) {
-        const int row = lastAbove + 1;
-        if (row >= rowFrom && row <= rowTo) {
-            const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
-            std::int64_t lo = colFrom, hi = colTo;
-            for (const Edge& k : e) {
-                const std::int64_t r = k.RowAt(cy);
-                if (k.step > 0)
-                    lo = std::max(lo, CeilDiv(k.min - r, k.step));
-                else if (k.step < 0)
-                    hi = std::min(hi, FloorDiv(r - k.min, -k.step));
-                else if (r < k.min)
-                    hi = lo - 1;
-            }
-            if (lo <= hi) paint(row, lo, hi);
-        }
+    if (!through) return;
+    const int row = lastAbove + 1;
+    if (row < rowFrom || row > rowTo) return;
+    const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+    std::int64_t lo = colFrom, hi = colTo;
+    for (const Edge& k : e) {
+        const std::int64_t r = k.RowAt(cy);
+        if (k.step > 0)
+            lo = std::max(lo, CeilDiv(k.min - r, k.step));
+        else if (k.step < 0)
+            hi = std::min(hi, FloorDiv(r - k.min, -k.step));
+        else if (r < k.min)
+            hi = lo - 1;
     }
+    if (lo <= hi) paint(row, lo, hi);
+}
+
+} // namespace
+
+void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
+    if (width_ <= 0 || height_ <= 0) return;
+    const bool uniform = color[0] == color[1] && color[1] == color[2];
+    const Rgba c = color[0];
+    if (uniform && c.a == 0) return;
+    std::int64_t x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = Snap(p[i].x);
+        y[i] = Snap(p[i].y);
+    }
+    // Rows and columns whose centres lie within the corners' span, clipped to the target:
+    // most triangles off the target or between two centres stop here.
+    const std::int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+    const std::int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+    const int rowFrom = int(std::max<std::int64_t>(0, CeilDiv(minY - kSub / 2, kSub)));
+    const int rowTo = int(std::min<std::int64_t>(height_ - 1, FloorDiv(maxY - kSub / 2, kSub)));
+    const int colFrom = int(std::max<std::int64_t>(0, CeilDiv(minX - kSub / 2, kSub)));
+    const int colTo = int(std::min<std::int64_t>(width_ - 1, FloorDiv(maxX - kSub / 2, kSub)));
+    if (rowFrom > rowTo || colFrom > colTo) return;
+
+    std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) return;
+    int order[3] = {0, 1, 2};
+    if (area < 0) { // the other winding: swap two corners
+        std::swap(order[1], order[2]);
+        area = -area;
+    }
+    const int i0 = order[0], i1 = order[1], i2 = order[2];
+    const Edge e[3] = {MakeEdge(x[i1], y[i1], x[i2], y[i2]), MakeEdge(x[i2], y[i2], x[i0], y[i0]),
+                       MakeEdge(x[i0], y[i0], x[i1], y[i1])};
+    const std::int64_t wy[3] = {y[i0], y[i1], y[i2]};
+    std::uint64_t* const touched = touching_ ? touched_.data() : nullptr;
+    const int shift = touchShift_;
+    auto walk = [&](auto paint) {
+        if (!touched) return WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, paint);
+        WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, [&](int row, std::int64_t lo, std::int64_t hi) {
+            touched[row] |= TouchMask(int(lo), int(hi), shift);
+            paint(row, lo, hi);
+        });
+    };
+    std::uint8_t* const base = pixels_;
+    const std::ptrdiff_t pitch = pitch_;
+
+    if (uniform) {
+        const std::uint32_t solid = Pack(c);
+        if (bytes_ == 3 && c.a == 255)
+            walk([=](int row, std::int64_t lo, std::int64_t hi) {
+                FillSpan3(base + row * pitch + lo * 3, hi - lo + 1, solid);
+            });
+        else if (bytes_ == 3)
+            walk([=](int row, std::int64_t lo, std::int64_t hi) {
+                BlendSpan3(base + row * pitch + lo * 3, hi - lo + 1, c.r, c.g, c.b, c.a);
+            });
+        else if (c.a == 255)
+            walk([=](int row, std::int64_t lo, std::int64_t hi) {
+                FillSpan(reinterpret_cast<std::uint32_t*>(base + row * pitch) + lo, hi - lo + 1, solid);
+            });
+        else
+            walk([=](int row, std::int64_t lo, std::int64_t hi) {
+                BlendSpan(reinterpret_cast<std::uint32_t*>(base + row * pitch) + lo, hi - lo + 1, c.r, c.g, c.b, c.a);
+            });
+        return;
+    }
+
+    // Corner colours in the winding used; the colour at a pixel centre is its corners
+    // weighted by the edge functions of the edges opposite them, each channel rounded.
+    const Rgba vc[3] = {color[i0], color[i1], color[i2]};
+    const float inv = 1.0f / float(area);
+    auto colourAt = [&](std::int64_t cy, std::int64_t px) {
+        float w[3];
+        for (int k = 0; k < 3; ++k)
+            w[k] = float(e[k].RowAt(cy) + e[k].step * px) * inv;
+        auto ch = [&](std::uint8_t Rgba::*m) {
+            const float v = w[0] * float(vc[0].*m) + w[1] * float(vc[1].*m) + w[2] * float(vc[2].*m);
+            return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+        };
+        return std::array<std::uint32_t, 4>{ch(&Rgba::r), ch(&Rgba::g), ch(&Rgba::b), ch(&Rgba::a)};
+    };
+    if (bytes_ == 3) {
+        walk([&](int row, std::int64_t lo, std::int64_t hi) {
+            std::uint8_t* out3 = base + row * pitch;
+            const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+            for (std::int64_t px = lo; px <= hi; ++px) {
+                const auto [cr, cg, cb, ca] = colourAt(cy, px);
+                if (ca > 0) BlendSpan3(out3 + px * 3, 1, cr, cg, cb, ca);
+            }
+        });
+        return;
+    }
+    walk([&](int row, std::int64_t lo, std::int64_t hi) {
+        auto* out = reinterpret_cast<std::uint32_t*>(base + row * pitch);
+        const std::int64_t cy = std::int64_t(row) * kSub + kSub / 2;
+        for (std::int64_t px = lo; px <= hi; ++px) {
+            const auto [cr, cg, cb, ca] = colourAt(cy, px);
+            if (ca == 255)
+                out[px] = 0xFF000000u | cr << 16 | cg << 8 | cb;
+            else if (ca > 0)
+                out[px] = Blend(out[px], cr, cg, cb, ca);
+        }
+    });
 }
 
 } // namespace vt

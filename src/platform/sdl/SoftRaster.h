@@ -11,6 +11,7 @@
 #include "platform/Math.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vt {
 
@@ -32,7 +33,26 @@ public:
     // and a colour whose alpha is below 255 is blended over what is there.
     void Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]);
 
+    // The whole target's pixels copied out, and back in (the same size and pixel size
+    // only; false otherwise, and nothing is copied in).
+    void Save(std::vector<std::uint8_t>& out) const;
+    bool Restore(const std::vector<std::uint8_t>& in);
+
+    // Where each row was drawn on since StartTouched, a bit for each run of columns (of
+    // `1 << touchShift()`, so a row takes 64 bits at most), so a picture saved before can be
+    // put back where it was drawn over and nowhere else. Touch adds a rect drawn by
+    // others (inclusive, clipped to the target).
+    void StartTouched();
+    void Touch(int x0, int y0, int x1, int y1);
+    [[nodiscard]] const std::vector<std::uint64_t>& touched() const { return touched_; }
+    [[nodiscard]] int touchShift() const { return touchShift_; }
+    // `in` as Save gave it, put back in the columns marked, a row each as touched() holds.
+    bool RestoreTouched(const std::vector<std::uint8_t>& in, const std::vector<std::uint64_t>& touched);
+
     [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int bytesPerPixel() const { return bytes_; }
+    [[nodiscard]] const void* pixels() const { return pixels_; }
+    [[nodiscard]] int pitch() const { return pitch_; }
     [[nodiscard]] int height() const { return height_; }
     // The pixel at (x, y) as 0xAARRGGBB (0xFFRRGGBB from three-byte pixels), for tests.
     [[nodiscard]] std::uint32_t At(int x, int y) const;
@@ -43,6 +63,9 @@ private:
     std::uint8_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
     int bytes_ = 4; // per pixel
+    std::vector<std::uint64_t> touched_;
+    int touchShift_ = 0;
+    bool touching_ = false;
 };
 
 } // namespace vt

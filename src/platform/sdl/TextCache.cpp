@@ -68,8 +68,20 @@ TTF_Font* TextCache::Font(int pixels, bool bold, int outline) {
 bool TextCache::Measure(const std::string& text, int pixels, bool bold, int& width, int& height) {
     width = height = 0;
     if (!available_ || text.empty()) return false;
-    TTF_Font* font = Font(std::clamp(pixels, kMinPixels, kMaxPixels), bold, 0);
-    return font && TTF_SizeUTF8(font, text.c_str(), &width, &height) == 0;
+    pixels = std::clamp(pixels, kMinPixels, kMaxPixels);
+    auto key = std::make_tuple(text, pixels, bold);
+    auto it = sizes_.find(key);
+    if (it == sizes_.end()) {
+        Size size;
+        TTF_Font* font = Font(pixels, bold, 0);
+        size.ok = font && TTF_SizeUTF8(font, text.c_str(), &size.width, &size.height) == 0;
+        if (!size.ok) size.width = size.height = 0;
+        it = sizes_.emplace(std::move(key), size).first;
+    }
+    it->second.lastUsed = frame_;
+    width = it->second.width;
+    height = it->second.height;
+    return it->second.ok;
 }
 
 TextCache::Glyphs TextCache::Get(const std::string& text, int pixels, bool bold, int outline, int wrapWidth) {
@@ -191,6 +203,7 @@ TextCache::Layered TextCache::GetLayered(const std::string& text, int pixels, bo
 
 void TextCache::EndFrame() {
     ++frame_;
+    std::erase_if(sizes_, [&](const auto& e) { return frame_ - e.second.lastUsed > kKeepFrames; });
     for (auto it = layered_.begin(); it != layered_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.layered.glyphs.texture) SDL_DestroyTexture(it->second.layered.glyphs.texture);

@@ -47,7 +47,8 @@ public:
     };
     Layered GetLayered(const std::string& text, int pixels, bool bold, int wrapWidth, std::uint32_t fill, int outline,
                        std::uint32_t under, int shadowDown);
-    // Measures without caching a texture.
+    // Measures without making a texture (sizes are kept: shaping the text again every
+    // frame costs more than drawing it).
     bool Measure(const std::string& text, int pixels, bool bold, int& width, int& height);
     // Drops textures that went unused for some frames.
     void EndFrame();
@@ -69,6 +70,12 @@ private:
         std::uint64_t lastUsed = 0;
     };
     std::map<LayeredKey, LayeredEntry> layered_;
+    struct Size {
+        int width = 0, height = 0;
+        bool ok = false;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, int, bool>, Size> sizes_;
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
     std::uint64_t frame_ = 0;
     bool available_ = false;
