@@ -15,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 long Lines(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
 
 class InstallDeps : public ::testing::Test {

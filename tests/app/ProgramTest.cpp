@@ -1,5 +1,6 @@
 // Runs the real program, each test in a data directory of its own.
 #include "platform/SqlitePrefStore.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,13 +22,6 @@ struct Result {
     int status = -1;
     std::string out, err;
 };
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::string Quote(const std::string& s) {
     std::string q = "'";

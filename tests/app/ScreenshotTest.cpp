@@ -59,13 +59,6 @@ bool ReadPng(const fs::path& path, Picture& out, std::string& error) {
     return true;
 }
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 class Screenshot : public ::testing::Test {
 protected:
     // Runs `--headless --scene GamePlay` with `script` in a fresh data directory; returns the
