@@ -210,11 +210,14 @@ void Animator::ApplyPose(State& state) {
         }
         Transform& tr = target->transform();
         // Sampling depends on the clip time alone: unmoved since the last write, the
-        // object already holds the bits the setters would write.
-        if (slot.version == tr.version() && (slot.timeBits == timeBits || state.constant[i])) continue;
-        if (!track.position.empty()) tr.SetLocalPosition(track.SamplePosition(t));
-        if (!track.rotation.empty()) tr.SetLocalRotation(track.SampleRotation(t));
-        if (!track.scale.empty()) tr.SetLocalScale(track.SampleScale(t));
+        // object already holds the bits the setters would write, and a channel of one
+        // key holds them at any time.
+        const bool unmoved = slot.version == tr.version();
+        if (unmoved && (slot.timeBits == timeBits || state.constant[i])) continue;
+        const auto due = [unmoved](std::size_t keys) { return keys > 1 || (keys == 1 && !unmoved); };
+        if (due(track.position.size())) tr.SetLocalPosition(track.SamplePosition(t));
+        if (due(track.rotation.size())) tr.SetLocalRotation(track.SampleRotation(t));
+        if (due(track.scale.size())) tr.SetLocalScale(track.SampleScale(t));
         slot.version = tr.version();
         slot.timeBits = timeBits;
     }

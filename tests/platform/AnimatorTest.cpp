@@ -275,6 +275,12 @@ TEST_F(AnimatorTest, HeldPosesAreWrittenAgainOnceSomethingElseMovedThem) {
     die.AddPositionKey("Weapon", 0.0, Vec3{0}).AddPositionKey("Weapon", 0.5, Vec3{0, 0, 2});
     anim.AddState("Die", die);
     anim.AddTriggerTransition("TriggerDie", "Die", {}, /*final=*/true);
+    AnimationClip breathe("Breathe", 1.0, true);
+    breathe.AddPositionKey("Weapon", 0.0, Vec3{0, 3, 0})
+        .AddScaleKey("Weapon", 0.0, Vec3{1})
+        .AddScaleKey("Weapon", 1.0, Vec3{2});
+    anim.AddState("Breathe", breathe);
+    anim.AddTriggerTransition("TriggerBreathe", "Breathe"); // so that Play holds it
     vt::GameObject& unit = anim.gameObject();
     vt::GameObject* weapon = &engine.CreateObject("Weapon", &unit.transform());
 
@@ -294,7 +300,8 @@ TEST_F(AnimatorTest, HeldPosesAreWrittenAgainOnceSomethingElseMovedThem) {
         Vec3 pose;
     };
     const Case cases[] = {{"a clip with one key per channel", "Loop", Vec3{0, 1, 0}},
-                          {"a finished clip that holds its end", "Die", Vec3{0, 0, 2}}};
+                          {"a finished clip that holds its end", "Die", Vec3{0, 0, 2}},
+                          {"a one-key channel beside a moving one", "Breathe", Vec3{0, 3, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         anim.Play(c.state);
@@ -311,7 +318,9 @@ TEST_F(AnimatorTest, HeldPosesAreWrittenAgainOnceSomethingElseMovedThem) {
         weapon->transform().SetLocalPosition(Vec3{7, 0, 0});
         Frames(1);
         EXPECT_EQ(weapon->transform().localPosition(), c.pose);
-        EXPECT_EQ(weapon->transform().localScale(), Vec3{3.0f});
+        if (c.state != std::string("Breathe")) {
+            EXPECT_EQ(weapon->transform().localScale(), Vec3{3.0f});
+        }
 
         vt::Destroy(*weapon);
         Frames(1);
