@@ -12,6 +12,7 @@
 #include "units/MuiTenControl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -132,10 +133,37 @@ void PlayerController::Start() {
 
 vt::GameObject* PlayerController::Bar() const { return (isEnemy || isBoxCoin) ? HP_Enemy.get() : HP_Player.get(); }
 
+std::uint64_t PlayerController::ChainStamp(const vt::GameObject& o) {
+    std::uint64_t stamp = 0;
+    for (const vt::GameObject* p = &o; p; p = p->parent())
+        stamp += p->transform().version();
+    return stamp;
+}
+
+bool PlayerController::ChainWrite::Holds(const vt::GameObject& o, const vt::Vec3& at) const {
+    return object == &o && hierarchy == vt::gHierarchyGeneration && std::memcmp(&aim, &at, sizeof aim) == 0 &&
+           stamp == ChainStamp(o);
+}
+
+void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3& at) {
+    object = &o;
+    hierarchy = vt::gHierarchyGeneration;
+    aim = at;
+    stamp = ChainStamp(o);
+}
+
+void PlayerController::FaceTarget(const vt::Vec3& target) {
+    if (faced_.Holds(gameObject(), target)) return;
+    transform().LookAt(target);
+    faced_.Note(gameObject(), target);
+}
+
 void PlayerController::FaceBarToWorld() {
     // The bar keeps one orientation in the world whichever way the unit faces.
     vt::GameObject* bar = isEnemy ? HP_Enemy.get() : HP_Player.get();
-    if (bar) bar->transform().SetRotation(vt::kIdentityRotation);
+    if (!bar || barFaced_.Holds(*bar, vt::Vec3{0.0f})) return;
+    bar->transform().SetRotation(vt::kIdentityRotation);
+    barFaced_.Note(*bar, vt::Vec3{0.0f});
 }
 
 void PlayerController::Update() {
@@ -210,7 +238,7 @@ void PlayerController::RangedAttackSignal(std::string_view parameter) {
             a->SetBool(parameter, false);
         }
     }
-    if (vt::GameObject* target = nearPlayer.get()) transform().LookAt(target->transform().position());
+    if (vt::GameObject* target = nearPlayer.get()) FaceTarget(target->transform().position());
     FaceBarToWorld();
 }
 

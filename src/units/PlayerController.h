@@ -131,6 +131,24 @@ private:
         const PlayerController* unit = nullptr;
     };
     mutable std::vector<Seen> seen_;
+    // Sum of the transform versions of `o` and its ancestors: versions only go up, so a
+    // change anywhere on the chain raises it.
+    [[nodiscard]] static std::uint64_t ChainStamp(const vt::GameObject& o);
+    // A transform write whose result depends only on the chain it was made on (and what it
+    // aims at): while the chain stays as it was right after the write, writing again
+    // would leave the same bits.
+    struct ChainWrite {
+        const vt::GameObject* object = nullptr;
+        std::uint64_t stamp = 0;
+        std::uint64_t hierarchy = ~std::uint64_t{0};
+        vt::Vec3 aim{0.0f};
+        [[nodiscard]] bool Holds(const vt::GameObject& o, const vt::Vec3& at) const;
+        void Note(const vt::GameObject& o, const vt::Vec3& at);
+    };
+    // transform().LookAt(target), skipped while neither the unit's chain nor the target moved.
+    void FaceTarget(const vt::Vec3& target);
+    ChainWrite faced_;
+    ChainWrite barFaced_;
     mutable vt::Vec3 position_{0.0f};
     mutable std::uint64_t positionPose_ = 0;
     mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};
