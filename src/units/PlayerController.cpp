@@ -133,6 +133,19 @@ void PlayerController::Start() {
 
 vt::GameObject* PlayerController::Bar() const { return (isEnemy || isBoxCoin) ? HP_Enemy.get() : HP_Player.get(); }
 
+vt::Image* PlayerController::BarFill(vt::GameObject& fillObject) {
+    if (fillObject_.get() != &fillObject) {
+        fillObject_ = fillObject.ref();
+        fill_ = nullptr;
+        fillSeen_ = ~std::size_t{0};
+    }
+    if (!fill_ && fillSeen_ != fillObject.components().size()) {
+        fill_ = fillObject.GetComponent<vt::Image>();
+        fillSeen_ = fillObject.components().size();
+    }
+    return fill_;
+}
+
 std::uint64_t PlayerController::ChainStamp(const vt::GameObject& o) {
     std::uint64_t stamp = 0;
     for (const vt::GameObject* p = &o; p; p = p->parent())
@@ -202,7 +215,7 @@ void PlayerController::Update() {
     }
 
     if (vt::GameObject* bar = Bar(); bar && bar->childCount() > 0) {
-        if (auto* img = bar->child(0).GetComponent<vt::Image>()) img->fillAmount = currentHp / MaxHP;
+        if (vt::Image* img = BarFill(bar->child(0))) img->fillAmount = currentHp / MaxHP;
     }
 
     nearPlayer = GetClosestEnemy((isEnemy || isBoxCoin) ? board->listAllPlayer : board->listAllEnemy);

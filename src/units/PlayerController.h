@@ -18,8 +18,9 @@
 
 class CreateGridPlayer;
 namespace vt {
+class Image;
 class Rigidbody;
-}
+} // namespace vt
 
 class PlayerController final : public vt::Component {
 public:
@@ -147,6 +148,12 @@ private:
     };
     // transform().LookAt(target), skipped while neither the unit's chain nor the target moved.
     void FaceTarget(const vt::Vec3& target);
+    // The health bar's fill (the Image on the bar's first child), looked up again only
+    // when that child is another object or, with none found, has gained a component.
+    [[nodiscard]] vt::Image* BarFill(vt::GameObject& fillObject);
+    vt::Ref<vt::GameObject> fillObject_;
+    vt::Image* fill_ = nullptr;
+    std::size_t fillSeen_ = ~std::size_t{0};
     ChainWrite faced_;
     ChainWrite barFaced_;
     mutable vt::Vec3 position_{0.0f};

@@ -1,3 +1,4 @@
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "units/UnitFixture.h"
 
@@ -236,6 +237,31 @@ TEST_F(PlayerControllerTest, ArcherFacesItsTargetAndKeepsItsBarUprightThroughEve
         EXPECT_GT(std::abs(glm::dot(archer.transform().rotation(), aim)), 1.0f - 1e-5f);
         EXPECT_GT(std::abs(glm::dot(bar.transform().rotation(), vt::kIdentityRotation)), 1.0f - 1e-5f);
     }
+}
+
+TEST_F(PlayerControllerTest, HealthBarFillsWhicheverObjectIsItsFirstChild) {
+    PlayerController& hero = Spawn({});
+    Spawn({.enemy = true, .type = ATK_FAR, .position = {0, 0.77f, 8}});
+    vt::GameObject& bar = *hero.HP_Player.get();
+    board->isStartFight = true;
+    const auto fillOf = [&bar]() -> vt::Image* { return bar.child(0).GetComponent<vt::Image>(); };
+
+    hero.currentHp = hero.MaxHP * 0.5f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(fillOf()->fillAmount, 0.5f);
+
+    // The fill replaced (the old one kept alive elsewhere): first by an object without an
+    // Image, which gains one later.
+    vt::GameObject& old = bar.child(0);
+    old.transform().SetParent(nullptr);
+    vt::GameObject& fresh = engine.CreateObject("Fill", &bar.transform());
+    ASSERT_EQ(&bar.child(0), &fresh);
+    Frames(1);
+    fresh.AddComponent<vt::Image>("", vt::Vec4{1.0f});
+    hero.currentHp = hero.MaxHP * 0.25f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(fillOf()->fillAmount, 0.25f);
+    EXPECT_FLOAT_EQ(old.GetComponent<vt::Image>()->fillAmount, 0.5f);
 }
 
 TEST_F(PlayerControllerTest, MagicUnitLeavesCastAfterOnePassWithoutItsOwnClearRule) {
