@@ -12,7 +12,8 @@
 #include "units/MuiTenControl.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -34,6 +35,12 @@ void SetBarFill(const vt::Ref<vt::GameObject>& bar, float fill) {
 }
 
 bool Contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
+
+bool SameBits(const vt::Vec3& a, const vt::Vec3& b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
+}
 
 } // namespace
 
@@ -154,8 +161,7 @@ std::uint64_t PlayerController::ChainStamp(const vt::GameObject& o) {
 }
 
 bool PlayerController::ChainWrite::Holds(const vt::GameObject& o, const vt::Vec3& at) const {
-    return object == &o && hierarchy == vt::gHierarchyGeneration && std::memcmp(&aim, &at, sizeof aim) == 0 &&
-           stamp == ChainStamp(o);
+    return object == &o && hierarchy == vt::gHierarchyGeneration && SameBits(aim, at) && stamp == ChainStamp(o);
 }
 
 void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3& at) {
