@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -12,14 +13,28 @@ namespace vt {
 
 void Animator::Awake() { Engine::Current().RegisterAnimator(*this); }
 
+namespace {
+
+std::vector<bool> ConstantTracks(const AnimationClip& clip) {
+    std::vector<bool> constant;
+    constant.reserve(clip.tracks().size());
+    for (const auto& t : clip.tracks())
+        constant.push_back(t.position.size() <= 1 && t.rotation.size() <= 1 && t.scale.size() <= 1);
+    return constant;
+}
+
+} // namespace
+
 void Animator::AddState(std::string name, AnimationClip clip) {
     const std::size_t tracks = clip.tracks().size();
+    std::vector<bool> constant = ConstantTracks(clip);
     if (const int i = FindState(name); i >= 0) {
         states_[i].clip = std::move(clip);
         states_[i].targets.assign(tracks, {});
+        states_[i].constant = std::move(constant);
         return;
     }
-    states_.push_back(State{std::move(name), std::move(clip), std::vector<Ref<GameObject>>(tracks)});
+    states_.push_back(State{std::move(name), std::move(clip), std::vector<Target>(tracks), std::move(constant)});
     resolved_ = false;
 }
 
@@ -182,18 +197,29 @@ void Animator::ApplyPose(State& state) {
     const auto& tracks = state.clip.tracks();
     if (tracks.empty()) return;
     const double t = state.clip.LocalTime(elapsed_);
+    const auto timeBits = std::bit_cast<std::uint64_t>(t);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const AnimationTrack& track = tracks[i];
-        GameObject* target = state.targets[i].get();
+        Target& slot = state.targets[i];
+        GameObject* target = slot.object.get();
         if (!target) {
             target = gameObject().FindPath(track.path);
             if (!target) continue;
-            state.targets[i] = target->ref();
+            slot.object = target->ref();
+            slot.version = 0;
         }
         Transform& tr = target->transform();
-        if (!track.position.empty()) tr.SetLocalPosition(track.SamplePosition(t));
-        if (!track.rotation.empty()) tr.SetLocalRotation(track.SampleRotation(t));
-        if (!track.scale.empty()) tr.SetLocalScale(track.SampleScale(t));
+        // Sampling depends on the clip time alone: unmoved since the last write, the
+        // object already holds the bits the setters would write, and a channel of one
+        // key holds them at any time.
+        const bool unmoved = slot.version == tr.version();
+        if (unmoved && (slot.timeBits == timeBits || state.constant[i])) continue;
+        const auto due = [unmoved](std::size_t keys) { return keys > 1 || (keys == 1 && !unmoved); };
+        if (due(track.position.size())) tr.SetLocalPosition(track.SamplePosition(t));
+        if (due(track.rotation.size())) tr.SetLocalRotation(track.SampleRotation(t));
+        if (due(track.scale.size())) tr.SetLocalScale(track.SampleScale(t));
+        slot.version = tr.version();
+        slot.timeBits = timeBits;
     }
 }
 

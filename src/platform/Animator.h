@@ -75,10 +75,19 @@ public:
 
 private:
     enum class Hold { None, Pass, Trigger };
+    // What a track last wrote: while its object's transform has not changed since, and
+    // the clip time is the same (or no channel of the track has more than one key), the
+    // same pose is still in place and sampling it again is skipped.
+    struct Target {
+        Ref<GameObject> object;     // resolved on use
+        std::uint64_t version = 0;  // the object's Transform::version() after the write; 0: none
+        std::uint64_t timeBits = 0; // the clip time written, as bits
+    };
     struct State {
         std::string name;
         AnimationClip clip;
-        std::vector<Ref<GameObject>> targets; // one per clip track, resolved on use
+        std::vector<Target> targets; // one per clip track
+        std::vector<bool> constant;  // per track: no channel has more than one key
     };
     struct BoolRule {
         std::string param;

@@ -12,6 +12,8 @@
 #include "units/MuiTenControl.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -33,6 +35,12 @@ void SetBarFill(const vt::Ref<vt::GameObject>& bar, float fill) {
 }
 
 bool Contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
+
+bool SameBits(const vt::Vec3& a, const vt::Vec3& b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
+}
 
 } // namespace
 
@@ -132,10 +140,49 @@ void PlayerController::Start() {
 
 vt::GameObject* PlayerController::Bar() const { return (isEnemy || isBoxCoin) ? HP_Enemy.get() : HP_Player.get(); }
 
+vt::Image* PlayerController::BarFill(vt::GameObject& fillObject) {
+    if (fillObject_.get() != &fillObject) {
+        fillObject_ = fillObject.ref();
+        fill_ = nullptr;
+        fillSeen_ = ~std::size_t{0};
+    }
+    if (!fill_ && fillSeen_ != fillObject.components().size()) {
+        fill_ = fillObject.GetComponent<vt::Image>();
+        fillSeen_ = fillObject.components().size();
+    }
+    return fill_;
+}
+
+std::uint64_t PlayerController::ChainStamp(const vt::GameObject& o) {
+    std::uint64_t stamp = 0;
+    for (const vt::GameObject* p = &o; p; p = p->parent())
+        stamp += p->transform().version();
+    return stamp;
+}
+
+bool PlayerController::ChainWrite::Holds(const vt::GameObject& o, const vt::Vec3& at) const {
+    return object == &o && hierarchy == vt::gHierarchyGeneration && SameBits(aim, at) && stamp == ChainStamp(o);
+}
+
+void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3& at) {
+    object = &o;
+    hierarchy = vt::gHierarchyGeneration;
+    aim = at;
+    stamp = ChainStamp(o);
+}
+
+void PlayerController::FaceTarget(const vt::Vec3& target) {
+    if (faced_.Holds(gameObject(), target)) return;
+    transform().LookAt(target);
+    faced_.Note(gameObject(), target);
+}
+
 void PlayerController::FaceBarToWorld() {
     // The bar keeps one orientation in the world whichever way the unit faces.
     vt::GameObject* bar = isEnemy ? HP_Enemy.get() : HP_Player.get();
-    if (bar) bar->transform().SetRotation(vt::kIdentityRotation);
+    if (!bar || barFaced_.Holds(*bar, vt::Vec3{0.0f})) return;
+    bar->transform().SetRotation(vt::kIdentityRotation);
+    barFaced_.Note(*bar, vt::Vec3{0.0f});
 }
 
 void PlayerController::Update() {
@@ -174,7 +221,7 @@ void PlayerController::Update() {
     }
 
     if (vt::GameObject* bar = Bar(); bar && bar->childCount() > 0) {
-        if (auto* img = bar->child(0).GetComponent<vt::Image>()) img->fillAmount = currentHp / MaxHP;
+        if (vt::Image* img = BarFill(bar->child(0))) img->fillAmount = currentHp / MaxHP;
     }
 
     nearPlayer = GetClosestEnemy((isEnemy || isBoxCoin) ? board->listAllPlayer : board->listAllEnemy);
@@ -210,7 +257,7 @@ void PlayerController::RangedAttackSignal(std::string_view parameter) {
             a->SetBool(parameter, false);
         }
     }
-    if (vt::GameObject* target = nearPlayer.get()) transform().LookAt(target->transform().position());
+    if (vt::GameObject* target = nearPlayer.get()) FaceTarget(target->transform().position());
     FaceBarToWorld();
 }
 

@@ -18,8 +18,9 @@
 
 class CreateGridPlayer;
 namespace vt {
+class Image;
 class Rigidbody;
-}
+} // namespace vt
 
 class PlayerController final : public vt::Component {
 public:
@@ -131,6 +132,30 @@ private:
         const PlayerController* unit = nullptr;
     };
     mutable std::vector<Seen> seen_;
+    // Sum of the transform versions of `o` and its ancestors: versions only go up, so a
+    // change anywhere on the chain raises it.
+    [[nodiscard]] static std::uint64_t ChainStamp(const vt::GameObject& o);
+    // A transform write whose result depends only on the chain it was made on (and what it
+    // aims at): while the chain stays as it was right after the write, writing again
+    // would leave the same bits.
+    struct ChainWrite {
+        const vt::GameObject* object = nullptr;
+        std::uint64_t stamp = 0;
+        std::uint64_t hierarchy = ~std::uint64_t{0};
+        vt::Vec3 aim{0.0f};
+        [[nodiscard]] bool Holds(const vt::GameObject& o, const vt::Vec3& at) const;
+        void Note(const vt::GameObject& o, const vt::Vec3& at);
+    };
+    // transform().LookAt(target), skipped while neither the unit's chain nor the target moved.
+    void FaceTarget(const vt::Vec3& target);
+    // The health bar's fill (the Image on the bar's first child), looked up again only
+    // when that child is another object or, with none found, has gained a component.
+    [[nodiscard]] vt::Image* BarFill(vt::GameObject& fillObject);
+    vt::Ref<vt::GameObject> fillObject_;
+    vt::Image* fill_ = nullptr;
+    std::size_t fillSeen_ = ~std::size_t{0};
+    ChainWrite faced_;
+    ChainWrite barFaced_;
     mutable vt::Vec3 position_{0.0f};
     mutable std::uint64_t positionPose_ = 0;
     mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};

@@ -263,6 +263,74 @@ TEST_F(AnimatorTest, TrackMovesAChildAlongItsKeysBeforeEventsSeeIt) {
     EXPECT_EQ(late.transform().localScale(), Vec3{2.0f});
 }
 
+// A pose that cannot have changed is not sampled again; whatever moved the objects
+// meanwhile, or a state change, or a new object under the name, still gets the clip's pose.
+TEST_F(AnimatorTest, HeldPosesAreWrittenAgainOnceSomethingElseMovedThem) {
+    Animator& anim = MakeLooping(AnimationClip("Rest", 1.0, true).AddPositionKey("Weapon", 0.0, Vec3{0, 1, 0}));
+    AnimationClip up("Up", 1.0, true);
+    up.AddPositionKey("Weapon", 0.0, Vec3{0, 5, 0});
+    anim.AddState("Up", up);
+    anim.AddBoolState("isUp", "Up");
+    AnimationClip die("Die", 0.5, false);
+    die.AddPositionKey("Weapon", 0.0, Vec3{0}).AddPositionKey("Weapon", 0.5, Vec3{0, 0, 2});
+    anim.AddState("Die", die);
+    anim.AddTriggerTransition("TriggerDie", "Die", {}, /*final=*/true);
+    AnimationClip breathe("Breathe", 1.0, true);
+    breathe.AddPositionKey("Weapon", 0.0, Vec3{0, 3, 0})
+        .AddScaleKey("Weapon", 0.0, Vec3{1})
+        .AddScaleKey("Weapon", 1.0, Vec3{2});
+    anim.AddState("Breathe", breathe);
+    anim.AddTriggerTransition("TriggerBreathe", "Breathe"); // so that Play holds it
+    vt::GameObject& unit = anim.gameObject();
+    vt::GameObject* weapon = &engine.CreateObject("Weapon", &unit.transform());
+
+    // Two states writing one object in turn: each entry writes its own pose again.
+    for (int i = 0; i < 3; ++i) {
+        anim.SetBool("isUp", true);
+        Frames(2);
+        EXPECT_EQ(weapon->transform().localPosition(), (Vec3{0, 5, 0}));
+        anim.SetBool("isUp", false);
+        Frames(2);
+        EXPECT_EQ(weapon->transform().localPosition(), (Vec3{0, 1, 0}));
+    }
+
+    struct Case {
+        const char* what;
+        const char* state; // entered, then held for a second
+        Vec3 pose;
+    };
+    const Case cases[] = {{"a clip with one key per channel", "Loop", Vec3{0, 1, 0}},
+                          {"a finished clip that holds its end", "Die", Vec3{0, 0, 2}},
+                          {"a one-key channel beside a moving one", "Breathe", Vec3{0, 3, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        anim.Play(c.state);
+        Frames(60);
+        ASSERT_EQ(anim.currentState(), c.state);
+        ASSERT_EQ(weapon->transform().localPosition(), c.pose);
+
+        weapon->transform().SetLocalPosition(Vec3{7, 0, 0});
+        Frames(1);
+        EXPECT_EQ(weapon->transform().localPosition(), c.pose) << "moved by something else";
+
+        weapon->transform().SetLocalScale(3.0f); // a channel the clip does not write
+        Frames(1);
+        weapon->transform().SetLocalPosition(Vec3{7, 0, 0});
+        Frames(1);
+        EXPECT_EQ(weapon->transform().localPosition(), c.pose);
+        if (c.state != std::string("Breathe")) {
+            EXPECT_EQ(weapon->transform().localScale(), Vec3{3.0f});
+        }
+
+        vt::Destroy(*weapon);
+        Frames(1);
+        weapon = &engine.CreateObject("Weapon", &unit.transform());
+        weapon->transform().SetLocalPosition(Vec3{7, 0, 0});
+        Frames(1);
+        EXPECT_EQ(weapon->transform().localPosition(), c.pose) << "a new object under the name";
+    }
+}
+
 TEST_F(AnimatorTest, DisabledAnimatorFreezesTimePoseAndEvents) {
     AnimationClip swing("Swing", 1.0, true);
     swing.AddPositionKey("Weapon", 0.0, Vec3{0}).AddPositionKey("Weapon", 1.0, Vec3{0, 0, 1}).AddEvent(0.5, "hit");

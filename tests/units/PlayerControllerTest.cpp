@@ -1,7 +1,9 @@
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "units/UnitFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -192,6 +194,74 @@ TEST_F(PlayerControllerTest, ArcherSignalsFirstFrameThenEveryOneAndAHalfSecondsA
     // One cue per signal, and only for the hero.
     EXPECT_EQ(sound->FarAttack_Audio->playCount(), 3);
     EXPECT_EQ(archer.nearPlayer.get(), &enemy.gameObject());
+}
+
+// A standing archer's facing and its bar are not written again while nothing moved; any
+// move of the target, the archer, its carrier or the bar itself still turns them.
+TEST_F(PlayerControllerTest, ArcherFacesItsTargetAndKeepsItsBarUprightThroughEveryMove) {
+    PlayerController& archer = Spawn({.type = ATK_FAR});
+    PlayerController& enemy = Spawn({.enemy = true, .type = ATK_FAR, .position = {0, 0.77f, 3}});
+    vt::GameObject& carrier = engine.CreateObject("Carrier");
+    vt::GameObject& bar = *archer.HP_Player.get();
+    board->isStartFight = true;
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"still", [] {}},
+        {"target moved",
+         [&] {
+             enemy.transform().SetPosition({2, 0.77f, 3});
+         }},
+        {"archer turned by hand",
+         [&] {
+             archer.transform().SetRotation(vt::EulerDegrees({0, 120, 0}));
+         }},
+        {"archer carried", [&] { archer.transform().SetParent(&carrier.transform()); }},
+        {"carrier turned",
+         [&] {
+             carrier.transform().SetRotation(vt::EulerDegrees({0, -70, 0}));
+         }},
+        {"carrier moved",
+         [&] {
+             carrier.transform().SetPosition({-3, 0, -1});
+         }},
+        {"bar turned by hand",
+         [&] {
+             bar.transform().SetLocalRotation(vt::EulerDegrees({0, 45, 0}));
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        Frames(2);
+        const vt::Quat aim = vt::LookRotation(enemy.transform().position() - archer.transform().position());
+        EXPECT_GT(std::abs(glm::dot(archer.transform().rotation(), aim)), 1.0f - 1e-5f);
+        EXPECT_GT(std::abs(glm::dot(bar.transform().rotation(), vt::kIdentityRotation)), 1.0f - 1e-5f);
+    }
+}
+
+TEST_F(PlayerControllerTest, HealthBarFillsWhicheverObjectIsItsFirstChild) {
+    PlayerController& hero = Spawn({});
+    Spawn({.enemy = true, .type = ATK_FAR, .position = {0, 0.77f, 8}});
+    vt::GameObject& bar = *hero.HP_Player.get();
+    board->isStartFight = true;
+    const auto fillOf = [&bar]() -> vt::Image* { return bar.child(0).GetComponent<vt::Image>(); };
+
+    hero.currentHp = hero.MaxHP * 0.5f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(fillOf()->fillAmount, 0.5f);
+
+    // The fill replaced (the old one kept alive elsewhere): first by an object without an
+    // Image, which gains one later.
+    vt::GameObject& old = bar.child(0);
+    old.transform().SetParent(nullptr);
+    vt::GameObject& fresh = engine.CreateObject("Fill", &bar.transform());
+    ASSERT_EQ(&bar.child(0), &fresh);
+    Frames(1);
+    fresh.AddComponent<vt::Image>("", vt::Vec4{1.0f});
+    hero.currentHp = hero.MaxHP * 0.25f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(fillOf()->fillAmount, 0.25f);
+    EXPECT_FLOAT_EQ(old.GetComponent<vt::Image>()->fillAmount, 0.5f);
 }
 
 TEST_F(PlayerControllerTest, MagicUnitLeavesCastAfterOnePassWithoutItsOwnClearRule) {
