@@ -768,4 +768,26 @@ TEST_F(Physics, APairThatChangesKindInPlaceEndsAndBeginsAgain) {
                    }));
 }
 
+// Two volumes alike in every number, one shown in place of the other within one step: the
+// pair moves to the shown one although no shape changed.
+TEST_F(Physics, ShowingOneOfTwoAlikeVolumesInPlaceOfTheOtherMovesThePair) {
+    GameObject& a = Cell("A", {0, 0, 0});
+    GameObject& b = Cell("B", {0, 0, 0});
+    b.SetActive(false);
+    Unit("Hero", {0, 0, 0});
+    Step();
+    log.clear();
+    a.SetActive(false);
+    b.SetActive(true);
+    Step();
+    EXPECT_EQ(log, (Log{
+                       "2 TriggerExit A HeroBody",
+                       "2 TriggerExit Hero A",
+                       "2 TriggerEnter B HeroBody",
+                       "2 TriggerEnter Hero B",
+                       "2 TriggerStay B HeroBody",
+                       "2 TriggerStay Hero B",
+                   }));
+}
+
 } // namespace
