@@ -790,4 +790,21 @@ TEST_F(Physics, ShowingOneOfTwoAlikeVolumesInPlaceOfTheOtherMovesThePair) {
                    }));
 }
 
+// A receiver whose components all leave the contact hooks empty is passed over, until a
+// component that listens joins it.
+TEST_F(Physics, AListenerJoiningAQuietReceiverHearsFromTheNextStep) {
+    struct Quiet : vt::Component {};
+    Cell("Cell", {0, 0, 0});
+    auto& hero = engine.CreateObject("Hero");
+    hero.AddComponent<vt::Rigidbody>().isKinematic = true;
+    hero.AddComponent<BoxCollider>(Vec3{0.5f});
+    hero.AddComponent<Quiet>();
+    for (int i = 0; i < 3; ++i)
+        Step();
+    log.clear();
+    Record(hero);
+    Step();
+    EXPECT_EQ(log, (Log{"4 TriggerStay Cell Hero", "4 TriggerStay Hero Cell"}));
+}
+
 } // namespace
