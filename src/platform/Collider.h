@@ -78,10 +78,6 @@ private:
     mutable std::uint64_t linksGeneration_ = ~std::uint64_t{0};
     mutable Rigidbody* body_ = nullptr;
     mutable GameObject* receiver_ = nullptr;
-    // Contact hooks that every component of Receiver() is known to leave empty, as of
-    // gHierarchyGeneration == quietGeneration_ (its set of components stays put until then).
-    mutable std::uint64_t quietGeneration_ = ~std::uint64_t{0};
-    mutable std::uint8_t quietHooks_ = 0;
     mutable ColliderShape shape_;
     mutable std::uint64_t shapeHierarchy_ = ~std::uint64_t{0};
     mutable std::uint64_t shapePose_ = 0;

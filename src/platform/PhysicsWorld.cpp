@@ -432,30 +432,20 @@ bool PhysicsWorld::Tell(Collider& self, Collider& other, Hook hook, bool& known)
                                 : hook == Hook::TriggerExit   ? Component::kHookTriggerExit
                                 : hook == Hook::CollisionStay ? Component::kHookCollisionStay
                                                               : Component::kHookCollisionExit;
-    if (self.quietGeneration_ != gHierarchyGeneration) {
-        self.quietGeneration_ = gHierarchyGeneration;
-        self.quietHooks_ = 0;
-    }
-    if ((self.quietHooks_ & bit) == 0) {
-        // Components added by a callback hear from the next report on.
-        const std::size_t n = receiver.components().size();
-        bool quiet = true;
-        for (std::size_t i = 0; i < n && i < receiver.components().size(); ++i) {
-            Component* comp = receiver.components()[i].get();
-            if (comp->HookIsEmpty(bit)) continue; // known to do nothing
-            quiet = false;
-            if (!known && (!Alive(&self) || !Alive(&other))) return false;
-            known = false;
-            switch (hook) {
-            case Hook::TriggerEnter: comp->OnTriggerEnter(other); break;
-            case Hook::TriggerStay: comp->OnTriggerStay(other); break;
-            case Hook::TriggerExit: comp->OnTriggerExit(other); break;
-            case Hook::CollisionStay: comp->OnCollisionStay(other); break;
-            case Hook::CollisionExit: comp->OnCollisionExit(other); break;
-            }
+    // Components added by a callback hear from the next report on.
+    const std::size_t n = receiver.components().size();
+    for (std::size_t i = 0; i < n && i < receiver.components().size(); ++i) {
+        Component* comp = receiver.components()[i].get();
+        if (comp->HookIsEmpty(bit)) continue; // known to do nothing
+        if (!known && (!Alive(&self) || !Alive(&other))) return false;
+        known = false;
+        switch (hook) {
+        case Hook::TriggerEnter: comp->OnTriggerEnter(other); break;
+        case Hook::TriggerStay: comp->OnTriggerStay(other); break;
+        case Hook::TriggerExit: comp->OnTriggerExit(other); break;
+        case Hook::CollisionStay: comp->OnCollisionStay(other); break;
+        case Hook::CollisionExit: comp->OnCollisionExit(other); break;
         }
-        // No callback ran, so the receiver's components are as they were.
-        if (quiet) self.quietHooks_ |= bit;
     }
     if (!known) known = Alive(&self) && Alive(&other);
     return known;
