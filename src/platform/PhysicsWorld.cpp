@@ -4,12 +4,28 @@
 #include "platform/Rigidbody.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
 namespace vt {
 namespace {
+
+// Shapes are compared bit for bit between steps, so there must be no padding.
+using ShapeBits = std::array<std::uint32_t, 17>;
+static_assert(sizeof(ColliderShape) == sizeof(ShapeBits));
+
+bool SameBits(const ColliderShape& a, const ColliderShape& b) {
+    const auto x = std::bit_cast<ShapeBits>(a);
+    const auto y = std::bit_cast<ShapeBits>(b);
+    std::uint32_t diff = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        diff |= x[i] ^ y[i];
+    return diff == 0;
+}
 
 // Keeps near-parallel edge pairs from producing a bogus separating axis.
 constexpr float kCrossEpsilon = 1e-6f;
@@ -179,52 +195,72 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
     return a.kind == Kind::Sphere ? SphereBox(a, b) : SphereBox(b, a);
 }
 
-void PhysicsWorld::CollectLive() {
+bool PhysicsWorld::CollectLive() {
     std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
-    live_.clear();
+    // Same pairs need the same colliders in the same order, each with the same body and
+    // the same shape bits: the pair tests read nothing else.
+    bool same = pairsKept_;
+    std::size_t k = 0;
     for (Entry& e : entries_) {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
         Collider* c = e.collider;
         if (!TakesPart(*c)) continue;
-        live_.push_back({&e, c, c->attachedRigidbody(), c->WorldShape()});
+        const Rigidbody* body = c->attachedRigidbody();
+        const ColliderShape shape = c->WorldShape();
+        if (k == live_.size()) live_.emplace_back();
+        Live& l = live_[k++];
+        l.entry = &e;
+        if (l.collider == c && l.serial == e.serial && l.body == body && SameBits(l.shape, shape)) continue;
+        same = false;
+        l.collider = c;
+        l.serial = e.serial;
+        l.body = body;
+        l.shape = shape;
+        Bound(l);
     }
+    if (k != live_.size()) {
+        same = false;
+        live_.resize(k);
+    }
+    return same;
+}
+
+void PhysicsWorld::Bound(Live& l) {
     static const glm::mat3 kAxisAligned{1.0f};
-    for (Live& l : live_) {
-        // Widened so that rounding never drops a pair the exact test would keep.
-        const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
-        const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
-        l.lo = l.shape.center - reach;
-        l.hi = l.shape.center + reach;
-        if (l.shape.kind == ColliderShape::Kind::Box) {
-            const glm::mat3& r = l.shape.axes;
-            const Vec3& e = l.shape.halfExtents;
-            const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
-            const Vec3 tight = extent * 1.001f + slack;
-            l.tightLo = l.shape.center - tight;
-            l.tightHi = l.shape.center + tight;
-            l.turnedBox = r != kAxisAligned;
-        } else {
-            l.tightLo = l.lo;
-            l.tightHi = l.hi;
-            l.turnedBox = false;
-        }
-        l.sweepLo = l.turnedBox ? l.lo.x : l.tightLo.x;
-        l.sweepHi = l.turnedBox ? l.hi.x : l.tightHi.x;
-        l.sweepLoZ = l.turnedBox ? l.lo.z : l.tightLo.z;
-        l.sweepHiZ = l.turnedBox ? l.hi.z : l.tightHi.z;
+    // Widened so that rounding never drops a pair the exact test would keep.
+    const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+    const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
+    l.lo = l.shape.center - reach;
+    l.hi = l.shape.center + reach;
+    if (l.shape.kind == ColliderShape::Kind::Box) {
+        const glm::mat3& r = l.shape.axes;
+        const Vec3& e = l.shape.halfExtents;
+        const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
+        const Vec3 tight = extent * 1.001f + slack;
+        l.tightLo = l.shape.center - tight;
+        l.tightHi = l.shape.center + tight;
+        l.turnedBox = r != kAxisAligned;
+    } else {
+        l.tightLo = l.lo;
+        l.tightHi = l.hi;
+        l.turnedBox = false;
     }
+    l.sweepLo = l.turnedBox ? l.lo.x : l.tightLo.x;
+    l.sweepHi = l.turnedBox ? l.hi.x : l.tightHi.x;
+    l.sweepLoZ = l.turnedBox ? l.lo.z : l.tightLo.z;
+    l.sweepHiZ = l.turnedBox ? l.hi.z : l.tightHi.z;
 }
 
 void PhysicsWorld::SortSweep() {
     // Units move little between steps, so last step's order is nearly this one's: start from
     // it (newcomers at the end) and finish with an insertion sort.
-    ++steps_;
+    ++sweeps_;
     constexpr std::uint32_t kNone = ~std::uint32_t{0};
     byRank_.assign(sweep_.size(), kNone);
     newcomers_.clear();
     for (std::uint32_t i = 0; i < live_.size(); ++i) {
         const Entry& e = *live_[i].entry;
-        if (e.sweptIn == steps_ - 1 && e.sweepRank < byRank_.size()) {
+        if (e.sweptIn == sweeps_ - 1 && e.sweepRank < byRank_.size()) {
             byRank_[e.sweepRank] = i;
         } else {
             newcomers_.push_back(i);
@@ -252,13 +288,29 @@ void PhysicsWorld::SortSweep() {
     for (std::uint32_t s = 0; s < sweep_.size(); ++s) {
         Entry& e = *live_[sweep_[s].index].entry;
         e.sweepRank = s;
-        e.sweptIn = steps_;
+        e.sweptIn = sweeps_;
     }
 }
 
-void PhysicsWorld::FindContacts() {
+void PhysicsWorld::KeepContacts() {
+    for (Contact& c : contacts_) {
+        const bool trigger = c.pa->isTrigger || c.pb->isTrigger;
+        c.begun = c.trigger != trigger;
+        if (!c.begun) continue;
+        // A pair that changed kind ends as the old kind and begins as the new one.
+        ended_.push_back(c);
+        c.trigger = trigger;
+    }
+}
+
+void PhysicsWorld::FindContacts(bool unchanged) {
     current_.clear();
     ended_.clear();
+    if (unchanged) {
+        KeepContacts();
+        return;
+    }
+    pairsKept_ = false; // until the new pairs are in contacts_
     // Sweep and prune along x finds the pairs whose boxes meet; only those can overlap.
     // The shape's own box is a safe reject against a sphere (the distance to the box is at
     // least the boxes' gap) and against a box along the world axes (the overlap test's own
@@ -330,6 +382,9 @@ void PhysicsWorld::FindContacts() {
     }
     while (k < contacts_.size())
         ended_.push_back(contacts_[k++]);
+    contacts_.swap(current_);
+    current_.clear();
+    pairsKept_ = true;
 }
 
 void PhysicsWorld::Step() {
@@ -346,11 +401,7 @@ void PhysicsWorld::Step() {
         }
     } done{this};
 
-    CollectLive();
-    FindContacts();
-    live_.clear();
-    contacts_.swap(current_);
-    current_.clear();
+    FindContacts(CollectLive());
 
     // Report() checks both sides first, so ended pairs of destroyed objects drop silently.
     for (const Contact& c : ended_)

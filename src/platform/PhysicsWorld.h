@@ -77,14 +77,16 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         std::uint64_t serial = 0;
-        // Its place in the sweep order of step `sweptIn`, where the next sort starts from.
+        // Its place in the sweep order of sweep `sweptIn`, where the next sort starts from.
         std::uint32_t sweepRank = 0;
         std::uint64_t sweptIn = ~std::uint64_t{0};
     };
-    // A collider taking part in this step, with what the pair tests need.
+    // A collider taking part in this step, with what the pair tests need. Kept from step
+    // to step: `collider` and `body` are only compared until the collider is seen again.
     struct Live {
-        Entry* entry = nullptr;
+        Entry* entry = nullptr; // set again each step (entries_ may have moved)
         Collider* collider = nullptr;
+        std::uint64_t serial = 0;
         const Rigidbody* body = nullptr;
         ColliderShape shape;
         // The bounding sphere's box and the shape's own box, both a little widened. Between
@@ -115,8 +117,13 @@ private:
     };
     enum class Hook { TriggerEnter, TriggerStay, TriggerExit, CollisionStay, CollisionExit };
 
-    void CollectLive();
-    void FindContacts();
+    // True when the colliders taking part, their bodies and their shapes are all as in
+    // the last step.
+    bool CollectLive();
+    void FindContacts(bool unchanged);
+    static void Bound(Live& l);
+    // The pairs of the last step again, with only the trigger flags looked at afresh.
+    void KeepContacts();
     // `held`: the pair was found in this step, so its colliders are still allocated and
     // its raw pointers stand in for the references.
     void Report(const Contact& c, Hook hook, bool held);
@@ -128,8 +135,7 @@ private:
     std::vector<Rigidbody*> bodies_; // registration order; freed ones are nullptr
     std::uint64_t nextSerial_ = 1;
     bool stepping_ = false;
-    // Reused every step.
-    std::vector<Live> live_;
+    std::vector<Live> live_; // by serial
     // A live_ entry as the sweep reads it, kept small so the sweep walks contiguous memory.
     struct SweepItem {
         float lo = 0.0f;
@@ -142,7 +148,9 @@ private:
     };
     void SortSweep();
 
-    std::uint64_t steps_ = 0;
+    std::uint64_t sweeps_ = 0;
+    // pairs_ and contacts_ are what the colliders of live_ give.
+    bool pairsKept_ = false;
     std::vector<SweepItem> sweep_;         // by (lo, index)
     std::vector<std::uint32_t> byRank_;    // live_ indices by their last sweep rank
     std::vector<std::uint32_t> newcomers_; // live_ indices not in the last sweep

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <random>
@@ -555,30 +556,48 @@ protected:
         return out;
     }
 
+    // Each pair's kind, 'T' trigger or 'C' solid, once per pair.
+    std::string ExpectedKinds() const {
+        std::string out;
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+                const Collider& a = *colliders[i];
+                const Collider& b = *colliders[j];
+                if (!a.isActiveAndEnabled() || !b.isActiveAndEnabled()) continue;
+                if (!a.attachedRigidbody() && !b.attachedRigidbody()) continue;
+                if (a.attachedRigidbody() == b.attachedRigidbody()) continue;
+                if (!vt::PhysicsWorld::Overlap(FreshShape(a), FreshShape(b))) continue;
+                out += a.isTrigger || b.isTrigger ? 'T' : 'C';
+            }
+        }
+        return out;
+    }
+    std::string ReportedKinds() const {
+        std::string out;
+        for (std::size_t k = 0; k < stayKinds.size(); k += 2)
+            out += stayKinds[k];
+        return out;
+    }
+
     struct StayRecorder : vt::Component {
-        explicit StayRecorder(std::vector<std::pair<std::string, std::string>>* s) : stays(s) {}
-        void OnTriggerStay(Collider& o) override { stays->emplace_back(gameObject().name(), o.Receiver().name()); }
-        void OnCollisionStay(Collider& o) override { stays->emplace_back(gameObject().name(), o.Receiver().name()); }
+        StayRecorder(std::vector<std::pair<std::string, std::string>>* s, std::string* k) : stays(s), kinds(k) {}
+        void OnTriggerStay(Collider& o) override { Record(o, 'T'); }
+        void OnCollisionStay(Collider& o) override { Record(o, 'C'); }
+        void Record(Collider& o, char kind) {
+            stays->emplace_back(gameObject().name(), o.Receiver().name());
+            *kinds += kind;
+        }
         std::vector<std::pair<std::string, std::string>>* stays;
+        std::string* kinds;
     };
 
-    std::vector<Collider*> colliders; // registration order
-    std::vector<GameObject*> roots;
-    std::map<std::string, std::uint64_t> serialOf; // receiver name -> its collider's serial
-    std::vector<std::pair<std::string, std::string>> stays;
-};
-
-TEST_F(PhysicsAgainstEveryPair, RandomBoardsMovedEveryStep) {
-    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
-        std::mt19937 rng(seed);
-        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-        auto chance = [&](float p) { return uni(0.0f, 1.0f) < p; };
-        auto quat = [&] { return glm::normalize(vt::Quat{uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)}); };
+    // 40 random colliders, one per receiver, so each pair names its two receivers: a body
+    // on a root with its collider on the root or on a child, or a volume without a body.
+    template <class Uni, class Chance, class RandomQuat>
+    void BuildBoard(unsigned seed, Uni& uni, Chance& chance, RandomQuat& quat) {
         colliders.clear();
         roots.clear();
         serialOf.clear();
-        // One collider per receiver, so each pair names its two receivers: a body on a root
-        // with its collider on the root or on a child, or a volume without a body.
         for (int i = 0; i < 40; ++i) {
             const std::string name = "o" + std::to_string(seed) + "_" + std::to_string(i);
             auto& root = engine.CreateObject(name);
@@ -598,13 +617,38 @@ TEST_F(PhysicsAgainstEveryPair, RandomBoardsMovedEveryStep) {
                 c = &holder.AddComponent<vt::SphereCollider>(uni(0.05f, 0.8f));
             }
             c->isTrigger = chance(0.5f);
-            root.AddComponent<StayRecorder>(&stays);
+            root.AddComponent<StayRecorder>(&stays, &stayKinds);
             colliders.push_back(c);
             roots.push_back(&root);
         }
         engine.Frame(vt::Engine::kFixedStep); // wakes and registers them
         for (std::size_t i = 0; i < colliders.size(); ++i)
             serialOf[roots[i]->name()] = colliders[i]->serial();
+    }
+
+    void StepAndCompare(const std::string& what) {
+        stays.clear();
+        stayKinds.clear();
+        ++step;
+        engine.Frame(vt::Engine::kFixedStep);
+        ASSERT_EQ(Reported(), Expected()) << what;
+        ASSERT_EQ(ReportedKinds(), ExpectedKinds()) << what;
+    }
+
+    std::vector<Collider*> colliders; // registration order
+    std::vector<GameObject*> roots;
+    std::map<std::string, std::uint64_t> serialOf; // receiver name -> its collider's serial
+    std::vector<std::pair<std::string, std::string>> stays;
+    std::string stayKinds;
+};
+
+TEST_F(PhysicsAgainstEveryPair, RandomBoardsMovedEveryStep) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 rng(seed);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto chance = [&](float p) { return uni(0.0f, 1.0f) < p; };
+        auto quat = [&] { return glm::normalize(vt::Quat{uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)}); };
+        BuildBoard(seed, uni, chance, quat);
 
         for (int s = 0; s < 60; ++s) {
             for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -633,15 +677,134 @@ TEST_F(PhysicsAgainstEveryPair, RandomBoardsMovedEveryStep) {
                 carrier.transform().SetPosition({0.5f, 0, -0.5f});
                 carrier.transform().SetRotation(quat());
             }
-            stays.clear();
-            ++step;
-            engine.Frame(vt::Engine::kFixedStep);
-            ASSERT_EQ(Reported(), Expected()) << "seed " << seed << ", step " << s;
+            ASSERT_NO_FATAL_FAILURE(StepAndCompare("seed " + std::to_string(seed) + ", step " + std::to_string(s)));
         }
         for (GameObject* r : roots)
             vt::Destroy(*r);
         engine.Frame(vt::Engine::kFixedStep);
     }
+}
+
+// The pairs kept from the last step while nothing changes: quiet steps between single
+// changes of each kind that can change the pairs, their bodies or their kinds.
+TEST_F(PhysicsAgainstEveryPair, QuietStepsBetweenSingleChanges) {
+    for (const unsigned seed : {5u, 6u, 7u}) {
+        std::mt19937 rng(seed);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto chance = [&](float p) { return uni(0.0f, 1.0f) < p; };
+        auto quat = [&] { return glm::normalize(vt::Quat{uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)}); };
+        BuildBoard(seed, uni, chance, quat);
+        GameObject& carrier = engine.CreateObject("carrier" + std::to_string(seed));
+        carrier.transform().SetPosition({0.7f, 0, -0.3f});
+
+        for (int round = 0; round < 120; ++round) {
+            const std::size_t i = std::uniform_int_distribution<std::size_t>(0, roots.size() - 1)(rng);
+            GameObject& root = *roots[i];
+            Collider& c = *colliders[i];
+            const int change = round % 9;
+            switch (change) {
+            case 0: break; // nothing at all
+            case 1: root.transform().SetPosition(root.transform().position() + Vec3{uni(-1, 1), 0, uni(-1, 1)}); break;
+            case 2: root.SetActive(!root.activeSelf()); break;
+            case 3:
+                // Under the carrier, keeping the local numbers (so the world pose moves), or back.
+                root.transform().SetParent(root.transform().parent() ? nullptr : &carrier.transform(), false);
+                break;
+            case 4:
+                if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+                    box->size *= uni(0.5f, 2.0f);
+                } else {
+                    dynamic_cast<vt::SphereCollider&>(c).radius *= uni(0.5f, 2.0f);
+                }
+                break;
+            case 5: c.SetEnabled(!c.enabled()); break;
+            case 6: c.isTrigger = !c.isTrigger; break; // the same pairs, another kind
+            case 7:
+                // A body joins: the collider pairs with other volumes now, its shape unchanged.
+                if (!c.attachedRigidbody() && &c.gameObject() == &root)
+                    root.AddComponent<vt::Rigidbody>().isKinematic = true;
+                break;
+            case 8:
+                if (roots.size() > 10) {
+                    vt::Destroy(root);
+                    roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i));
+                    colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+                break;
+            }
+            const std::string at = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+            ASSERT_NO_FATAL_FAILURE(StepAndCompare(at + ", change " + std::to_string(change)));
+            ASSERT_NO_FATAL_FAILURE(StepAndCompare(at + ", quiet step after change " + std::to_string(change)));
+        }
+        for (GameObject* r : roots)
+            vt::Destroy(*r);
+        vt::Destroy(carrier);
+        engine.Frame(vt::Engine::kFixedStep);
+    }
+}
+
+// A pair whose kind changes while nothing moves ends as the old kind and begins as the new.
+TEST_F(Physics, APairThatChangesKindInPlaceEndsAndBeginsAgain) {
+    GameObject& cell = Cell("Cell", {0, 0, 0});
+    Unit("Hero", {0, 0, 0});
+    Step();
+    Step();
+    log.clear();
+    cell.GetComponent<BoxCollider>()->isTrigger = false;
+    Step();
+    cell.GetComponent<BoxCollider>()->isTrigger = true;
+    Step();
+    EXPECT_EQ(log, (Log{
+                       "3 TriggerExit Cell HeroBody",
+                       "3 TriggerExit Hero Cell",
+                       "3 CollisionStay Cell HeroBody",
+                       "3 CollisionStay Hero Cell",
+                       "4 CollisionExit Cell HeroBody",
+                       "4 CollisionExit Hero Cell",
+                       "4 TriggerEnter Cell HeroBody",
+                       "4 TriggerEnter Hero Cell",
+                       "4 TriggerStay Cell HeroBody",
+                       "4 TriggerStay Hero Cell",
+                   }));
+}
+
+// Two volumes alike in every number, one shown in place of the other within one step: the
+// pair moves to the shown one although no shape changed.
+TEST_F(Physics, ShowingOneOfTwoAlikeVolumesInPlaceOfTheOtherMovesThePair) {
+    GameObject& a = Cell("A", {0, 0, 0});
+    GameObject& b = Cell("B", {0, 0, 0});
+    b.SetActive(false);
+    Unit("Hero", {0, 0, 0});
+    Step();
+    log.clear();
+    a.SetActive(false);
+    b.SetActive(true);
+    Step();
+    EXPECT_EQ(log, (Log{
+                       "2 TriggerExit A HeroBody",
+                       "2 TriggerExit Hero A",
+                       "2 TriggerEnter B HeroBody",
+                       "2 TriggerEnter Hero B",
+                       "2 TriggerStay B HeroBody",
+                       "2 TriggerStay Hero B",
+                   }));
+}
+
+// A receiver whose components all leave the contact hooks empty is passed over, until a
+// component that listens joins it.
+TEST_F(Physics, AListenerJoiningAQuietReceiverHearsFromTheNextStep) {
+    struct Quiet : vt::Component {};
+    Cell("Cell", {0, 0, 0});
+    auto& hero = engine.CreateObject("Hero");
+    hero.AddComponent<vt::Rigidbody>().isKinematic = true;
+    hero.AddComponent<BoxCollider>(Vec3{0.5f});
+    hero.AddComponent<Quiet>();
+    for (int i = 0; i < 3; ++i)
+        Step();
+    log.clear();
+    Record(hero);
+    Step();
+    EXPECT_EQ(log, (Log{"4 TriggerStay Cell Hero", "4 TriggerStay Hero Cell"}));
 }
 
 } // namespace
