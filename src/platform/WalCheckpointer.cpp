@@ -1,5 +1,6 @@
 #include "platform/WalCheckpointer.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <string>
@@ -20,10 +21,12 @@ constexpr std::chrono::milliseconds kWriterPause{20};
 constexpr int kTruncateFrames = 16384;
 // How long the holding pass waits for a write in progress to end.
 constexpr int kHoldBusyMs = 100;
-// The WAL file is grown by kGrowBytes when fewer than kAheadBytes are left past its last
-// frame: writes that never pause fill a few megabytes during one pass.
-constexpr off_t kAheadBytes = off_t{8} << 20;
-constexpr off_t kGrowBytes = off_t{16} << 20;
+// The WAL file is kept at least as far ahead of its last frame as it is used (between
+// kMinAheadBytes and kMaxAheadBytes), grown by twice that when it falls short: writes
+// that never pause fill a few megabytes during one pass, while a game's WAL stays small,
+// and so do the allocation, the read-in and the delete at exit of a new store.
+constexpr off_t kMinAheadBytes = off_t{512} << 10;
+constexpr off_t kMaxAheadBytes = off_t{8} << 20;
 constexpr int kWalHeaderBytes = 32;
 constexpr int kFrameHeaderBytes = 24;
 
@@ -144,11 +147,12 @@ void WalCheckpointer::StayAhead(int logFrames) {
     struct stat st {};
     if (walFd_ < 0 || ::fstat(walFd_, &st) != 0) return;
     const off_t used = kWalHeaderBytes + off_t{logFrames} * frameSize_;
-    if (st.st_size - used >= kAheadBytes) return;
+    const off_t ahead = std::clamp(used, kMinAheadBytes, kMaxAheadBytes);
+    if (st.st_size - used >= ahead) return;
     // Allocating never changes bytes already written, so it may race the writer; nor does
     // reading the new stretch in, which puts its zeroed pages in the cache. Best effort:
     // a full disk only leaves the writer to grow the file itself.
-    const off_t end = used + kGrowBytes;
+    const off_t end = used + 2 * ahead;
     if (::posix_fallocate(walFd_, st.st_size, end - st.st_size) == 0)
         ::posix_fadvise(walFd_, st.st_size, end - st.st_size, POSIX_FADV_WILLNEED);
 }
