@@ -466,17 +466,18 @@ void SceneRenderer::DrawWorld(Engine& engine) {
                 nrm /= len;
                 const Vec3 &pa = screenCorners_[f[0]], &pb = screenCorners_[f[1]], &pcn = screenCorners_[f[2]];
                 if (pa.z < 0.0f || pb.z < 0.0f || pcn.z < 0.0f) continue;
-                WorldTriangle w;
-                w.p[0] = Vec2{pa};
-                w.p[1] = Vec2{pb};
-                w.p[2] = Vec2{pcn};
-                if (OffScreen(w.p)) continue;
+                const Vec2 corners[3] = {Vec2{pa}, Vec2{pb}, Vec2{pcn}};
+                if (OffScreen(corners)) continue;
                 const Vec4 col = Lit(m->material.color, kAmbient + kDiffuse * std::max(0.0f, glm::dot(nrm, kToLight)));
-                w.color[0] = w.color[1] = w.color[2] = col;
+                // Written in place: a triangle built aside and copied in stalled on its own stores.
+                WorldTriangle& w = triangles_.emplace_back();
+                for (int i = 0; i < 3; ++i) {
+                    w.p[i] = corners[i];
+                    w.color[i] = col;
+                }
                 w.depth = (pa.z + pb.z + pcn.z) / 3.0f;
                 w.floor = floor;
                 w.floorTop = top;
-                triangles_.push_back(w);
             }
         }
 
