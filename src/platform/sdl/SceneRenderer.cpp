@@ -20,12 +20,14 @@
 
 namespace vt {
 
+// Colours already in bytes, rounded as the path that draws them rounds them: half the
+// size with float colours, and the frame's triangles are read back in depth order.
 struct SceneRenderer::WorldTriangle {
     Vec2 p[3];
-    Vec4 color[3];
+    SoftRaster::Rgba color[3];
     float depth;
-    bool floor;     // a floor layer (see IsFloorLayer), drawn first
     float floorTop; // its top, for the order among floor layers
+    bool floor;     // a floor layer (see IsFloorLayer), drawn first
 };
 
 namespace {
@@ -139,6 +141,12 @@ SoftRaster::Rgba ToRgba(const Vec4& c) {
     // NOLINTBEGIN(bugprone-incorrect-roundings)
     auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     // NOLINTEND(bugprone-incorrect-roundings)
+    return {b(c.x), b(c.y), b(c.z), b(c.w)};
+}
+
+// As the renderer's own geometry takes them (ToColor's rounding).
+SoftRaster::Rgba ToSdlRgba(const Vec4& c) {
+    auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {b(c.x), b(c.y), b(c.z), b(c.w)};
 }
 
@@ -390,6 +398,7 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     const float focal = proj[1][1] * kH * 0.5f; // target pixels per world unit at depth 1
     const float widest = std::max(focal, std::abs(proj[0][0]) * kW * 0.5f);
     const double now = engine.time();
+    const auto bytes = rastering_ ? ToRgba : ToSdlRgba;
 
     struct WorldLabel {
         const Label* label;
@@ -466,17 +475,19 @@ void SceneRenderer::DrawWorld(Engine& engine) {
                 nrm /= len;
                 const Vec3 &pa = screenCorners_[f[0]], &pb = screenCorners_[f[1]], &pcn = screenCorners_[f[2]];
                 if (pa.z < 0.0f || pb.z < 0.0f || pcn.z < 0.0f) continue;
-                WorldTriangle w;
-                w.p[0] = Vec2{pa};
-                w.p[1] = Vec2{pb};
-                w.p[2] = Vec2{pcn};
-                if (OffScreen(w.p)) continue;
-                const Vec4 col = Lit(m->material.color, kAmbient + kDiffuse * std::max(0.0f, glm::dot(nrm, kToLight)));
-                w.color[0] = w.color[1] = w.color[2] = col;
+                const Vec2 corners[3] = {Vec2{pa}, Vec2{pb}, Vec2{pcn}};
+                if (OffScreen(corners)) continue;
+                const SoftRaster::Rgba col =
+                    bytes(Lit(m->material.color, kAmbient + kDiffuse * std::max(0.0f, glm::dot(nrm, kToLight))));
+                // Written in place: a triangle built aside and copied in stalled on its own stores.
+                WorldTriangle& w = triangles_.emplace_back();
+                for (int i = 0; i < 3; ++i) {
+                    w.p[i] = corners[i];
+                    w.color[i] = col;
+                }
                 w.depth = (pa.z + pb.z + pcn.z) / 3.0f;
                 w.floor = floor;
                 w.floorTop = top;
-                triangles_.push_back(w);
             }
         }
 
@@ -502,8 +513,9 @@ void SceneRenderer::DrawWorld(Engine& engine) {
                 const Vec2 q[4] = {p0.screen + side * w0, p0.screen - side * w0, p1.screen - side * w1,
                                    p1.screen + side * w1};
                 const float depth = (p0.depth + p1.depth) * 0.5f;
-                triangles_.push_back({{q[0], q[1], q[2]}, {c0, c0, c1}, depth, false, 0.0f});
-                triangles_.push_back({{q[0], q[2], q[3]}, {c0, c1, c1}, depth, false, 0.0f});
+                const SoftRaster::Rgba b0 = bytes(c0), b1 = bytes(c1);
+                triangles_.push_back({{q[0], q[1], q[2]}, {b0, b0, b1}, depth, 0.0f, false});
+                triangles_.push_back({{q[0], q[2], q[3]}, {b0, b1, b1}, depth, 0.0f, false});
             }
         }
 
@@ -541,12 +553,10 @@ void SceneRenderer::DrawWorld(Engine& engine) {
         BeforeRaster();
         const float s = worldScale_;
         auto toRaster = [s](const WorldTriangle& t, GroundTriangle& g) {
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 3; ++i) {
                 g.p[i] = t.p[i] * s;
-            // Most are one colour: a face of a mesh.
-            g.c[0] = ToRgba(t.color[0]);
-            g.c[1] = t.color[1] == t.color[0] ? g.c[0] : ToRgba(t.color[1]);
-            g.c[2] = t.color[2] == t.color[0] ? g.c[0] : ToRgba(t.color[2]);
+                g.c[i] = t.color[i];
+            }
         };
         ground_.resize(floorOrder_.size());
         for (std::size_t i = 0; i < floorOrder_.size(); ++i)
@@ -564,8 +574,10 @@ void SceneRenderer::DrawWorld(Engine& engine) {
         UseBlending(true);
         for (std::uint32_t index : drawOrder_) {
             const WorldTriangle& t = triangles_[index];
-            for (int i = 0; i < 3; ++i)
-                Push(t.p[i], t.color[i]);
+            for (int i = 0; i < 3; ++i) {
+                const SoftRaster::Rgba& c = t.color[i];
+                batch_.push_back({{t.p[i].x, t.p[i].y}, {c.r, c.g, c.b, c.a}, {0.0f, 0.0f}});
+            }
         }
         Flush();
     }

@@ -291,7 +291,7 @@ namespace {
 // rows and columns given. A template, so each kind of span is filled inline.
 template <class Paint>
 void WalkRows(const Edge (&e)[3], const std::int64_t (&wy)[3], int rowFrom, int rowTo, int colFrom, int colTo,
-              Paint paint) {
+              const Paint& paint) {
     // Top, middle and bottom corner. Above the middle corner's height only the two edges
     // from the top bound a row, below it only the two to the bottom: each half walks one
     // left and one right edge. The row through the middle corner itself, if a centre lies
@@ -376,7 +376,9 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
     const std::int64_t wy[3] = {y[i0], y[i1], y[i2]};
     std::uint64_t* const touched = touching_ ? touched_.data() : nullptr;
     const int shift = touchShift_;
-    auto walk = [&](auto paint) {
+    // The painters go by reference: copied as arguments, their fields were read back
+    // before the stores that made them had landed.
+    auto walk = [&](const auto& paint) {
         if (!touched) return WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, paint);
         WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, [&](int row, std::int64_t lo, std::int64_t hi) {
             touched[row] |= TouchMask(int(lo), int(hi), shift);
