@@ -290,12 +290,32 @@ void PlayerController::MeleeApproach() {
     FaceBarToWorld();
 }
 
+// The nearest living entry of a search, the one rule both searches share.
+class PlayerController::NearestLiving {
+public:
+    explicit NearestLiving(const vt::Vec3& from) : from_(from) {}
+    void Consider(vt::GameObject& o, const PlayerController* unit) {
+        if (unit && unit->isDie) return;
+        const float d = vt::Distance(unit ? unit->WorldPosition() : o.transform().position(), from_);
+        // Strictly less: of equal distances the earlier list entry stays.
+        if (d < bestDistance_) {
+            bestDistance_ = d;
+            best_ = &o;
+        }
+    }
+    [[nodiscard]] ObjRef Result() const { return best_ ? best_->ref() : ObjRef{}; }
+
+private:
+    vt::Vec3 from_;
+    vt::GameObject* best_ = nullptr;
+    float bestDistance_ = std::numeric_limits<float>::infinity();
+};
+
 PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
     // ClosestLiving, with each entry's object and unit kept from the last search.
     const vt::Vec3 pos = WorldPosition();
     if (seen_.size() != enemies.size()) seen_.resize(enemies.size());
-    vt::GameObject* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
+    NearestLiving nearest(pos);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         const std::weak_ptr<vt::GameObject>& ref = enemies[i].weak();
         Seen& seen = seen_[i];
@@ -308,16 +328,9 @@ PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<Obj
         if (ref.expired() || !seen.object) continue;
         vt::GameObject* o = seen.object;
         if (!seen.unit) seen.unit = unit_lookup::First<PlayerController>(*o);
-        const PlayerController* unit = seen.unit;
-        if (unit && unit->isDie) continue;
-        const float d = vt::Distance(unit ? unit->WorldPosition() : o->transform().position(), pos);
-        // Strictly less: of equal distances the earlier list entry stays.
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = o;
-        }
+        nearest.Consider(*o, seen.unit);
     }
-    return best ? best->ref() : ObjRef{};
+    return nearest.Result();
 }
 
 vt::Vec3 PlayerController::WorldPosition() const {
@@ -333,21 +346,10 @@ vt::Vec3 PlayerController::WorldPosition() const {
 }
 
 PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRef>& enemies, const vt::Vec3& pos) {
-    vt::GameObject* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (const auto& e : enemies) {
-        vt::GameObject* o = e.get();
-        if (!o) continue;
-        const auto* unit = unit_lookup::First<PlayerController>(*o);
-        if (unit && unit->isDie) continue;
-        const float d = vt::Distance(unit ? unit->WorldPosition() : o->transform().position(), pos);
-        // Strictly less: of equal distances the earlier list entry stays.
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = o;
-        }
-    }
-    return best ? best->ref() : ObjRef{};
+    NearestLiving nearest(pos);
+    for (const auto& e : enemies)
+        if (vt::GameObject* o = e.get()) nearest.Consider(*o, unit_lookup::First<PlayerController>(*o));
+    return nearest.Result();
 }
 
 void PlayerController::OnTriggerEnter(vt::Collider& other) {

@@ -106,6 +106,7 @@ public:
     [[nodiscard]] float TableAt(const std::vector<float>& table, int index, std::string_view tableName);
 
 private:
+    class NearestLiving; // the rule both target searches share
     void Die();
     // A blow landed on `victim`: its health, the coin label shown over this unit, and for a
     // hero's blow the payment.

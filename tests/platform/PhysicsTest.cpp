@@ -516,11 +516,8 @@ protected:
         return s;
     }
 
-    // Each pair as its two receivers' names, lower registration first.
-    using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-    Pairs Expected() const {
-        Pairs out;
+    // Every pair a test of all pairs finds touching, lower registration first.
+    template <class F> void ForEachExpectedPair(F&& f) const {
         for (std::size_t i = 0; i < colliders.size(); ++i) {
             for (std::size_t j = i + 1; j < colliders.size(); ++j) {
                 const Collider& a = *colliders[i];
@@ -528,10 +525,18 @@ protected:
                 if (!a.isActiveAndEnabled() || !b.isActiveAndEnabled()) continue;
                 if (!a.attachedRigidbody() && !b.attachedRigidbody()) continue;
                 if (a.attachedRigidbody() == b.attachedRigidbody()) continue;
-                if (!vt::PhysicsWorld::Overlap(FreshShape(a), FreshShape(b))) continue;
-                out.emplace_back(a.Receiver().name(), b.Receiver().name());
+                if (vt::PhysicsWorld::Overlap(FreshShape(a), FreshShape(b))) f(a, b);
             }
         }
+    }
+
+    // Each pair as its two receivers' names, lower registration first.
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+    Pairs Expected() const {
+        Pairs out;
+        ForEachExpectedPair(
+            [&](const Collider& a, const Collider& b) { out.emplace_back(a.Receiver().name(), b.Receiver().name()); });
         return out;
     }
 
@@ -559,17 +564,8 @@ protected:
     // Each pair's kind, 'T' trigger or 'C' solid, once per pair.
     std::string ExpectedKinds() const {
         std::string out;
-        for (std::size_t i = 0; i < colliders.size(); ++i) {
-            for (std::size_t j = i + 1; j < colliders.size(); ++j) {
-                const Collider& a = *colliders[i];
-                const Collider& b = *colliders[j];
-                if (!a.isActiveAndEnabled() || !b.isActiveAndEnabled()) continue;
-                if (!a.attachedRigidbody() && !b.attachedRigidbody()) continue;
-                if (a.attachedRigidbody() == b.attachedRigidbody()) continue;
-                if (!vt::PhysicsWorld::Overlap(FreshShape(a), FreshShape(b))) continue;
-                out += a.isTrigger || b.isTrigger ? 'T' : 'C';
-            }
-        }
+        ForEachExpectedPair(
+            [&](const Collider& a, const Collider& b) { out += a.isTrigger || b.isTrigger ? 'T' : 'C'; });
         return out;
     }
     std::string ReportedKinds() const {
