@@ -15,8 +15,10 @@ namespace unit_lookup {
 // component (with T final, "is a T" and "is exactly a T" are the same).
 template <class T> [[nodiscard]] T* First(const vt::GameObject& obj) {
     static_assert(std::is_final_v<T>, "an exact-type look-up stands in for a cast only for a final type");
-    for (const auto& c : obj.components())
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    for (const auto& c : obj.components()) {
+        const vt::Component& component = *c;
+        if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+    }
     return nullptr;
 }
 
