@@ -6,6 +6,7 @@
 #include "app/GameCommands.h"
 #include "platform/PrefStore.h"
 #include "platform/SqlitePrefStore.h"
+#include "support/RunOptions.h"
 #include "support/TempDir.h"
 
 #include <functional>
@@ -47,10 +48,7 @@ bool Shown(GameApp& app, const char* name) {
 class SavedActions : public ::testing::Test {
 protected:
     std::unique_ptr<GameApp> Start(const std::string& dir, const Action& action) {
-        Options options;
-        options.headless = true;
-        options.seed = 1;
-        options.dataDir = dir;
+        Options options = TestRunOptions(dir);
         std::string error;
         {
             auto first = GameApp::Create(options, error);

@@ -6,6 +6,7 @@
 #include "platform/Image.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "screens/SplashControl.h"
+#include "support/RunOptions.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ protected:
     // One launch of the program on the data directory, through the first scene.
     void Launch(const std::string& ads = "fill") {
         app.reset();
-        Options options;
-        options.headless = true;
-        options.seed = 1;
-        options.dataDir = dir.Path().string();
+        Options options = TestRunOptions(dir.Path().string());
         options.adsMode = ads;
         std::string error;
         app = GameApp::Create(options, error);

@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "platform/Engine.h"
 #include "platform/services/LocalNotificationScheduler.h"
+#include "support/RunOptions.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -20,10 +21,7 @@ protected:
     // One launch at local time `clock`, through the splash or straight into `scene`.
     void Launch(const std::string& clock, const std::string& scene = "") {
         app.reset();
-        Options options;
-        options.headless = true;
-        options.seed = 1;
-        options.dataDir = dir.Path().string();
+        Options options = TestRunOptions(dir.Path().string());
         options.clock = clock;
         std::string error;
         app = GameApp::Create(options, error);

@@ -12,6 +12,7 @@
 #include "platform/Label.h"
 #include "scenes/GameState.h"
 #include "state/ConstanceGame.h"
+#include "support/RunOptions.h"
 #include "support/TempDir.h"
 #include "units/PlayerController.h"
 
@@ -49,10 +50,7 @@ protected:
     // A new run of the game over the same data directory (a restart), or the first one.
     void Reopen(const std::string& ads = "fill") {
         app.reset();
-        Options options;
-        options.headless = true;
-        options.seed = 1;
-        options.dataDir = dir.Path().string();
+        Options options = TestRunOptions(dir.Path().string());
         options.adsMode = ads;
         options.offline = offline;
         std::string error;
