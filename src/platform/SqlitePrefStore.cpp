@@ -29,6 +29,11 @@ constexpr int kSchemaVersion = 1;
 // under the size limit, so a commit never has to truncate it either.
 constexpr int kCommitsPerCheckpoint = 64;
 constexpr std::int64_t kJournalSizeLimit = std::int64_t{4} * 1024 * 1024;
+// Page size of a new store. A commit writes each page it changes whole into the WAL, and
+// a write changes one small row: a quarter of SQLite's usual 4 KiB is a quarter of the
+// bytes copied into the page cache and later written back. Rows of a few hundred bytes
+// still fit a page; a store made with other pages keeps them.
+constexpr int kNewStorePageSize = 1024;
 // Seconds between two attempts to commit writes that failed.
 constexpr double kRetrySeconds = 1.0;
 // Unreadable rows named one by one in the log before the rest are only counted.
@@ -335,6 +340,8 @@ std::string DescribeTimes(const LatencyHistogram& times) {
 bool Done(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
+    // The texts are bound without a copy; the statement keeps no pointer into the entry.
+    sqlite3_clear_bindings(statement);
     return rc == SQLITE_DONE;
 }
 
@@ -473,6 +480,12 @@ bool SqlitePrefStore::OpenForWriting(bool empty, std::string& error) {
         return false;
     }
 
+    // The page size holds only until the first write makes the file.
+    std::string message;
+    if (empty && !Exec(db_, "PRAGMA page_size = " + std::to_string(kNewStorePageSize), message)) {
+        error = "cannot configure (" + message + ")";
+        return false;
+    }
     const QueryResult journal = Query(db_, "PRAGMA journal_mode = WAL");
     if (journal.rc != SQLITE_OK) {
         error = (journal.rc & 0xff) == SQLITE_READONLY || (journal.rc & 0xff) == SQLITE_CANTOPEN
@@ -486,7 +499,6 @@ bool SqlitePrefStore::OpenForWriting(bool empty, std::string& error) {
     }
     // NORMAL in WAL mode still survives a crash of the game; only a power cut may lose
     // the last writes. Checkpoints are the background thread's, never a write's.
-    std::string message;
     if (!Exec(db_,
               "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = " +
                   std::to_string(kJournalSizeLimit),
@@ -605,12 +617,24 @@ void SqlitePrefStore::SetString(std::string_view key, std::string_view value) {
 
 void SqlitePrefStore::Write(PrefEntry entry) {
     if (writeHook_) writeHook_(entry.key);
+    if (!abandoned_) {
+        // A write on its own, the common case, is committed straight from the entry; it
+        // waits in pending_ only if that fails.
+        if (depth_ > 0 || !pending_.empty()) {
+            pending_.insert_or_assign(entry.key, entry);
+            if (depth_ == 0) Flush();
+        } else if (!Commit(&entry)) {
+            pending_.insert_or_assign(entry.key, entry);
+        }
+    }
     // What the game wrote is what it reads from now on, saved or not yet.
-    entries_.insert_or_assign(entry.key, entry);
-    if (abandoned_) return;
-    std::string key = entry.key;
-    pending_.insert_or_assign(std::move(key), std::move(entry));
-    if (depth_ == 0) Flush();
+    const auto it = entries_.find(entry.key);
+    if (it != entries_.end()) {
+        it->second = std::move(entry);
+    } else {
+        std::string key = entry.key;
+        entries_.emplace(std::move(key), std::move(entry));
+    }
 }
 
 void SqlitePrefStore::BeginTransaction() { ++depth_; }
@@ -626,32 +650,46 @@ void SqlitePrefStore::Tick(double seconds) {
     if (sinceRetry_ >= kRetrySeconds) Flush();
 }
 
+bool SqlitePrefStore::WriteEntry(const PrefEntry& entry, std::string& why) {
+    sqlite3_stmt* statement = entry.isText ? setText_.get() : setInt_.get();
+    int rc = BindText(statement, 1, entry.key);
+    if (rc == SQLITE_OK)
+        rc = entry.isText ? BindText(statement, 2, entry.textValue) : sqlite3_bind_int(statement, 2, entry.intValue);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) why = "'" + entry.key + "': " + sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    // The texts are bound without a copy; the statement keeps no pointer into the entry.
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE;
+}
+
 bool SqlitePrefStore::WritePending(std::string& why) {
-    for (const auto& [key, entry] : pending_) {
-        sqlite3_stmt* statement = entry.isText ? setText_.get() : setInt_.get();
-        int rc = BindText(statement, 1, key);
-        if (rc == SQLITE_OK)
-            rc =
-                entry.isText ? BindText(statement, 2, entry.textValue) : sqlite3_bind_int(statement, 2, entry.intValue);
-        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-        if (rc != SQLITE_DONE) why = "'" + key + "': " + sqlite3_errmsg(db_);
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        if (rc != SQLITE_DONE) return false;
-    }
+    for (const auto& [key, entry] : pending_)
+        if (!WriteEntry(entry, why)) return false;
     return true;
 }
 
 bool SqlitePrefStore::Flush() {
     if (abandoned_ || !db_ || pending_.empty()) return true;
+    // A single write commits on its own (autocommit), the common case and the cheapest.
+    if (pending_.size() == 1) {
+        if (!Commit(&pending_.begin()->second)) return false;
+        pending_.clear();
+        return true;
+    }
+    if (!Commit(nullptr)) return false;
+    pending_.clear();
+    return true;
+}
+
+bool SqlitePrefStore::Commit(const PrefEntry* single) {
+    if (!db_) return false;
     const ScopedTime timed(callTimes_);
     sinceRetry_ = 0.0;
     std::string why;
-    // A single write commits on its own (autocommit), the common case and the cheapest.
-    const bool single = pending_.size() == 1;
     bool ok = single || Done(begin_.get());
     if (!ok) why = sqlite3_errmsg(db_);
-    if (ok) ok = WritePending(why);
+    if (ok) ok = single ? WriteEntry(*single, why) : WritePending(why);
     if (ok && !single) {
         ok = Done(commit_.get());
         if (!ok) why = sqlite3_errmsg(db_);
@@ -663,8 +701,7 @@ bool SqlitePrefStore::Flush() {
         return false;
     }
     checkpointer_->NoteCommit();
-    writesSinceCheckpoint_ += static_cast<int>(pending_.size());
-    pending_.clear();
+    writesSinceCheckpoint_ += single ? 1 : static_cast<int>(pending_.size());
     if (failing_) {
         failing_ = false;
         Log::Error("preference store: progress is saved again to " + path_);

@@ -94,7 +94,12 @@ private:
     bool Prepare(Statement& statement, const char* sql, std::string& error);
     bool LoadAll(std::string& error);
     void Write(PrefEntry entry);
-    // Runs the pending upserts inside the open transaction; false and why on failure.
+    // Commits one entry on its own, or (single null) what is pending in one transaction;
+    // false if it is not saved, reported as a failure to save.
+    bool Commit(const PrefEntry* single);
+    // Runs one upsert, or every pending one inside the open transaction; false and why on
+    // failure.
+    bool WriteEntry(const PrefEntry& entry, std::string& why);
     bool WritePending(std::string& why);
     void ReportFailure(const std::string& why);
     // SQLite's busy handler: short sleeps first, up to the busy timeout.

@@ -1,6 +1,7 @@
 #include "platform/WalCheckpointer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <string>
@@ -9,18 +10,26 @@
 
 namespace vt {
 namespace {
-// A WAL at least this long (4 KiB frames), wholly folded back, is started over: about
-// the journal size limit, so the file keeps its size and its pages are written over.
-constexpr int kStartOverFrames = 1024;
+// A WAL of at least this many bytes of frames, wholly folded back, is started over: the
+// journal size limit, so the file keeps its size and its pages are written over. Counted
+// in bytes, not frames: a start over holds writers back across a sync, and a store with
+// small pages must not do it more often.
+constexpr std::int64_t kStartOverBytes = std::int64_t{4} * 1024 * 1024;
 // How long the writer must have been still before the WAL is started over: the start
 // over holds the WAL's write lock across an fsync, which a write would wait for.
 constexpr std::chrono::milliseconds kWriterPause{20};
-// Frames left in the WAL after a passive pass beyond which a pass asked for at a quiet
-// moment makes writers wait for it (64 MiB at 4 KiB pages). Writes that never pause (a
-// benchmark's loop) keep a passive checkpoint from ever catching up.
-constexpr int kTruncateFrames = 16384;
+// Bytes of frames left in the WAL after a passive pass beyond which a pass asked for at a
+// quiet moment makes writers wait for it. Writes that never pause (a benchmark's loop)
+// keep a passive checkpoint from ever catching up.
+constexpr std::int64_t kTruncateBytes = std::int64_t{64} * 1024 * 1024;
 // How long the holding pass waits for a write in progress to end.
 constexpr int kHoldBusyMs = 100;
+// Least time between two passes that writes asked for. A pass syncs the WAL, and the
+// sync writes back the page the writer is appending to and locks it meanwhile: under
+// writes that never pause, a pass every 64 commits had the writer wait on that page a
+// few hundred times a second. A game's writes never come that fast, and a quiet moment's
+// request goes at once.
+constexpr std::chrono::milliseconds kPassGap{100};
 // The WAL file is kept at least as far ahead of its last frame as it is used (between
 // kMinAheadBytes and kMaxAheadBytes), grown by twice that when it falls short: writes
 // that never pause fill a few megabytes during one pass, while a game's WAL stays small,
@@ -89,7 +98,8 @@ void WalCheckpointer::Request(bool quietMoment) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quiet_ = quiet_ || quietMoment;
-        if (requested_) return;
+        // A quiet moment's request also cuts the gap between passes short.
+        if (requested_ && !quietMoment) return;
         requested_ = true;
     }
     wake_.notify_one();
@@ -105,18 +115,23 @@ bool WalCheckpointer::WriterPaused() const {
 void WalCheckpointer::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     bool startOverDue = false;
+    auto nextPass = std::chrono::steady_clock::now();
     for (;;) {
         // A start over waiting for the writer to pause looks again a pause later.
         if (startOverDue)
             wake_.wait_for(lock, kWriterPause, [this] { return requested_ || stop_; });
         else
             wake_.wait(lock, [this] { return requested_ || stop_; });
+        // The request stays set through the gap, so that the writer's next ones return
+        // without waking this thread.
+        if (requested_ && !quiet_) wake_.wait_until(lock, nextPass, [this] { return quiet_ || stop_; });
         if (stop_) return;
         requested_ = false;
         const bool quiet = quiet_;
         quiet_ = false;
         lock.unlock();
         startOverDue = Pass(quiet);
+        nextPass = std::chrono::steady_clock::now() + kPassGap;
         lock.lock();
     }
 }
@@ -129,11 +144,12 @@ bool WalCheckpointer::Pass(bool quiet) {
     if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK)
         return false;
     StayAhead(logFrames);
-    if (logFrames < kStartOverFrames) return false;
+    const std::int64_t logBytes = std::int64_t{logFrames} * frameSize_;
+    if (logBytes < kStartOverBytes) return false;
     if (logFrames != copiedFrames) {
         // Folds the rest back and empties the WAL while writers wait; the next writer
         // then pays for the new header itself, once.
-        if (quiet && logFrames > kTruncateFrames)
+        if (quiet && logBytes > kTruncateBytes)
             sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         return false;
     }

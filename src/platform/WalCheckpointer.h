@@ -37,8 +37,9 @@ public:
     WalCheckpointer(const WalCheckpointer&) = delete;            // owns a thread
     WalCheckpointer& operator=(const WalCheckpointer&) = delete; // owns a thread
 
-    // Returns at once; the thread checkpoints soon after. At a quiet moment (a scene
-    // load) a WAL grown very long may be started over, holding writers back meanwhile.
+    // Returns at once; the thread checkpoints soon after, at most one pass per 100 ms
+    // for writes. At a quiet moment (a scene load) it goes at once, and a WAL grown very
+    // long may be started over, holding writers back meanwhile.
     void Request(bool quietMoment = false);
     // The writer tells when it last committed, so that the WAL is started over in a pause.
     void NoteCommit();

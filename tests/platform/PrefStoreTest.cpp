@@ -5,6 +5,7 @@
 #include "platform/SqlitePrefStore.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -256,6 +258,57 @@ TEST_F(SqlitePrefStoreTest, ValuesSurviveReopeningAsOneRowPerKey) {
     ExpectSameEntries(reopened->All(), expected.All());
     EXPECT_EQ(reopened->GetString("min", "default"), "");
     EXPECT_EQ(reopened->GetInt("min", 1), 1);
+}
+
+// New stores get small pages; a store an earlier build made with SQLite's usual 4 KiB
+// ones keeps them, and its values, through a reopen and more writes: closed cleanly, or
+// killed with its last write still only in its WAL, in 4 KiB frames.
+TEST_F(SqlitePrefStoreTest, ANewStoreHasSmallPagesAndAnOlderStoreKeepsItsOwn) {
+    const std::string longText(5000, 'q'); // spills over several small pages
+    const fs::path older = dir_.Path() / "older.db";
+    const fs::path killed = dir_.Path() / "killed.db";
+    for (const fs::path& file : {older, killed})
+        RawExec(file, "PRAGMA page_size = 4096; PRAGMA journal_mode = WAL; "
+                      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                      "type TEXT NOT NULL CHECK(type IN ('int', 'text')), value NOT NULL) WITHOUT ROWID; "
+                      "PRAGMA application_id = 1448366150; PRAGMA user_version = 1; "
+                      "INSERT INTO prefs VALUES('level', 'int', 7), ('squad', 'text', '0,1,2')");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(killed.c_str(), &db) != SQLITE_OK) _exit(1);
+        const int rc = sqlite3_exec(db, "UPDATE prefs SET value = 8 WHERE key = 'level'", nullptr, nullptr, nullptr);
+        _exit(rc == SQLITE_OK ? 0 : 1); // no close, no checkpoint
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(fs::file_size(killed.string() + "-wal"), 0u);
+
+    struct Case {
+        fs::path path;
+        const char* pageSize;
+        int level; // as stored before this open; 0 for none
+    };
+    for (const Case& c : {Case{path_, "1024", 0}, Case{older, "4096", 7}, Case{killed, "4096", 8}}) {
+        SCOPED_TRACE(c.path.filename().string());
+        {
+            auto store = Open(c.path);
+            ASSERT_NE(store, nullptr);
+            EXPECT_EQ(store->GetInt("level", 0), c.level);
+            store->SetString("board", longText);
+            store->SetInt("mCoin", 250);
+        }
+        EXPECT_EQ(RawQueryText(c.path, "PRAGMA page_size"), c.pageSize);
+        auto reopened = Open(c.path);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->GetInt("level", 0), c.level);
+        EXPECT_EQ(reopened->GetString("board", ""), longText);
+        EXPECT_EQ(reopened->GetInt("mCoin", 0), 250);
+    }
+    for (const fs::path& file : {older, killed})
+        EXPECT_EQ(Open(file)->GetString("squad", ""), "0,1,2");
 }
 
 TEST_F(SqlitePrefStoreTest, AWriteIsOnDiskWhenTheCallReturnsEvenIfTheGameDiesRightAfter) {
@@ -619,6 +672,29 @@ TEST_F(SqlitePrefStoreTest, TellsHowLongItsCommitsKeptTheGameWhenItCloses) {
         EXPECT_GT(store->CallTimes().MaxUs(), 0.0);
     }
     EXPECT_TRUE(log.Contains("preference store: 2 calls reached the file; p50 ")) << log.Text();
+}
+
+// Passes that writes ask for come at most one per 100 ms; one asked for in between is
+// put off, not dropped, so a batch of writes reaches the main file without a quiet moment.
+TEST_F(SqlitePrefStoreTest, BatchesOfWritesReachTheMainFileWithoutAQuietMoment) {
+    auto store = Open(path_);
+    ASSERT_NE(store, nullptr);
+    const fs::path copy = dir_.Path() / "copy.db";
+    auto inMainFile = [&](const std::string& value) {
+        std::string folded;
+        for (int attempt = 0; attempt < 200 && folded != value; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            fs::copy_file(path_, copy, fs::copy_options::overwrite_existing);
+            folded = RawQueryText(copy, "SELECT value FROM prefs WHERE key = 'coins'");
+        }
+        return folded;
+    };
+    // The second batch asks for its pass right after the first one's.
+    for (int batch = 1; batch <= 2; ++batch) {
+        for (int i = 1; i <= 64; ++i)
+            store->SetInt("coins", batch * 1000 + i);
+        EXPECT_EQ(inMainFile(std::to_string(batch * 1000 + 64)), std::to_string(batch * 1000 + 64));
+    }
 }
 
 TEST_F(SqlitePrefStoreTest, CheckpointMovesWritesIntoTheMainFile) {

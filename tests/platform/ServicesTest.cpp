@@ -545,6 +545,17 @@ TEST(ServicesNotifications, ScheduledOnesSurviveARestartAndCancelRemovesThem) {
     EXPECT_EQ(s.Channels()[0].description, "Generic notifications");
     EXPECT_EQ(s.Schedule("channel_id", Note(t0 + 5h)), 3) << "ids are not reused after a restart";
 
+    // Registering the same channel again or clearing an empty list writes nothing.
+    const auto before = fs::last_write_time(dir.Path() / "notifications.json");
+    fs::last_write_time(dir.Path() / "notifications.json", before - 1h);
+    s.RegisterChannel(kChannel);
+    EXPECT_EQ(fs::last_write_time(dir.Path() / "notifications.json"), before - 1h);
+    auto renamed = kChannel;
+    renamed.name = "Another name";
+    s.RegisterChannel(renamed);
+    EXPECT_NE(fs::last_write_time(dir.Path() / "notifications.json"), before - 1h) << "a changed channel is saved";
+    EXPECT_EQ(vt::LocalNotificationScheduler(dir.Path(), clock).Channels().at(0).name, "Another name");
+
     now = t0 + 4h + 5min; // the first one has been shown
     s.CancelAllDisplayed();
     ASSERT_EQ(s.Scheduled().size(), 2u);
@@ -552,6 +563,10 @@ TEST(ServicesNotifications, ScheduledOnesSurviveARestartAndCancelRemovesThem) {
     s.CancelAll();
     EXPECT_TRUE(s.Scheduled().empty());
     EXPECT_TRUE(vt::LocalNotificationScheduler(dir.Path(), clock).Scheduled().empty());
+    const auto cleared = fs::last_write_time(dir.Path() / "notifications.json") - 1h;
+    fs::last_write_time(dir.Path() / "notifications.json", cleared);
+    s.CancelAll();
+    EXPECT_EQ(fs::last_write_time(dir.Path() / "notifications.json"), cleared);
 }
 
 TEST(ServicesNotifications, AnUnregisteredChannelDropsTheNotification) {

@@ -241,6 +241,8 @@ void LocalNotificationScheduler::Save() const {
 }
 
 void LocalNotificationScheduler::RegisterChannel(const NotificationChannel& channel) {
+    // Every start registers the same channel: rewriting the file for it would be an fsync for nothing.
+    if (const auto it = channels_.find(channel.id); it != channels_.end() && it->second == channel) return;
     channels_[channel.id] = channel;
     Save();
 }
@@ -263,6 +265,7 @@ int LocalNotificationScheduler::Schedule(const std::string& channelId, const Not
 }
 
 void LocalNotificationScheduler::CancelAll() {
+    if (notifications_.empty()) return;
     notifications_.clear();
     Save();
 }

@@ -22,6 +22,8 @@ struct NotificationChannel {
     bool enableLights = false;
     bool enableVibration = false;
     LockScreenVisibility lockScreenVisibility = LockScreenVisibility::Private;
+
+    bool operator==(const NotificationChannel&) const = default;
 };
 
 struct Notification {
