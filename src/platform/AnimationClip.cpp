@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace vt {
 namespace {
@@ -16,32 +18,79 @@ template <class Key> void InsertSorted(std::vector<Key>& keys, Key key) {
     keys.insert(at, std::move(key));
 }
 
-template <class Key, class Mix> auto Sample(const std::vector<Key>& keys, double t, Mix mix) {
+// The key after `t`: the one `at` points at when `t` still lies in the same span (clip
+// times mostly move forward a little each frame), else the first key later than `t`.
+template <class Key> std::size_t NextKey(const std::vector<Key>& keys, double t, std::uint32_t* at) {
+    if (at) {
+        std::size_t i = *at;
+        if (i > 0 && i < keys.size() && keys[i - 1].time <= t) {
+            while (i < keys.size() && keys[i].time <= t)
+                ++i;
+            if (i < keys.size()) {
+                *at = static_cast<std::uint32_t>(i);
+                return i;
+            }
+        }
+    }
+    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](double v, const Key& k) { return v < k.time; });
+    const auto i = static_cast<std::size_t>(next - keys.begin());
+    if (at) *at = static_cast<std::uint32_t>(i);
+    return i;
+}
+
+template <class Key, class Mix> auto Sample(const std::vector<Key>& keys, double t, std::uint32_t* at, Mix mix) {
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](double v, const Key& k) { return v < k.time; });
-    const Key& b = *next;
-    const Key& a = *(next - 1);
+    const std::size_t next = NextKey(keys, t, at);
+    const Key& b = keys[next];
+    const Key& a = keys[next - 1];
     const double span = b.time - a.time;
     const float f = span > 0.0 ? static_cast<float>((t - a.time) / span) : 1.0f;
     return mix(a.value, b.value, f);
 }
 
+// Sample(), and the span of times that mix the same two keys into `span` (an empty one
+// outside the keys, where a sample holds the first or last key).
+template <class Key, class Mix> auto SampleAndSpan(const std::vector<Key>& keys, double t, KeySpan& span, Mix mix) {
+    const auto value = Sample(keys, t, &span.next, mix);
+    if (t > keys.front().time && t < keys.back().time) {
+        // Sample() searched: keys next - 1 and next enclose t. A time on the first key
+        // holds that key rather than mixing from it, so the span opens just after it.
+        const double from = keys[span.next - 1].time;
+        const double first = keys.front().time;
+        span.lo = from > first ? from : std::nextafter(first, std::numeric_limits<double>::infinity());
+        span.hi = keys[span.next].time;
+    } else {
+        span = KeySpan{};
+    }
+    return value;
+}
+
 } // namespace
 
-Vec3 AnimationTrack::SamplePosition(double t) const {
+Vec3 AnimationTrack::SampleFilling(const std::vector<Vec3Key>& keys, double t, KeySpan& span, const Vec3& none) {
+    if (keys.empty()) return none;
+    return SampleAndSpan(keys, t, span, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
+}
+
+Quat AnimationTrack::SampleFilling(const std::vector<QuatKey>& keys, double t, KeySpan& span) {
+    if (keys.empty()) return kIdentityRotation;
+    return SampleAndSpan(keys, t, span, [](const Quat& a, const Quat& b, float f) { return glm::slerp(a, b, f); });
+}
+
+Vec3 AnimationTrack::SamplePosition(double t, std::uint32_t* at) const {
     if (position.empty()) return Vec3{0.0f};
-    return Sample(position, t, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
+    return Sample(position, t, at, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
 }
 
-Quat AnimationTrack::SampleRotation(double t) const {
+Quat AnimationTrack::SampleRotation(double t, std::uint32_t* at) const {
     if (rotation.empty()) return kIdentityRotation;
-    return Sample(rotation, t, [](const Quat& a, const Quat& b, float f) { return glm::slerp(a, b, f); });
+    return Sample(rotation, t, at, [](const Quat& a, const Quat& b, float f) { return glm::slerp(a, b, f); });
 }
 
-Vec3 AnimationTrack::SampleScale(double t) const {
+Vec3 AnimationTrack::SampleScale(double t, std::uint32_t* at) const {
     if (scale.empty()) return Vec3{1.0f};
-    return Sample(scale, t, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
+    return Sample(scale, t, at, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
 }
 
 AnimationClip::AnimationClip(std::string name, double duration, bool loop)
@@ -83,6 +132,26 @@ double AnimationClip::LocalTime(double elapsed) const {
     if (!(elapsed > 0.0)) return 0.0;
     if (loop_) return std::fmod(elapsed, duration_);
     return std::min(elapsed, duration_);
+}
+
+double AnimationClip::LocalTime(double elapsed, double& passes) const {
+    if (!(elapsed > 0.0)) return 0.0;
+    if (!loop_) return std::min(elapsed, duration_);
+    // fmod's result is exact: elapsed - n * duration for the whole n that puts it in
+    // [0, duration), and so representable. A fused multiply-add rounds once, so with
+    // that n it gives the same bits; with any other n the exact value lies outside
+    // [0, duration) and so does its rounding (0 and duration are doubles). So a
+    // result in range proves the guess, and a wrong guess is never taken.
+    for (const double n : {passes, passes + 1.0}) {
+        const double r = std::fma(-n, duration_, elapsed);
+        if (r >= 0.0 && r < duration_) {
+            passes = n;
+            return r;
+        }
+    }
+    const double r = std::fmod(elapsed, duration_);
+    passes = std::isfinite(r) ? std::floor(elapsed / duration_) : 0.0;
+    return r;
 }
 
 void AnimationClip::CollectEvents(double from, double to, std::vector<std::string>& out) const {

@@ -8,6 +8,7 @@
 // not loop (it would wrap thousands of times a frame).
 #include "platform/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,16 @@ struct QuatKey {
     Quat value{kIdentityRotation};
 };
 
+// The keys a sample mixed, kept with the times for which the same two are mixed, so that
+// the next sample in there (clip times mostly move a little each frame) skips the search
+// and gives the same bits. Good only for the channel that filled it; a new one ({})
+// matches no time.
+struct KeySpan {
+    double lo = 1.0; // times in [lo, hi) mix keys next - 1 and next
+    double hi = 0.0;
+    std::uint32_t next = 0;
+};
+
 // Local position, rotation and scale keys of one object, named by a "/" path of names
 // relative to the animator's object ("" is that object itself). Only the channels that
 // have keys are written. Rotations are slerped along the short way, so keys more than
@@ -39,9 +50,38 @@ struct AnimationTrack {
     std::vector<QuatKey> rotation;
     std::vector<Vec3Key> scale;
 
-    [[nodiscard]] Vec3 SamplePosition(double t) const;
-    [[nodiscard]] Quat SampleRotation(double t) const;
-    [[nodiscard]] Vec3 SampleScale(double t) const;
+    // `at`, if given, remembers the key found for the next call on the same channel
+    // (any value is safe; the result does not depend on it).
+    [[nodiscard]] Vec3 SamplePosition(double t, std::uint32_t* at = nullptr) const;
+    [[nodiscard]] Quat SampleRotation(double t, std::uint32_t* at = nullptr) const;
+    [[nodiscard]] Vec3 SampleScale(double t, std::uint32_t* at = nullptr) const;
+
+    // The same samples through a span of this track's channel (see KeySpan).
+    [[nodiscard]] Vec3 SamplePosition(double t, KeySpan& span) const {
+        if (t >= span.lo && t < span.hi)
+            return glm::mix(position[span.next - 1].value, position[span.next].value, Fraction(position, t, span));
+        return SampleFilling(position, t, span, Vec3{0.0f});
+    }
+    [[nodiscard]] Quat SampleRotation(double t, KeySpan& span) const {
+        if (t >= span.lo && t < span.hi)
+            return glm::slerp(rotation[span.next - 1].value, rotation[span.next].value, Fraction(rotation, t, span));
+        return SampleFilling(rotation, t, span);
+    }
+    [[nodiscard]] Vec3 SampleScale(double t, KeySpan& span) const {
+        if (t >= span.lo && t < span.hi)
+            return glm::mix(scale[span.next - 1].value, scale[span.next].value, Fraction(scale, t, span));
+        return SampleFilling(scale, t, span, Vec3{1.0f});
+    }
+
+private:
+    // Inside a span its two keys' times differ, so this is the searching sample's fraction.
+    template <class Key> static float Fraction(const std::vector<Key>& keys, double t, const KeySpan& span) {
+        const Key& a = keys[span.next - 1];
+        return static_cast<float>((t - a.time) / (keys[span.next].time - a.time));
+    }
+    // `none`: the value of a channel without keys.
+    static Vec3 SampleFilling(const std::vector<Vec3Key>& keys, double t, KeySpan& span, const Vec3& none);
+    static Quat SampleFilling(const std::vector<QuatKey>& keys, double t, KeySpan& span);
 };
 
 class AnimationClip {
@@ -66,6 +106,10 @@ public:
     // Clip time at `elapsed` seconds since the clip started: wrapped for a looping clip,
     // held at the end otherwise.
     [[nodiscard]] double LocalTime(double elapsed) const;
+    // The same bits, with `passes` a guess of the passes in `elapsed` (a whole number; a
+    // wrong one only costs time), updated for the next call: wrapping is then a
+    // multiply-add instead of fmod.
+    [[nodiscard]] double LocalTime(double elapsed, double& passes) const;
 
     // Appends the names of the events passed while the elapsed time moved from `from`
     // (exclusive) to `to` (inclusive), in time order; a looping clip yields the events of

@@ -13,44 +13,44 @@ namespace vt {
 
 void Animator::Awake() { Engine::Current().RegisterAnimator(*this); }
 
-namespace {
-
-std::vector<bool> ConstantTracks(const AnimationClip& clip) {
-    std::vector<bool> constant;
-    constant.reserve(clip.tracks().size());
-    for (const auto& t : clip.tracks())
-        constant.push_back(t.position.size() <= 1 && t.rotation.size() <= 1 && t.scale.size() <= 1);
-    return constant;
+std::vector<Animator::Target> Animator::TargetsOf(const AnimationClip& clip) {
+    std::vector<Target> targets(clip.tracks().size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const AnimationTrack& t = clip.tracks()[i];
+        targets[i].constant = t.position.size() <= 1 && t.rotation.size() <= 1 && t.scale.size() <= 1;
+    }
+    return targets;
 }
 
-} // namespace
-
 void Animator::AddState(std::string name, AnimationClip clip) {
-    const std::size_t tracks = clip.tracks().size();
-    std::vector<bool> constant = ConstantTracks(clip);
+    std::vector<Target> targets = TargetsOf(clip);
     if (const int i = FindState(name); i >= 0) {
         states_[i].clip = std::move(clip);
-        states_[i].targets.assign(tracks, {});
-        states_[i].constant = std::move(constant);
+        states_[i].targets = std::move(targets);
+        settled_ = false;
         return;
     }
-    states_.push_back(State{std::move(name), std::move(clip), std::vector<Target>(tracks), std::move(constant)});
+    states_.push_back(State{std::move(name), std::move(clip), std::move(targets)});
     resolved_ = false;
+    settled_ = false;
 }
 
 void Animator::SetDefaultState(std::string name) {
     default_ = std::move(name);
     resolved_ = false;
+    settled_ = false;
 }
 
 void Animator::AddBoolState(std::string param, std::string state, bool playThrough) {
     boolRules_.push_back(BoolRule{std::move(param), std::move(state), playThrough});
     resolved_ = false;
+    settled_ = false;
 }
 
 void Animator::AddTriggerTransition(std::string trigger, std::string state, std::string then, bool final) {
     triggerRules_.push_back(TriggerRule{std::move(trigger), std::move(state), std::move(then), final});
     resolved_ = false;
+    settled_ = false;
 }
 
 void Animator::Resolve() {
@@ -63,18 +63,26 @@ void Animator::Resolve() {
     resolved_ = true;
 }
 
+bool* Animator::FindBool(std::string_view name) const {
+    for (const BoolSlot& b : boolSlots_)
+        if (b.name == name) return b.value;
+    return nullptr;
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
-    auto it = bools_.find(name);
-    if (it == bools_.end()) {
-        bools_.emplace(std::string(name), value);
+    if (bool* v = FindBool(name)) {
+        if (*v == value) return;
+        *v = value;
     } else {
-        it->second = value;
+        auto& node = *bools_.emplace(std::string(name), value).first;
+        boolSlots_.push_back(BoolSlot{node.first, &node.second});
     }
+    settled_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
+    const bool* v = FindBool(name);
+    return v && *v;
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -140,7 +148,9 @@ void Animator::Enter(int state, Hold hold, std::string then, bool final) {
     then_ = std::move(then);
     final_ = final;
     elapsed_ = 0.0;
+    passes_ = 0.0;
     fresh_ = true;
+    settled_ = false;
     ++entries_;
 }
 
@@ -174,11 +184,7 @@ void Animator::ChooseState() {
     const BoolRule* chosen = nullptr;
     int target = -1;
     for (auto& r : boolRules_) {
-        if (!r.value) {
-            auto it = bools_.find(r.param);
-            if (it == bools_.end()) continue;
-            r.value = &it->second;
-        }
+        if (!r.value && !(r.value = FindBool(r.param))) continue;
         if (!*r.value) continue;
         if ((target = RuleState(r.index, r.state)) >= 0) {
             chosen = &r;
@@ -186,38 +192,49 @@ void Animator::ChooseState() {
         }
     }
     if (!chosen) target = RuleState(defaultIndex_, default_);
-    if (target < 0) return;
-    const Hold hold = chosen && chosen->playThrough ? Hold::Pass : Hold::None;
-    // A new state, or a play-through pass of the same one that has ended and starts again.
-    if (target != current_ || (hold == Hold::Pass && hold_ == Hold::Pass && !states_[target].clip.loop() && PassDone()))
-        Enter(target, hold);
+    if (target >= 0) {
+        const Hold hold = chosen && chosen->playThrough ? Hold::Pass : Hold::None;
+        // A new state, or a play-through pass of the same one that has ended and starts again.
+        if (target != current_ ||
+            (hold == Hold::Pass && hold_ == Hold::Pass && !states_[target].clip.loop() && PassDone()))
+            Enter(target, hold);
+    }
+    // Only time can end a hold; without one, the same inputs choose the same state.
+    settled_ = hold_ == Hold::None;
 }
 
 void Animator::ApplyPose(State& state) {
     const auto& tracks = state.clip.tracks();
     if (tracks.empty()) return;
-    const double t = state.clip.LocalTime(elapsed_);
+    const double t = state.clip.LocalTime(elapsed_, passes_);
     const auto timeBits = std::bit_cast<std::uint64_t>(t);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const AnimationTrack& track = tracks[i];
         Target& slot = state.targets[i];
-        GameObject* target = slot.object.get();
-        if (!target) {
-            target = gameObject().FindPath(track.path);
-            if (!target) continue;
-            slot.object = target->ref();
-            slot.version = 0;
+        // Asking the reference reads its shared count, one more cache line per track
+        // each frame; with no transform freed since it was last asked, it would answer yes.
+        if (!slot.transform || slot.freedAt != gTransformsFreed) {
+            GameObject* target = slot.object.get();
+            if (!target) {
+                slot.transform = nullptr;
+                target = gameObject().FindPath(track.path);
+                if (!target) continue;
+                slot.object = target->ref();
+                slot.version = 0;
+            }
+            slot.transform = &target->transform();
+            slot.freedAt = gTransformsFreed;
         }
-        Transform& tr = target->transform();
+        Transform& tr = *slot.transform;
         // Sampling depends on the clip time alone: unmoved since the last write, the
         // object already holds the bits the setters would write, and a channel of one
         // key holds them at any time.
         const bool unmoved = slot.version == tr.version();
-        if (unmoved && (slot.timeBits == timeBits || state.constant[i])) continue;
+        if (unmoved && (slot.timeBits == timeBits || slot.constant)) continue;
         const auto due = [unmoved](std::size_t keys) { return keys > 1 || (keys == 1 && !unmoved); };
-        if (due(track.position.size())) tr.SetLocalPosition(track.SamplePosition(t));
-        if (due(track.rotation.size())) tr.SetLocalRotation(track.SampleRotation(t));
-        if (due(track.scale.size())) tr.SetLocalScale(track.SampleScale(t));
+        if (due(track.position.size())) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
+        if (due(track.rotation.size())) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1]));
+        if (due(track.scale.size())) tr.SetLocalScale(track.SampleScale(t, slot.spans[2]));
         slot.version = tr.version();
         slot.timeBits = timeBits;
     }
@@ -237,7 +254,7 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
 }
 
 void Animator::Advance(float dt) {
-    ChooseState();
+    if (!settled_ || !triggers_.empty()) ChooseState();
     if (current_ < 0) return;
     const double step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0;
     const double rate = std::isfinite(speed) && speed > 0.0f ? speed : 0.0;
@@ -249,6 +266,7 @@ void Animator::Advance(float dt) {
     if (!state.clip.loop()) elapsed_ = std::min(elapsed_, state.clip.duration());
 
     ApplyPose(state);
+    if (state.clip.events().empty()) return;
     // The list of a frame's events keeps its room from frame to frame.
     std::vector<std::string> events;
     events.swap(eventScratch_);

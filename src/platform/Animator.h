@@ -79,15 +79,18 @@ private:
     // the clip time is the same (or no channel of the track has more than one key), the
     // same pose is still in place and sampling it again is skipped.
     struct Target {
-        Ref<GameObject> object;     // resolved on use
-        std::uint64_t version = 0;  // the object's Transform::version() after the write; 0: none
-        std::uint64_t timeBits = 0; // the clip time written, as bits
+        Ref<GameObject> object;         // resolved on use
+        Transform* transform = nullptr; // object's, read without asking the reference
+        std::uint64_t freedAt = 0;      // while gTransformsFreed still reads this
+        std::uint64_t version = 0;      // the object's Transform::version() after the write; 0: none
+        std::uint64_t timeBits = 0;     // the clip time written, as bits
+        KeySpan spans[3];               // position, rotation, scale: the keys sampling mixed last
+        bool constant = false;          // no channel of the track has more than one key
     };
     struct State {
         std::string name;
         AnimationClip clip;
         std::vector<Target> targets; // one per clip track
-        std::vector<bool> constant;  // per track: no channel has more than one key
     };
     struct BoolRule {
         std::string param;
@@ -104,6 +107,7 @@ private:
         int index = -1; // of `state` while resolved_
     };
 
+    static std::vector<Target> TargetsOf(const AnimationClip& clip);
     [[nodiscard]] int FindState(std::string_view name) const;
     int StateOrReport(std::string_view name);
     // The rules' and the default's state indices, found once instead of by name each frame.
@@ -121,12 +125,23 @@ private:
     std::vector<BoolRule> boolRules_;
     std::vector<TriggerRule> triggerRules_;
     std::map<std::string, bool, std::less<>> bools_;
+    // The same bools in the order made, for a look-up by a short scan: a unit sets a few
+    // of them by name every frame (names and values point into bools_'s nodes).
+    struct BoolSlot {
+        std::string_view name;
+        bool* value;
+    };
+    std::vector<BoolSlot> boolSlots_;
+    [[nodiscard]] bool* FindBool(std::string_view name) const;
     std::set<std::string, std::less<>> triggers_;
     std::map<std::string, float, std::less<>> floats_;
     std::set<std::string, std::less<>> reported_;
     std::vector<std::string> eventScratch_;
 
     bool resolved_ = false; // the indices below and in the rules are up to date
+    // The bool rules and the default chose the current state, no hold keeps it, and no
+    // bool, rule or state changed since: choosing again would choose it again.
+    bool settled_ = false;
     int defaultIndex_ = -1;
 
     int current_ = -1;
@@ -134,6 +149,7 @@ private:
     std::string then_;
     bool final_ = false;
     double elapsed_ = 0.0; // since the state was entered, in clip seconds
+    double passes_ = 0.0;  // whole passes of a looping clip in elapsed_, as last found
     bool fresh_ = true;    // not advanced since entering: events at 0 are still due
     std::uint64_t entries_ = 0;
 };

@@ -95,6 +95,43 @@ TEST_F(AnimatorTest, BoolsChooseStatesInRuleOrderAndReentryRestartsTheClip) {
     EXPECT_EQ(anim.GetFloat("blend"), 0.25f);
 }
 
+// A state chosen by the bools is kept without asking the rules again, so anything that
+// could choose another must still be seen on the next frame.
+TEST_F(AnimatorTest, ChangesAfterTheChoiceSettledStillCountOnTheNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(Animator&)> change;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"a bool set and cleared before the frame",
+         [](Animator& a) {
+             a.SetBool("isRun", true);
+             a.SetBool("isRun", false);
+         },
+         "Idle"},
+        {"a bool set to what it was", [](Animator& a) { a.SetBool("isRun", false); }, "Idle"},
+        {"a rule added for a bool already true", [](Animator& a) { a.AddBoolState("isReady", "Run"); }, "Run"},
+        {"the state a rule names added late", [](Animator& a) { a.AddState("Late", AnimationClip("Late", 1.0, true)); },
+         "Late"},
+        {"a new default", [](Animator& a) { a.SetDefaultState("Win"); }, "Win"},
+        {"a trigger", [](Animator& a) { a.SetTrigger("TriggerDie"); }, "Die"},
+    };
+    vt::LogCapture log; // the missing state is reported
+    for (const Case& c : cases) {
+        Animator& anim = MakeUnit(c.what);
+        anim.SetBool("isReady", true); // no rule reads it yet
+        anim.AddBoolState("isLate", "Late");
+        anim.SetBool("isLate", true); // its state does not exist yet
+        Frames(3);
+        ASSERT_EQ(anim.currentState(), "Idle") << c.what;
+        c.change(anim);
+        Frames(1);
+        EXPECT_EQ(anim.currentState(), c.state) << c.what;
+        engine.Destroy(anim.gameObject());
+    }
+}
+
 TEST_F(AnimatorTest, TriggerBeatsBoolsAndDeathHoldsItsLastFrame) {
     Animator& anim = MakeUnit();
     anim.SetBool("isAttack", true);
@@ -324,10 +361,13 @@ TEST_F(AnimatorTest, HeldPosesAreWrittenAgainOnceSomethingElseMovedThem) {
 
         vt::Destroy(*weapon);
         Frames(1);
+        // Made first, so that it may well take the freed object's memory.
+        vt::GameObject& bystander = engine.CreateObject("Bystander");
         weapon = &engine.CreateObject("Weapon", &unit.transform());
         weapon->transform().SetLocalPosition(Vec3{7, 0, 0});
         Frames(1);
         EXPECT_EQ(weapon->transform().localPosition(), c.pose) << "a new object under the name";
+        EXPECT_EQ(bystander.transform().localPosition(), Vec3{0.0f}) << "posed through a freed object's pointer";
     }
 }
 
