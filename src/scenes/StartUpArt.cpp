@@ -11,6 +11,8 @@
 
 namespace {
 
+using paint::Around;
+using paint::Bounds;
 using paint::Canvas;
 using paint::Circle;
 using paint::Mix;
@@ -30,6 +32,18 @@ template <std::size_t N> float Convex(Vec2 p, const std::array<Vec2, N>& v) {
         d = std::max(d, glm::dot(p - a, outward));
     }
     return d;
+}
+
+// The box round `pts` widened by `pad`: where a shape inside them, or within `pad` of
+// them, may cover pixels. A convex shape's corners reach out by its edge distances, which
+// at a sharp corner run further than the distance: a few pixels of pad cover that.
+template <std::size_t N> Bounds Spanning(const std::array<Vec2, N>& pts, float pad) {
+    Vec2 lo = pts[0], hi = pts[0];
+    for (const Vec2& q : pts) {
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    return {lo.x - pad, lo.y - pad, hi.x + pad, hi.y + pad};
 }
 
 // An arc of a ring around `c` facing +x, opening half-angle `spread` radians.
@@ -61,6 +75,7 @@ vt::SpriteImage StartUpArt::PaintBackground() {
     });
     // A soft glow behind the crest, and stars in the upper sky.
     c.Fill(
+        Around(Vec2{w * 0.5f, h * 0.36f}, Vec2{w * 0.42f}),
         [&](Vec2 p) {
             return Circle(p, Vec2{w * 0.5f, h * 0.36f}, w * 0.42f);
         },
@@ -70,8 +85,11 @@ vt::SpriteImage StartUpArt::PaintBackground() {
         });
     constexpr std::array<Vec2, 9> stars{
         {{24, 28}, {60, 80}, {180, 44}, {140, 20}, {196, 116}, {16, 140}, {104, 12}, {168, 172}, {40, 200}}};
-    for (std::size_t i = 0; i < stars.size(); ++i)
-        c.Fill([&](Vec2 p) { return Circle(p, stars[i], i % 3 == 0 ? 1.3f : 0.8f); }, Vec4{1.0f, 1.0f, 0.9f, 0.9f});
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        const float r = i % 3 == 0 ? 1.3f : 0.8f;
+        c.Fill(
+            Around(stars[i], Vec2{r}), [&](Vec2 p) { return Circle(p, stars[i], r); }, Vec4{1.0f, 1.0f, 0.9f, 0.9f});
+    }
     // Hills along the horizon.
     c.Fill(
         [&](Vec2 p) {
@@ -107,11 +125,18 @@ vt::SpriteImage StartUpArt::PaintCrest() {
         const Vec2 dir = glm::normalize(hilt - tip);
         const Vec2 across{-dir.y, dir.x};
         const Vec2 guard = tip + dir * 92.0f;
-        c.Fill([&](Vec2 p) { return Segment(p, tip + dir * 4.0f, guard, 5.0f); }, kSteel);
-        c.Fill([&](Vec2 p) { return Segment(p, tip + dir * 8.0f, guard, 1.2f); }, Vec4{1.0f});
-        c.Fill([&](Vec2 p) { return Segment(p, guard - across * 13.0f, guard + across * 13.0f, 3.5f); }, kGold);
-        c.Fill([&](Vec2 p) { return Segment(p, guard, hilt, 3.8f); }, Vec4{0.45f, 0.25f, 0.1f, 1.0f});
-        c.Fill([&](Vec2 p) { return Circle(p, hilt + dir * 3.0f, 5.0f); }, kGold);
+        // Each part filled only over the box it lies in (a segment's ends, widened by its
+        // radius and two pixels): the same pixels as a fill of the whole canvas.
+        const auto segment = [&](Vec2 a, Vec2 b, float r, const Vec4& colour) {
+            c.Fill(
+                Spanning(std::array{a, b}, r + 2.0f), [&](Vec2 p) { return Segment(p, a, b, r); }, colour);
+        };
+        segment(tip + dir * 4.0f, guard, 5.0f, kSteel);
+        segment(tip + dir * 8.0f, guard, 1.2f, Vec4{1.0f});
+        segment(guard - across * 13.0f, guard + across * 13.0f, 3.5f, kGold);
+        segment(guard, hilt, 3.8f, Vec4{0.45f, 0.25f, 0.1f, 1.0f});
+        c.Fill(
+            Around(hilt + dir * 3.0f, Vec2{5.0f}), [&](Vec2 p) { return Circle(p, hilt + dir * 3.0f, 5.0f); }, kGold);
     }
     // A star over the crossing.
     std::array<Vec2, 10> star{};
@@ -124,7 +149,8 @@ vt::SpriteImage StartUpArt::PaintCrest() {
     for (int k = 0; k < 5; ++k) {
         const std::size_t o = 2 * static_cast<std::size_t>(k);
         const std::array<Vec2, 4> kite{{Vec2{80, 70}, star[(o + 9) % 10], star[o], star[o + 1]}};
-        c.Fill([&](Vec2 p) { return Convex(p, kite) - 0.3f; }, kGold);
+        c.Fill(
+            Spanning(kite, 8.0f), [&](Vec2 p) { return Convex(p, kite) - 0.3f; }, kGold);
     }
     return c.ToSprite();
 }

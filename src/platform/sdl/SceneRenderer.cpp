@@ -8,13 +8,16 @@
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Scene.h"
 #include "platform/UiRect.h"
 #include "platform/sdl/ShapeMeshes.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <typeinfo>
 #include <utility>
 
@@ -114,10 +117,16 @@ Vec4 Lit(const Vec4& c, float light) {
 enum class Kind : std::uint8_t { Other, Mesh, Text, Trail, Rect, Picture, Press };
 
 Kind KindOf(const Component& c) {
-    static std::vector<std::pair<const std::type_info*, Kind>> known; // drawing is main-thread only
+    // Open addressing on the type_info's address: a walk through every type known, for each
+    // component of each object, was a part of the frame of its own. Kept at most half full,
+    // so a free slot always ends the search. Drawing is main-thread only.
+    constexpr std::size_t kSlots = 256;
+    static std::array<std::pair<const std::type_info*, Kind>, kSlots> known{};
+    static std::size_t used = 0;
     const std::type_info* type = &typeid(c);
-    for (const auto& [t, k] : known)
-        if (t == type) return k;
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+    for (; known[slot].first; slot = (slot + 1) % kSlots)
+        if (known[slot].first == type) return known[slot].second;
     Kind k = Kind::Other;
     if (dynamic_cast<const MeshRenderer*>(&c))
         k = Kind::Mesh;
@@ -131,7 +140,10 @@ Kind KindOf(const Component& c) {
         k = Kind::Picture;
     else if (dynamic_cast<const Button*>(&c))
         k = Kind::Press;
-    known.emplace_back(type, k);
+    if (used < kSlots / 2) { // past that, each look is a cast again: slower, never wrong
+        known[slot] = {type, k};
+        ++used;
+    }
     return k;
 }
 
@@ -144,10 +156,9 @@ SoftRaster::Rgba ToRgba(const Vec4& c) {
     return {b(c.x), b(c.y), b(c.z), b(c.w)};
 }
 
-// As the renderer's own geometry takes them (ToColor's rounding).
+// As the renderer's own geometry takes them.
 SoftRaster::Rgba ToSdlRgba(const Vec4& c) {
-    auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {b(c.x), b(c.y), b(c.z), b(c.w)};
+    return {ColourByte(c.x), ColourByte(c.y), ColourByte(c.z), ColourByte(c.w)};
 }
 
 } // namespace
@@ -378,6 +389,38 @@ void SortByHighHalf(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>
 }
 } // namespace
 
+void SceneRenderer::CollectDrawables(Engine& engine) {
+    // Every change to the tree or to an object's components moves the generation on; an
+    // object taken into the persistent scene moves a root from one scene to the other.
+    const DrawablesKey key{gHierarchyGeneration, &engine.activeScene(), engine.activeScene().roots().size(),
+                           engine.persistentScene().roots().size()};
+    if (drawablesValid_ && key == drawablesKey_) return;
+    drawablesKey_ = key;
+    drawablesValid_ = true;
+    drawables_.clear();
+    drawableMeshes_.clear();
+    engine.ForEachObject([&](GameObject& obj) {
+        // One look at each component, for what the world half draws.
+        Drawable d{&obj, nullptr, nullptr, nullptr, false, static_cast<std::uint32_t>(drawableMeshes_.size()), 0};
+        for (const auto& c : obj.components()) {
+            const Component* k = c.get();
+            switch (KindOf(*k)) {
+            case Kind::Mesh:
+                drawableMeshes_.push_back(static_cast<const MeshRenderer*>(k));
+                ++d.meshCount;
+                break;
+            case Kind::Text: d.label = d.label ? d.label : static_cast<const Label*>(k); break;
+            case Kind::Trail: d.trail = d.trail ? d.trail : static_cast<const TrailRenderer*>(k); break;
+            case Kind::Rect: d.onUi = true; break;
+            case Kind::Picture: d.image = d.image ? d.image : static_cast<const Image*>(k); break;
+            case Kind::Other:
+            case Kind::Press: break;
+            }
+        }
+        if (d.meshCount || d.label || d.trail) drawables_.push_back(d);
+    });
+}
+
 void SceneRenderer::DrawWorld(Engine& engine) {
     triangles_.clear();
     lastTriangles_ = 0;
@@ -398,7 +441,8 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     const float focal = proj[1][1] * kH * 0.5f; // target pixels per world unit at depth 1
     const float widest = std::max(focal, std::abs(proj[0][0]) * kW * 0.5f);
     const double now = engine.time();
-    const auto bytes = rastering_ ? ToRgba : ToSdlRgba;
+    const bool raster = rastering_;
+    auto bytes = [raster](const Vec4& c) { return raster ? ToRgba(c) : ToSdlRgba(c); }; // inlined, unlike a pointer
 
     struct WorldLabel {
         const Label* label;
@@ -407,28 +451,15 @@ void SceneRenderer::DrawWorld(Engine& engine) {
     };
     std::vector<WorldLabel> labels;
 
-    std::vector<const MeshRenderer*> meshes;
-    engine.ForEachObject([&](GameObject& obj) {
-        // One look at each component, for what this half draws.
-        meshes.clear();
-        const Label* label = nullptr;
-        const TrailRenderer* trail = nullptr;
-        const Image* image = nullptr;
-        bool onUi = false;
-        for (const auto& c : obj.components()) {
-            const Component* k = c.get();
-            switch (KindOf(*k)) {
-            case Kind::Mesh: meshes.push_back(static_cast<const MeshRenderer*>(k)); break;
-            case Kind::Text: label = label ? label : static_cast<const Label*>(k); break;
-            case Kind::Trail: trail = trail ? trail : static_cast<const TrailRenderer*>(k); break;
-            case Kind::Rect: onUi = true; break;
-            case Kind::Picture: image = image ? image : static_cast<const Image*>(k); break;
-            case Kind::Other:
-            case Kind::Press: break;
-            }
-        }
-        if (meshes.empty() && !label && !trail) return;
-        if (!obj.activeInHierarchy()) return;
+    CollectDrawables(engine);
+    for (const Drawable& d : drawables_) {
+        GameObject& obj = *d.object;
+        if (!obj.activeInHierarchy()) continue;
+        const Label* label = d.label;
+        const TrailRenderer* trail = d.trail;
+        const Image* image = d.image;
+        const bool onUi = d.onUi;
+        const auto meshes = std::span(drawableMeshes_).subspan(d.firstMesh, d.meshCount);
         const Mat4 objectToWorld = obj.transform().localToWorld();
 
         for (const MeshRenderer* m : meshes) {
@@ -523,7 +554,7 @@ void SceneRenderer::DrawWorld(Engine& engine) {
             const Projected p = Project(viewProj, obj.transform().position(), nearClip);
             if (p.inFront) labels.push_back({label, p.screen, p.depth});
         }
-    });
+    }
 
     // Back to front; floor layers first, lowest first. Ties keep scene order, so pictures
     // repeat exactly. Keys are sorted, not the triangles: the few floor layers by their

@@ -14,6 +14,8 @@
 #include "platform/sdl/SoftRaster.h"
 #include "platform/sdl/TextCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -28,12 +30,19 @@ struct SDL_Vertex;
 
 namespace vt {
 
+// A colour channel as SDL's geometry and the UI's copies take it: clamped, then rounded.
+inline std::uint8_t ColourByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
 class Button;
 class Engine;
 class GameObject;
 class Image;
 class Label;
 class LocalAdNetwork;
+class MeshRenderer;
+class TrailRenderer;
 class UiRect;
 
 class SceneRenderer {
@@ -75,6 +84,10 @@ private:
     };
 
     void DrawBackdrop();
+    // drawables_ as the engine's objects now are: rebuilt only when the tree or a set of
+    // components changed, as walking every object's components each frame cost more than
+    // most of what they draw.
+    void CollectDrawables(Engine& engine);
     void DrawWorld(Engine& engine);
     // SoftRaster's backdrop and floor layers (ground_), or their picture kept from an
     // earlier frame when they are the same: the ground is most of the picture, and
@@ -120,6 +133,26 @@ private:
     std::vector<FloorKey> floorOrder_;
     std::vector<std::uint64_t> order_, orderScratch_;
     std::vector<std::uint32_t> drawOrder_;
+    // The objects with meshes, a label or a trail, in the engine's visiting order, with
+    // those components (the first label, trail and image of each; meshes in drawableMeshes_).
+    struct Drawable {
+        GameObject* object;
+        const Label* label;
+        const TrailRenderer* trail;
+        const Image* image;
+        bool onUi; // has a UiRect
+        std::uint32_t firstMesh, meshCount;
+    };
+    struct DrawablesKey {
+        std::uint64_t generation;
+        const void* activeScene;
+        std::size_t activeRoots, persistentRoots;
+        bool operator==(const DrawablesKey&) const = default;
+    };
+    std::vector<Drawable> drawables_;
+    std::vector<const MeshRenderer*> drawableMeshes_;
+    DrawablesKey drawablesKey_{};
+    bool drawablesValid_ = false;
     std::vector<Vec3> worldCorners_;  // one mesh's corners, transformed once
     std::vector<Vec3> screenCorners_; // x, y on the target; z the depth (negative: behind)
 

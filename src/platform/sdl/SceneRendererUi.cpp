@@ -27,10 +27,7 @@ constexpr int kCornerSteps = 4;
 
 Vec2 ToTarget(Vec2 canvas) { return {canvas.x, kH - canvas.y}; }
 
-SDL_Color ToColor(const Vec4& c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {b(c.x), b(c.y), b(c.z), b(c.w)};
-}
+SDL_Color ToColor(const Vec4& c) { return {ColourByte(c.x), ColourByte(c.y), ColourByte(c.z), ColourByte(c.w)}; }
 
 Vec4 Scaled(const Vec4& c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
 

@@ -41,6 +41,10 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::OpenWindow(const std::string& title, s
     fe->openedAt_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The game reads no typed text, so X's input method needs no compose table: parsing
+    // the locale's own (thousands of lines) was a tenth of the window's start. A player's
+    // XCOMPOSEFILE is kept. In the program no other thread runs yet to read the environment.
+    ::setenv("XCOMPOSEFILE", "/dev/null", 0);
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     // With no desktop session the only real display is the console's; probing the
     // desktop drivers there only prints their complaints.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,7 +36,7 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { // b > 0
 // Four pixels a store where the machine has them: most of the world's time goes here.
 // The world's spans are a few pixels each, so a span's ends are stored over its middle
 // rather than counted out pixel by pixel: fewer branches the machine guesses wrong.
-void FillSpan(std::uint32_t* out, std::int64_t n, std::uint32_t v) {
+inline void FillSpan(std::uint32_t* out, std::int64_t n, std::uint32_t v) {
     if (n < 4) {
         if (n <= 0) return;
         out[0] = v;
@@ -129,15 +130,13 @@ inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, 
     return 0xFF000000u | mix(r, (dst >> 16) & 0xFF) << 16 | mix(g, (dst >> 8) & 0xFF) << 8 | mix(b, dst & 0xFF);
 }
 
-// floor(a / b) for b > 0, estimated in floating point and settled exactly: a division of
-// 64-bit integers costs several times as much.
+// floor(a / b) for 0 < b <= 2^24 and |a| < 2^52, as every edge here gives (corners within
+// kGuard): the quotient rounded to a double then lies on the right side of every integer,
+// so cutting it is exact. A division of 64-bit integers costs several times as much.
 std::int64_t Floor(std::int64_t a, std::int64_t b) {
-    auto q = static_cast<std::int64_t>(double(a) / double(b));
-    while (q * b > a)
-        --q;
-    while ((q + 1) * b <= a)
-        ++q;
-    return q;
+    const double q = double(a) / double(b);
+    const auto cut = static_cast<std::int64_t>(q); // towards zero
+    return cut - (double(cut) > q ? 1 : 0);
 }
 
 // One edge a -> b as E(x) = step * x + row, at the centre of pixel column x of a row:
@@ -163,10 +162,10 @@ Edge MakeEdge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by
 // the remainder that says when the next row's bound moves one further.
 struct Walker {
     std::int64_t x = 0, rem = 0, den = 1, whole = 0, part = 0;
-    bool left = true;
 
-    void Start(const Edge& e, std::int64_t row) {
-        left = e.step > 0;
+    // At the row whose edge value at column 0 is `row`; `left`: the edge bounds on the left
+    // (its step is positive).
+    void Start(const Edge& e, std::int64_t row, bool left) {
         den = left ? e.step : -e.step;
         // Left: x = ceil((min - row) / den); right: x = floor((row - min) / den).
         const std::int64_t n = left ? e.min - row : row - e.min;
@@ -181,15 +180,16 @@ struct Walker {
         whole = Floor(perRow, den);
         part = perRow - whole * den;
     }
-    void NextLeft() {
-        const std::int64_t carry = part > rem ? 1 : 0;
-        x += whole + carry;
-        rem += carry * den - part;
-    }
-    void NextRight() {
-        const std::int64_t carry = rem + part >= den ? 1 : 0;
-        x += whole + carry;
-        rem += part - carry * den;
+    template <bool Left> void Next() {
+        if constexpr (Left) {
+            const std::int64_t carry = part > rem ? 1 : 0;
+            x += whole + carry;
+            rem += carry * den - part;
+        } else {
+            const std::int64_t carry = rem + part >= den ? 1 : 0;
+            x += whole + carry;
+            rem += part - carry * den;
+        }
     }
 };
 
@@ -289,41 +289,58 @@ namespace {
 // The rows of a triangle (corners in the winding whose inside lies right of each edge,
 // `wy` their heights), each row's span handed to `paint(row, lo, hi)`, clipped to the
 // rows and columns given. A template, so each kind of span is filled inline.
+//
+// Above the middle corner's height only the two edges from the top bound a row, below it
+// only the two to the bottom. The long edge, top to bottom, bounds every row on one side and
+// is walked once through both; the other side takes the short edge of its half. The row
+// through the middle corner itself, if a centre lies exactly there, takes all three.
+template <bool LongOnLeft, class Paint>
+void WalkHalves(const Edge& longEdge, const Edge& upper, const Edge& lower, int upFrom, int upTo, int lowFrom,
+                int lowTo, std::int64_t colFrom, std::int64_t colTo, const Paint& paint) {
+    const bool up = upFrom <= upTo && upper.step != 0, low = lowFrom <= lowTo && lower.step != 0;
+    if (!up && !low) return;
+    auto centre = [](int row) { return std::int64_t(row) * kSub + kSub / 2; };
+    int row = up ? upFrom : lowFrom;
+    Walker along;
+    along.Start(longEdge, longEdge.RowAt(centre(row)), LongOnLeft);
+    auto rows = [&](const Edge& side, int to) {
+        Walker other;
+        other.Start(side, side.RowAt(centre(row)), !LongOnLeft);
+        const Walker& l = LongOnLeft ? along : other;
+        const Walker& r = LongOnLeft ? other : along;
+        for (; row <= to; ++row) {
+            const std::int64_t lo = std::max(colFrom, l.x), hi = std::min(colTo, r.x);
+            along.Next<LongOnLeft>();
+            other.Next<!LongOnLeft>();
+            if (lo <= hi) paint(row, lo, hi);
+        }
+    };
+    if (up) rows(upper, upTo);
+    if (!low) return;
+    for (; row < lowFrom; ++row) // the row through the middle corner, drawn apart
+        along.Next<LongOnLeft>();
+    rows(lower, lowTo);
+}
+
 template <class Paint>
 void WalkRows(const Edge (&e)[3], const std::int64_t (&wy)[3], int rowFrom, int rowTo, int colFrom, int colTo,
               const Paint& paint) {
-    // Top, middle and bottom corner. Above the middle corner's height only the two edges
-    // from the top bound a row, below it only the two to the bottom: each half walks one
-    // left and one right edge. The row through the middle corner itself, if a centre lies
-    // exactly there, takes all three.
+    // Top, middle and bottom corner; e[k] is the edge opposite corner k.
     int t = 0, m = 1, b = 2;
     if (wy[t] > wy[m]) std::swap(t, m);
     if (wy[m] > wy[b]) std::swap(m, b);
     if (wy[t] > wy[m]) std::swap(t, m);
     const std::int64_t midY = wy[m];
-    auto half = [&](const Edge& one, const Edge& two, int from, int to) {
-        from = std::max(from, rowFrom);
-        to = std::min(to, rowTo);
-        if (from > to || one.step == 0 || two.step == 0) return;
-        const Edge& l = one.step > 0 ? one : two;
-        const Edge& r = one.step > 0 ? two : one;
-        const std::int64_t cy = std::int64_t(from) * kSub + kSub / 2;
-        Walker lw, rw;
-        lw.Start(l, l.RowAt(cy));
-        rw.Start(r, r.RowAt(cy));
-        const std::int64_t cl = colFrom, cr = colTo;
-        for (int row = from; row <= to; ++row) {
-            const std::int64_t lo = std::max(cl, lw.x), hi = std::min(cr, rw.x);
-            lw.NextLeft();
-            rw.NextRight();
-            if (lo <= hi) paint(row, lo, hi);
-        }
-    };
     // Rows whose centres lie above the middle corner, and the first one below it.
     const int lastAbove = int(CeilDiv(midY - kSub / 2, kSub)) - 1;
     const bool through = (midY - kSub / 2) % kSub == 0;
-    half(e[b], e[m], rowFrom, lastAbove);
-    half(e[t], e[m], lastAbove + (through ? 2 : 1), rowTo);
+    const int upTo = std::min(lastAbove, rowTo), lowFrom = std::max(lastAbove + (through ? 2 : 1), rowFrom);
+    // Of the two edges at the top corner one runs into it and bounds on the left, the other
+    // out of it and bounds on the right: the long edge's side is the side of its step.
+    if (e[m].step > 0)
+        WalkHalves<true>(e[m], e[b], e[t], rowFrom, upTo, lowFrom, rowTo, colFrom, colTo, paint);
+    else if (e[m].step < 0)
+        WalkHalves<false>(e[m], e[b], e[t], rowFrom, upTo, lowFrom, rowTo, colFrom, colTo, paint);
     if (!through) return;
     const int row = lastAbove + 1;
     if (row < rowFrom || row > rowTo) return;
@@ -339,6 +356,130 @@ void WalkRows(const Edge (&e)[3], const std::int64_t (&wy)[3], int rowFrom, int 
             hi = lo - 1;
     }
     if (lo <= hi) paint(row, lo, hi);
+}
+
+// The rows of a triangle a few pixels across, as WalkRows gives them: each row's centres
+// tested against the three edges four at a time. The world is thousands of such triangles,
+// and for them the walkers' set-up (divisions, the halves' choices) cost more than their
+// pixels. Columns colFrom..colTo are at most kSmallColumns; the edge values fit 32 bits (the
+// caller checks the corners' extent).
+constexpr int kSmallColumns = 32;
+constexpr std::int64_t kSmallExtent = std::int64_t{1} << 14; // sixteenths, corner to corner
+
+// An opaque colour into 32-bit pixels, for ScanSmall: it stores each four columns of a row
+// whole, putting back the pixels outside as they were, so a row takes no branch.
+struct SolidRows {
+    std::uint8_t* pixels;
+    std::ptrdiff_t pitch;
+    std::uint32_t colour;
+    int width; // at least kSmallColumns: every four columns stored lie on the target
+};
+
+#if defined(__SSE2__)
+// Rows of at most 4 * N columns from `start`; `a`, `b`, `c` hold u at the row's first four
+// centres, `wanted` the columns within the triangle's span.
+template <int N, class Paint>
+void ScanVectors(__m128i a, __m128i b, __m128i c, const std::int32_t (&across)[3], const std::int32_t (&down)[3],
+                 int rowFrom, int rowTo, int start, std::uint32_t wanted, const Paint& paint) {
+    const __m128i fourA = _mm_set1_epi32(4 * across[0]), fourB = _mm_set1_epi32(4 * across[1]),
+                  fourC = _mm_set1_epi32(4 * across[2]);
+    const __m128i downA = _mm_set1_epi32(down[0]), downB = _mm_set1_epi32(down[1]), downC = _mm_set1_epi32(down[2]);
+    if constexpr (std::is_same_v<Paint, SolidRows>) {
+        __m128i keep[N];
+        for (int v = 0; v < N; ++v) {
+            auto bit = [&](int j) { return -static_cast<int>((wanted >> (4 * v + j)) & 1u); };
+            keep[v] = _mm_set_epi32(bit(3), bit(2), bit(1), bit(0));
+        }
+        const __m128i colour = _mm_set1_epi32(static_cast<int>(paint.colour));
+        std::uint8_t* row = paint.pixels + rowFrom * paint.pitch + std::ptrdiff_t(start) * 4;
+        for (int y = rowFrom; y <= rowTo; ++y, row += paint.pitch) {
+            __m128i va = a, vb = b, vc = c;
+            for (int v = 0; v < N; ++v) {
+                // A negative u in any lane: outside.
+                const __m128i in =
+                    _mm_andnot_si128(_mm_srai_epi32(_mm_or_si128(_mm_or_si128(va, vb), vc), 31), keep[v]);
+                auto* at = reinterpret_cast<__m128i*>(row + std::ptrdiff_t{16} * v);
+                const __m128i old = _mm_loadu_si128(at);
+                _mm_storeu_si128(at, _mm_xor_si128(old, _mm_and_si128(_mm_xor_si128(old, colour), in)));
+                va = _mm_add_epi32(va, fourA);
+                vb = _mm_add_epi32(vb, fourB);
+                vc = _mm_add_epi32(vc, fourC);
+            }
+            a = _mm_add_epi32(a, downA);
+            b = _mm_add_epi32(b, downB);
+            c = _mm_add_epi32(c, downC);
+        }
+    } else {
+        for (int y = rowFrom; y <= rowTo; ++y) {
+            std::uint32_t outside = 0;
+            __m128i va = a, vb = b, vc = c;
+            for (int v = 0; v < N; ++v) {
+                const __m128i any = _mm_or_si128(_mm_or_si128(va, vb), vc);
+                outside |= std::uint32_t(_mm_movemask_ps(_mm_castsi128_ps(any))) << (4 * v);
+                va = _mm_add_epi32(va, fourA);
+                vb = _mm_add_epi32(vb, fourB);
+                vc = _mm_add_epi32(vc, fourC);
+            }
+            a = _mm_add_epi32(a, downA);
+            b = _mm_add_epi32(b, downB);
+            c = _mm_add_epi32(c, downC);
+            // A row's centres inside are one run; a sliver's rows need not be.
+            const std::uint32_t inside = ~outside & wanted;
+            if (inside)
+                paint(y, std::int64_t{start} + std::countr_zero(inside),
+                      std::int64_t{start} + 31 - std::countl_zero(inside));
+        }
+    }
+}
+#endif
+
+template <class Paint>
+void ScanSmall(const Edge (&e)[3], int rowFrom, int rowTo, int colFrom, int colTo, const Paint& paint) {
+    const int columns = colTo - colFrom + 1, vectors = (columns + 3) >> 2;
+    // Five to eight vectors are scanned as eight: the solid rows' stores must all lie on
+    // the target's row, so they start early enough for as many as are stored.
+    const int stored = vectors <= 4 ? vectors : kSmallColumns / 4;
+    int start = colFrom;
+    if constexpr (std::is_same_v<Paint, SolidRows>) start = std::min(colFrom, paint.width - 4 * stored);
+    // u = E - min at each centre: inside all three edges when none is negative.
+    const std::int64_t cy = std::int64_t(rowFrom) * kSub + kSub / 2;
+    std::int32_t u[3], across[3], down[3];
+    for (int k = 0; k < 3; ++k) {
+        u[k] = std::int32_t(e[k].RowAt(cy) + e[k].step * start - e[k].min);
+        across[k] = std::int32_t(e[k].step);
+        down[k] = std::int32_t(e[k].dx * kSub);
+    }
+#if defined(__SSE2__)
+    auto lanes = [&](int k) {
+        return _mm_add_epi32(_mm_set1_epi32(u[k]), _mm_set_epi32(3 * across[k], 2 * across[k], across[k], 0));
+    };
+    const __m128i a = lanes(0), b = lanes(1), c = lanes(2);
+    const std::uint32_t wanted = (columns >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << columns) - 1)
+                                 << (colFrom - start);
+    switch (vectors) {
+    case 1: ScanVectors<1>(a, b, c, across, down, rowFrom, rowTo, start, wanted, paint); break;
+    case 2: ScanVectors<2>(a, b, c, across, down, rowFrom, rowTo, start, wanted, paint); break;
+    case 3: ScanVectors<3>(a, b, c, across, down, rowFrom, rowTo, start, wanted, paint); break;
+    case 4: ScanVectors<4>(a, b, c, across, down, rowFrom, rowTo, start, wanted, paint); break;
+    default: ScanVectors<kSmallColumns / 4>(a, b, c, across, down, rowFrom, rowTo, start, wanted, paint); break;
+    }
+#else
+    for (int y = rowFrom; y <= rowTo; ++y) {
+        std::uint32_t inside = 0;
+        for (int x = colFrom - start; x <= colTo - start; ++x)
+            if (((u[0] + x * across[0]) | (u[1] + x * across[1]) | (u[2] + x * across[2])) >= 0)
+                inside |= std::uint32_t{1} << x;
+        for (int k = 0; k < 3; ++k)
+            u[k] += down[k];
+        if (!inside) continue;
+        const std::int64_t lo = std::int64_t{start} + std::countr_zero(inside),
+                           hi = std::int64_t{start} + 31 - std::countl_zero(inside);
+        if constexpr (std::is_same_v<Paint, SolidRows>)
+            FillSpan(reinterpret_cast<std::uint32_t*>(paint.pixels + y * paint.pitch) + lo, hi - lo + 1, paint.colour);
+        else
+            paint(y, lo, hi);
+    }
+#endif
 }
 
 } // namespace
@@ -374,16 +515,21 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
     const Edge e[3] = {MakeEdge(x[i1], y[i1], x[i2], y[i2]), MakeEdge(x[i2], y[i2], x[i0], y[i0]),
                        MakeEdge(x[i0], y[i0], x[i1], y[i1])};
     const std::int64_t wy[3] = {y[i0], y[i1], y[i2]};
-    std::uint64_t* const touched = touching_ ? touched_.data() : nullptr;
-    const int shift = touchShift_;
+    if (touching_) {
+        // The corners' span of columns on each of their rows: marked once, not span by span
+        // (the ground put back over a few pixels more is the same picture).
+        const std::uint64_t mask = TouchMask(colFrom, colTo, touchShift_);
+        for (int row = rowFrom; row <= rowTo; ++row)
+            touched_[std::size_t(row)] |= mask;
+    }
     // The painters go by reference: copied as arguments, their fields were read back
     // before the stores that made them had landed.
+    const bool small = colTo - colFrom < kSmallColumns && maxX - minX <= kSmallExtent && maxY - minY <= kSmallExtent;
     auto walk = [&](const auto& paint) {
-        if (!touched) return WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, paint);
-        WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, [&](int row, std::int64_t lo, std::int64_t hi) {
-            touched[row] |= TouchMask(int(lo), int(hi), shift);
-            paint(row, lo, hi);
-        });
+        if (small)
+            ScanSmall(e, rowFrom, rowTo, colFrom, colTo, paint);
+        else
+            WalkRows(e, wy, rowFrom, rowTo, colFrom, colTo, paint);
     };
     std::uint8_t* const base = pixels_;
     const std::ptrdiff_t pitch = pitch_;
@@ -398,6 +544,8 @@ void SoftRaster::Triangle(const Vec2 (&p)[3], const Rgba (&color)[3]) {
             walk([=](int row, std::int64_t lo, std::int64_t hi) {
                 BlendSpan3(base + row * pitch + lo * 3, hi - lo + 1, c.r, c.g, c.b, c.a);
             });
+        else if (c.a == 255 && small && width_ >= kSmallColumns)
+            ScanSmall(e, rowFrom, rowTo, colFrom, colTo, SolidRows{base, pitch, solid, width_});
         else if (c.a == 255)
             walk([=](int row, std::int64_t lo, std::int64_t hi) {
                 FillSpan(reinterpret_cast<std::uint32_t*>(base + row * pitch) + lo, hi - lo + 1, solid);

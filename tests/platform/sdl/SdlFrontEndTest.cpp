@@ -5,9 +5,15 @@
 
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "state/PrefKeys.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -16,11 +22,16 @@
 
 namespace {
 
-TEST(SdlFrontEnd, AReloadedSceneIsNotShownBeforeItsFirstFrame) {
+// A headless game on an in-memory store, not started yet.
+std::unique_ptr<GameApp> InMemoryGame(std::uint64_t seed) {
     Options options;
     options.headless = true;
-    options.seed = 1;
-    auto app = GameApp::CreateInMemory(options);
+    options.seed = seed;
+    return GameApp::CreateInMemory(options);
+}
+
+TEST(SdlFrontEnd, AReloadedSceneIsNotShownBeforeItsFirstFrame) {
+    auto app = InMemoryGame(1);
     std::string error;
     ASSERT_TRUE(app->Start("GamePlay", error)) << error;
     auto screen = vt::SdlFrontEnd::OpenOffscreen(error);
@@ -38,10 +49,7 @@ TEST(SdlFrontEnd, AReloadedSceneIsNotShownBeforeItsFirstFrame) {
 TEST(SdlFrontEnd, FramesDrawnOverTheKeptGroundAreTheFramesDrawnWhole) {
     // Heroes on the board, then the fight: units and their labels move over a ground that
     // holds still, and the ground itself changes once (the cells go when the fight starts).
-    Options options;
-    options.headless = true;
-    options.seed = 3;
-    auto app = GameApp::CreateInMemory(options);
+    auto app = InMemoryGame(3);
     vt::PrefStore& prefs = app->engine().prefs();
     prefs.SetInt(PrefKeys::FirstGame, 1);
     prefs.SetInt(PrefKeys::Tutorial, 1);
@@ -68,6 +76,60 @@ TEST(SdlFrontEnd, FramesDrawnOverTheKeptGroundAreTheFramesDrawnWhole) {
             differ += again[i] != whole[i];
         EXPECT_EQ(differ, 0u) << "frame " << frame;
     }
+}
+
+TEST(SdlFrontEnd, AMeshGivenToAnObjectAlreadyDrawnIsDrawnTheNextFrame) {
+    // The renderer keeps its list of what to draw until the objects change; a component
+    // added to an object it has seen is such a change.
+    auto app = InMemoryGame(1);
+    std::string error;
+    ASSERT_TRUE(app->Start("GamePlay", error)) << error;
+    vt::Engine& engine = app->engine();
+    vt::Camera* cam = engine.mainCamera();
+    ASSERT_NE(cam, nullptr);
+    vt::GameObject& probe = engine.CreateObject("Probe");
+    probe.transform().SetPosition(cam->transform().position() + cam->transform().forward() * 6.0f);
+    app->HeadlessFrame();
+    auto screen = vt::SdlFrontEnd::OpenOffscreen(error);
+    ASSERT_NE(screen, nullptr) << error;
+    std::vector<std::uint8_t> before, after, whole;
+    ASSERT_TRUE(screen->Capture(engine, nullptr, before, error)) << error;
+    const std::size_t triangles = screen->scene().lastTriangleCount();
+
+    probe.AddComponent<vt::MeshRenderer>(vt::MeshShape::Box, vt::Vec3{1.0f},
+                                         vt::Material{"", {0.9f, 0.1f, 0.1f, 1.0f}});
+    ASSERT_TRUE(screen->Capture(engine, nullptr, after, error)) << error;
+    EXPECT_GT(screen->scene().lastTriangleCount(), triangles);
+    EXPECT_NE(after, before);
+    auto fresh = vt::SdlFrontEnd::OpenOffscreen(error);
+    ASSERT_NE(fresh, nullptr) << error;
+    ASSERT_TRUE(fresh->Capture(engine, nullptr, whole, error)) << error;
+    EXPECT_EQ(after, whole);
+}
+
+// The window asks X for no compose table (the game reads no typed text), unless the
+// player named one.
+TEST(SdlFrontEnd, TheWindowLoadsNoComposeTableUnlessThePlayerNamesOne) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    struct Case {
+        const char* given; // nullptr: unset
+        const char* expected;
+    };
+    for (const Case& c : {Case{nullptr, "/dev/null"}, Case{"/home/p/.XCompose", "/home/p/.XCompose"}}) {
+        if (c.given) {
+            ::setenv("XCOMPOSEFILE", c.given, 1);
+        } else {
+            ::unsetenv("XCOMPOSEFILE");
+        }
+        std::string error;
+        auto window = vt::SdlFrontEnd::OpenWindow("test", error);
+        ASSERT_NE(window, nullptr) << error;
+        const char* now = std::getenv("XCOMPOSEFILE");
+        ASSERT_NE(now, nullptr);
+        EXPECT_STREQ(now, c.expected);
+    }
+    ::unsetenv("XCOMPOSEFILE");
+    ::unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace

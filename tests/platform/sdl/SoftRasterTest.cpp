@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -90,6 +91,58 @@ TEST(SoftRaster, FillsThePixelsWhoseCentresAreInsideAndClipsToTheTarget) {
     for (int y = 1; y < 3; ++y)
         for (int x = 2; x < 6; ++x)
             EXPECT_EQ(c.Red(x, y), 200) << x << "," << y;
+}
+
+// The rule itself, pixel by pixel: a centre is covered when it is inside all three edges,
+// or on an edge whose inside lies to its right (a left edge) or below it (a top edge).
+// Corners are given in sixteenths of a pixel, as the raster snaps them.
+bool CentreInside(const std::int64_t (&x)[3], const std::int64_t (&y)[3], std::int64_t cx, std::int64_t cy) {
+    const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) return false;
+    for (int i = 0; i < 3; ++i) {
+        int a = i, b = (i + 1) % 3;
+        if (area < 0) std::swap(a, b);
+        const std::int64_t dx = x[b] - x[a], dy = y[b] - y[a];
+        const std::int64_t e = dx * (cy - y[a]) - dy * (cx - x[a]);
+        if (e < 0) return false;
+        const bool leftOrTop = -dy > 0 || (dy == 0 && dx > 0);
+        if (e == 0 && !leftOrTop) return false;
+    }
+    return true;
+}
+
+TEST(SoftRaster, CoversExactlyTheCentresTheEdgeRuleGivesForAnyTriangle) {
+    // Slivers, triangles a few pixels across as the world's are, large ones reaching off the
+    // target; corners often on half pixels, so edges and middle corners run through centres.
+    std::mt19937 rng(11);
+    const int w = 40, h = 36;
+    for (int n = 0; n < 3000; ++n) {
+        const int reach = n % 3 == 0 ? 4 * 16 : n % 3 == 1 ? 16 * 16 : 60 * 16;
+        std::uniform_int_distribution<int> at(-8 * 16, (w + 8) * 16), step(-reach, reach);
+        std::int64_t x[3], y[3];
+        x[0] = at(rng);
+        y[0] = at(rng) * h / w;
+        for (int k = 1; k < 3; ++k) {
+            x[k] = x[0] + step(rng);
+            y[k] = y[0] + step(rng);
+        }
+        if (n % 2 == 0)
+            for (int k = 0; k < 3; ++k) {
+                x[k] = x[k] / 8 * 8;
+                y[k] = y[k] / 8 * 8;
+            }
+        Canvas c(w, h);
+        const vt::Vec2 p[3] = {{float(x[0]) / 16.0f, float(y[0]) / 16.0f},
+                               {float(x[1]) / 16.0f, float(y[1]) / 16.0f},
+                               {float(x[2]) / 16.0f, float(y[2]) / 16.0f}};
+        const Rgba k[3] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+        c.raster.Triangle(p, k);
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px)
+                ASSERT_EQ(c.Red(px, py) == 255, CentreInside(x, y, px * 16 + 8, py * 16 + 8))
+                    << "triangle " << n << " (" << x[0] << "," << y[0] << " " << x[1] << "," << y[1] << " " << x[2]
+                    << "," << y[2] << " sixteenths), pixel " << px << "," << py;
+    }
 }
 
 TEST(SoftRaster, BlendsOverWhatIsThereAndShadesBetweenCornerColours) {
