@@ -50,24 +50,60 @@ void ItemGridControl::SelectedItem() {
     SetLook(1);
 }
 
-void ItemGridControl::UnSelectItem() { SetLook(0); }
-
 void ItemGridControl::RemoveFromRegistry(const vt::GameObject& hero) {
     std::erase_if(listPlayerGrid, [&hero](const vt::Ref<vt::GameObject>& r) { return r.get() == &hero; });
 }
 
 void ItemGridControl::OnTriggerStay(vt::Collider& other) {
     if (FightStarted()) return;
+    StayBeforeFight(other);
+}
+
+void ItemGridControl::StayBeforeFight(vt::Collider& other) {
     if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
     vt::GameObject& otherObj = other.gameObject();
-    if (otherObj.tag() != "Player") return;
+    if (!unit_lookup::TagIs(otherObj, "Player")) return;
 
+    // The idle board's cases, every step for every cell: one hero listed, and either that
+    // hero resting on it (not held, not bound) or a part of a hero that is none itself (a
+    // weapon). Register would come to the same for them.
+    if (listPlayerGrid.size() == 1) {
+        if (vt::GameObject* listed = listPlayerGrid[0].get()) {
+            PlayerController* hero = stayHero_.Get(otherObj);
+            if (listed == &otherObj && hero && !hero->isTriggerGrid && !hero->isSelected) {
+                hero->isCollisionPlayer = false;
+                hero->isMovedPlayer = false;
+                return;
+            }
+            if (listed != &otherObj && !hero) {
+                PlayerController* first = stayHero_.Get(*listed);
+                if (first && !first->isTriggerGrid && first->isSelected) SelectedItem();
+                return;
+            }
+        }
+    }
+    Register(otherObj);
+}
+
+void ItemGridControl::Register(vt::GameObject& otherObj) {
     // One pass by index: an entry that slides into a freed place waits for the next step.
     for (std::size_t i = 0; i < listPlayerGrid.size(); ++i)
         if (!listPlayerGrid[i].get()) listPlayerGrid.erase(listPlayerGrid.begin() + static_cast<std::ptrdiff_t>(i));
 
-    PlayerController* hero = unit_lookup::First<PlayerController>(otherObj);
+    PlayerController* hero = stayHero_.Get(otherObj);
     if (hero && hero->isTriggerGrid) return;
+    // PlayerController::Of the registry's first entry, most often the hero reporting now;
+    // looked up once, as that entry stays the first one for the rest of the call.
+    PlayerController* firstFound = nullptr;
+    bool firstKnown = false;
+    const auto firstUnit = [&]() -> PlayerController* {
+        if (!firstKnown) {
+            vt::GameObject* o = listPlayerGrid[0].get();
+            firstFound = o == &otherObj ? hero : o ? stayHero_.Get(*o) : nullptr;
+            firstKnown = true;
+        }
+        return firstFound;
+    };
 
     const auto listed = [this, &otherObj] {
         return std::any_of(listPlayerGrid.begin(), listPlayerGrid.end(),
@@ -75,13 +111,12 @@ void ItemGridControl::OnTriggerStay(vt::Collider& other) {
     };
     if (listPlayerGrid.empty()) {
         if (hero && !listed()) listPlayerGrid.push_back(otherObj.ref());
-    } else if (PlayerController* first = PlayerController::Of(listPlayerGrid[0]);
-               first && hero && CanMergeAbove(*first, *hero)) {
+    } else if (PlayerController* first = firstUnit(); first && hero && CanMergeAbove(*first, *hero)) {
         if (!listed()) listPlayerGrid.push_back(otherObj.ref());
     }
 
     if (listPlayerGrid.size() == 1) {
-        PlayerController* first = PlayerController::Of(listPlayerGrid[0]);
+        PlayerController* first = firstUnit();
         if (!first) return;
         if (!first->isTriggerGrid && first->isSelected) {
             SelectedItem();
@@ -94,7 +129,7 @@ void ItemGridControl::OnTriggerStay(vt::Collider& other) {
     } else if (listPlayerGrid.size() == 2) {
         vt::GameObject* a = listPlayerGrid[0].get();
         vt::GameObject* b = listPlayerGrid[1].get();
-        PlayerController* first = PlayerController::Of(listPlayerGrid[0]);
+        PlayerController* first = firstUnit();
         if (!a || !b || !first || a->name() != b->name() || first->indexLevel >= ConstanceGame::NUMBER_PLAYER - 1)
             return;
         vt::GameObject* survivor = first->isSelected ? a : b;
@@ -120,7 +155,7 @@ void ItemGridControl::OnTriggerExit(vt::Collider& other) {
     if (FightStarted()) return;
     if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
     vt::GameObject& otherObj = other.gameObject();
-    if (otherObj.tag() != "Player") return;
+    if (!unit_lookup::TagIs(otherObj, "Player")) return;
     PlayerController* hero = unit_lookup::First<PlayerController>(otherObj);
     if (!hero) return;
     hero->isMovedPlayer = true;

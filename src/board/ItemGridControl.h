@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <vector>
 
+class PlayerController;
+
 class ItemGridControl : public vt::Component {
 public:
     int Index = 0;
@@ -24,7 +26,10 @@ public:
     // Hides the outline (the fight has started).
     void HideAllLineItem();
     void SelectedItem();
-    void UnSelectItem();
+    // Inline: every resting hero asks for it every physics step, and it is mostly set already.
+    void UnSelectItem() {
+        if (look_ != 0) SetLook(0);
+    }
 
     void OnTriggerStay(vt::Collider& other) override;
     void OnTriggerExit(vt::Collider& other) override;
@@ -33,7 +38,12 @@ public:
 
 private:
     void SetLook(std::size_t entry);
+    // OnTriggerStay while the squad is set up (the fight's steps return before it).
+    void StayBeforeFight(vt::Collider& other);
+    // OnTriggerStay's general pass for a hero: the registry and the merge it may set up.
+    void Register(vt::GameObject& otherObj);
 
     std::size_t look_ = static_cast<std::size_t>(-1); // the entry last applied
     unit_lookup::Remembered<vt::Rigidbody> ownBody_;
+    unit_lookup::RecentLookups<PlayerController> stayHero_;
 };

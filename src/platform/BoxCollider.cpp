@@ -5,8 +5,7 @@
 namespace vt {
 
 ColliderShape BoxCollider::WorldShape() const {
-    const std::array<float, 6> fields{center.x, center.y, center.z, size.x, size.y, size.z};
-    return Cached(fields, [this] {
+    return Cached(Fields(), [this] {
         const Transform& t = transform();
         ColliderShape s;
         s.kind = ColliderShape::Kind::Box;

@@ -15,6 +15,8 @@ public:
     Vec3 size{1.0f};
 
     [[nodiscard]] ColliderShape WorldShape() const override;
+    [[nodiscard]] ShapeFields Fields() const override { return {center.x, center.y, center.z, size.x, size.y, size.z}; }
+    [[nodiscard]] std::span<const float> ExtraFields() const override { return {&size.x, 3}; }
 };
 
 } // namespace vt

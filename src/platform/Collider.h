@@ -13,6 +13,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace vt {
 
@@ -30,6 +32,9 @@ struct ColliderShape {
 
 class Collider : public Component {
 public:
+    static constexpr std::size_t kShapeFields = 6;
+    using ShapeFields = std::array<float, kShapeFields>;
+
     bool isTrigger = false;
     Vec3 center{0.0f}; // in the object's local space
 
@@ -41,6 +46,12 @@ public:
     // The object whose components hear this collider's contacts.
     [[nodiscard]] GameObject& Receiver() const;
     [[nodiscard]] virtual ColliderShape WorldShape() const = 0;
+    // The shape's own public numbers (its center, then its size or radius; zeros after):
+    // with the transforms up the chain they are all WorldShape() reads.
+    [[nodiscard]] virtual ShapeFields Fields() const = 0;
+    // Fields() after the center, where they live (empty: only Fields() tells), so that the
+    // physics step can compare them without a call.
+    [[nodiscard]] virtual std::span<const float> ExtraFields() const { return {}; }
     // Registration order with the physics world (0: not registered yet).
     [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
@@ -48,9 +59,8 @@ protected:
     // The world shape is worked out again only when the object or an ancestor has changed
     // its local numbers or its place in the hierarchy, or the shape's own fields (`fields`,
     // compared bit for bit) have changed; the result is the same either way.
-    template <std::size_t N, class Make>
-    const ColliderShape& Cached(const std::array<float, N>& fields, Make make) const {
-        static_assert(N <= kShapeFields);
+    template <class Make> const ColliderShape& Cached(const ShapeFields& fields, Make make) const {
+        constexpr std::size_t N = kShapeFields;
         bool same = shapeHierarchy_ == gHierarchyGeneration;
         const std::uint64_t pose = PoseStamp();
         same = same && shapePose_ == pose;
@@ -81,8 +91,13 @@ private:
     mutable ColliderShape shape_;
     mutable std::uint64_t shapeHierarchy_ = ~std::uint64_t{0};
     mutable std::uint64_t shapePose_ = 0;
-    static constexpr std::size_t kShapeFields = 6;
     mutable std::array<std::uint32_t, kShapeFields> shapeFields_{};
+    // For each contact hook, Receiver()'s components not yet seen to leave it empty, in
+    // their order, as of gHierarchyGeneration == hearersAt_ (PhysicsWorld keeps them).
+    static constexpr std::size_t kHooks = 5;
+    std::array<std::vector<Component*>, kHooks> hearers_;
+    std::array<std::uint64_t, kHooks> hearersAt_{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0},
+                                                 ~std::uint64_t{0}, ~std::uint64_t{0}};
 };
 
 } // namespace vt

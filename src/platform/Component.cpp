@@ -17,8 +17,10 @@ Component::~Component() {
 }
 
 void Component::SetEnabled(bool e) {
-    if (e && !enabled_ && Engine::HasCurrent()) Engine::Current().NoteShown();
+    if (e == enabled_) return;
+    if (e && Engine::HasCurrent()) Engine::Current().NoteShown();
     enabled_ = e;
+    ++gActivityGeneration;
 }
 
 void Component::StartRoutine(Routine routine) {

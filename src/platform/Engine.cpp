@@ -339,6 +339,7 @@ void Engine::DontDestroyOnLoad(GameObject& obj) {
     if (it == from->roots_.end()) return;
     persistent_->roots_.push_back(std::move(*it));
     from->roots_.erase(it);
+    ++gHierarchyGeneration; // the roots' order, which the draw order follows, changed
     VisitDepthFirst(*root, [&](GameObject& o) { o.scene_ = persistent_.get(); });
 }
 

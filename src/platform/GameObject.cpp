@@ -45,6 +45,7 @@ void GameObject::SetActive(bool active) {
     if (active == active_) return;
     const bool wasShown = activeInHierarchy();
     active_ = active;
+    ++gActivityGeneration;
     RefreshShown();
     if (wasShown && !active) NotifyDeactivated();
     if (active && scene_ && Engine::HasCurrent()) Engine::Current().NoteShown();
@@ -104,7 +105,10 @@ void GameObject::JoinScene(Scene* scene) {
     }
 }
 
-void GameObject::MarkDestroyRequested() { destroyRequested_ = true; }
+void GameObject::MarkDestroyRequested() {
+    destroyRequested_ = true;
+    ++gActivityGeneration;
+}
 
 void GameObject::Reparent(GameObject* newParent) {
     if (newParent == parent_) return;

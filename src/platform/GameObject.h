@@ -28,6 +28,10 @@ template <class T> ComponentClass& ComponentClassOf();
 // Moves on whenever a parent link or an object's set of components changes, so that
 // look-ups up the hierarchy (a collider's body) can be cached until it does.
 inline std::uint64_t gHierarchyGeneration = 0;
+// Moves on whenever an object's active flag changes, an object is asked to be destroyed
+// or a component is enabled or disabled, so that who takes part in contacts (and who is
+// still alive for them) can be kept while neither this nor gHierarchyGeneration moves.
+inline std::uint64_t gActivityGeneration = 0;
 
 // `c` as a T, or nullptr: dynamic_cast's answer, learnt once per component class (see
 // Component.h).

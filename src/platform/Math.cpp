@@ -25,14 +25,24 @@ Vec3 ToEulerDegrees(const Quat& q) {
     return glm::degrees(Vec3{x, y, z});
 }
 
-Quat LookRotation(const Vec3& forward, const Vec3& up) {
-    const float len = glm::length(forward);
+Quat LookRotation(const Vec3& forward, const Vec3& up) { return LookRotation(forward, glm::length(forward), up); }
+
+Quat LookRotation(const Vec3& forward, float len, const Vec3& up) {
     if (len < 1e-6f) return kIdentityRotation;
     const Vec3 f = forward / len;
+    // glm::normalize(r) is r * (1 / sqrt(dot(r, r))), and sqrt(dot(r, r)) is the
+    // length tested here: one square root instead of two, the same bits.
     Vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(Vec3{0, 0, 1}, f);
-    if (glm::length(r) < 1e-6f) r = Vec3{1, 0, 0};
-    r = glm::normalize(r);
+    float rLength = glm::length(r);
+    if (rLength < 1e-6f) {
+        r = glm::cross(Vec3{0, 0, 1}, f);
+        rLength = glm::length(r);
+    }
+    if (rLength < 1e-6f) {
+        r = Vec3{1, 0, 0};
+        rLength = 1.0f;
+    }
+    r = r * (1.0f / rLength);
     const Vec3 u = glm::cross(f, r);
     glm::mat3 m;
     m[0] = r;

@@ -23,6 +23,8 @@ Vec3 ToEulerDegrees(const Quat& q);
 
 // Rotation that turns +Z to `forward` with +Y kept as close to `up` as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = {0.0f, 1.0f, 0.0f});
+// The same, for a caller that has glm::length(forward) at hand already.
+Quat LookRotation(const Vec3& forward, float forwardLength, const Vec3& up);
 
 inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep);

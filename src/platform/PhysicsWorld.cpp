@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace vt {
@@ -27,6 +28,12 @@ bool SameBits(const ColliderShape& a, const ColliderShape& b) {
     return diff == 0;
 }
 
+// How many sweeps the sweep axis is kept for before it is chosen again.
+constexpr std::uint64_t kSweepAxisEvery = 16;
+
+// How many colliders or listeners ahead of the one at hand the step asks memory for.
+constexpr std::size_t kFetchAhead = 4;
+
 // Keeps near-parallel edge pairs from producing a bogus separating axis.
 constexpr float kCrossEpsilon = 1e-6f;
 constexpr float kParallelRay = 1e-8f;
@@ -40,12 +47,34 @@ bool PendingDestroy(const GameObject& o) {
 // Destroyed (or about to be) colliders get no more callbacks.
 bool Alive(const Collider* c) { return c && !PendingDestroy(c->gameObject()); }
 
-bool TakesPart(const Collider& c) {
-    if (!c.enabled() || !c.gameObject().scene()) return false;
-    // Shown and not waiting to be destroyed, in one walk up.
+// Enabled, shown and not waiting to be destroyed, in one walk up.
+bool ShownAndKept(const Collider& c) {
+    if (!c.enabled()) return false;
     for (const GameObject* p = &c.gameObject(); p; p = p->parent())
         if (!p->activeSelf() || p->destroyRequested()) return false;
     return true;
+}
+
+bool ChainUnchangedSince(const GameObject& o, std::uint64_t at) {
+    if (at == gTransformClock) return true;
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->transform().version() > at) return false;
+    return true;
+}
+
+using FieldBits = std::array<std::uint32_t, Collider::kShapeFields>;
+
+FieldBits BitsOf(const Collider& c) { return std::bit_cast<FieldBits>(c.Fields()); }
+
+bool SameBits(const FieldBits& a, const FieldBits& b) {
+    std::uint32_t diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff |= a[i] ^ b[i];
+    return diff == 0;
+}
+
+std::uint8_t Sides(const Collider& a, const Collider& b) {
+    return static_cast<std::uint8_t>((a.isTrigger ? 1 : 0) | (b.isTrigger ? 2 : 0));
 }
 
 bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
@@ -163,7 +192,10 @@ void PhysicsWorld::Unregister(const Collider& c) {
     // Entries are in serial order.
     auto it = std::lower_bound(entries_.begin(), entries_.end(), c.serial_,
                                [](const Entry& e, std::uint64_t serial) { return e.serial < serial; });
-    if (it != entries_.end() && it->serial == c.serial_ && it->collider == &c) it->collider = nullptr;
+    if (it != entries_.end() && it->serial == c.serial_ && it->collider == &c) {
+        it->collider = nullptr;
+        ++freed_;
+    }
 }
 
 void PhysicsWorld::Unregister(const Rigidbody& body) {
@@ -196,6 +228,26 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
 }
 
 bool PhysicsWorld::CollectLive() {
+    // Nothing that decides who takes part has moved: only the shapes can differ.
+    const Members now{gActivityGeneration, gHierarchyGeneration, nextSerial_, freed_};
+    if (now == members_) {
+        bool same = pairsKept_;
+        const std::size_t n = live_.size();
+        bool triggers = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Each collider lives apart from the others: ask for a later one while this one is read.
+            if (i + kFetchAhead < n) __builtin_prefetch(&live_[i + kFetchAhead].collider->center);
+            Live& l = live_[i];
+            const bool trigger = l.collider->isTrigger;
+            triggers = triggers || trigger != l.trigger;
+            l.trigger = trigger;
+            l.moved = !ShapeHolds(l) && !Reshape(l, BitsOf(*l.collider));
+            same = same && !l.moved;
+        }
+        triggersMoved_ = triggers;
+        collected_.Now();
+        return same;
+    }
     std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
     // Same pairs need the same colliders in the same order, each with the same body and
     // the same shape bits: the pair tests read nothing else.
@@ -204,25 +256,116 @@ bool PhysicsWorld::CollectLive() {
     for (Entry& e : entries_) {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
         Collider* c = e.collider;
-        if (!TakesPart(*c)) continue;
-        const Rigidbody* body = c->attachedRigidbody();
-        const ColliderShape shape = c->WorldShape();
+        if (e.activityAt != gActivityGeneration || e.hierarchyAt != gHierarchyGeneration) {
+            // An object leaves or joins a scene only with a new hierarchy generation.
+            e.shownAndKept = ShownAndKept(*c) && c->gameObject().scene();
+            e.activityAt = gActivityGeneration;
+            e.hierarchyAt = gHierarchyGeneration;
+        }
+        if (!e.shownAndKept) continue;
         if (k == live_.size()) live_.emplace_back();
         Live& l = live_[k++];
         l.entry = &e;
-        if (l.collider == c && l.serial == e.serial && l.body == body && SameBits(l.shape, shape)) continue;
-        same = false;
-        l.collider = c;
-        l.serial = e.serial;
-        l.body = body;
-        l.shape = shape;
-        Bound(l);
+        const FieldBits fields = BitsOf(*c);
+        if (l.collider == c && l.serial == e.serial && SameBits(l.fields, fields) &&
+            ChainUnchangedSince(c->gameObject(), l.poseAt)) {
+            // The shape read again would be the same (a new parent anywhere up the chain is a
+            // change of the chain's transforms); the body only after a hierarchy change.
+            if (l.hierarchyAt != gHierarchyGeneration) {
+                l.hierarchyAt = gHierarchyGeneration;
+                Chain(l);
+                const Rigidbody* body = c->attachedRigidbody();
+                l.moved = body != l.body;
+                if (l.moved) {
+                    same = false;
+                    l.body = body;
+                }
+            } else {
+                l.moved = false;
+            }
+            continue;
+        }
+        const Rigidbody* body = c->attachedRigidbody();
+        const ColliderShape shape = c->WorldShape();
+        l.hierarchyAt = gHierarchyGeneration;
+        l.poseAt = gTransformClock;
+        l.fields = fields;
+        l.moved = !(l.collider == c && l.serial == e.serial && l.body == body && SameBits(l.shape, shape));
+        if (l.moved) {
+            same = false;
+            l.collider = c;
+            const std::span<const float> extra = c->ExtraFields();
+            const bool inPlace = !extra.empty() && extra.size() <= Collider::kShapeFields - 3;
+            l.extra = inPlace ? extra.data() : nullptr;
+            l.extraCount = inPlace ? static_cast<std::uint8_t>(extra.size()) : 0;
+            l.serial = e.serial;
+            l.body = body;
+            l.shape = shape;
+            Bound(l);
+        }
+        Chain(l);
+        l.trigger = c->isTrigger;
     }
+    triggersMoved_ = true;
     if (k != live_.size()) {
         same = false;
         live_.resize(k);
     }
+    members_ = now;
+    collected_.Now();
     return same;
+}
+
+void PhysicsWorld::Chain(Live& l) {
+    l.chainLength = 0;
+    for (const GameObject* o = &l.collider->gameObject(); o; o = o->parent()) {
+        if (l.chainLength == Live::kChain) {
+            l.chainLength = Live::kDeepChain;
+            return;
+        }
+        l.chain[l.chainLength++] = &o->transform();
+    }
+    for (std::uint8_t i = l.chainLength; i < Live::kChain; ++i)
+        l.chain[i] = l.chain[0];
+}
+
+bool PhysicsWorld::ShapeHolds(const Live& l) {
+    if (l.extra) {
+        // Fields() as it reads them, zeros after: only those read can differ.
+        const Vec3& center = l.collider->center;
+        std::uint32_t diff = (std::bit_cast<std::uint32_t>(center.x) ^ l.fields[0]) |
+                             (std::bit_cast<std::uint32_t>(center.y) ^ l.fields[1]) |
+                             (std::bit_cast<std::uint32_t>(center.z) ^ l.fields[2]);
+        diff |= std::bit_cast<std::uint32_t>(l.extra[0]) ^ l.fields[3];
+        if (l.extraCount == 3) {
+            diff |= (std::bit_cast<std::uint32_t>(l.extra[1]) ^ l.fields[4]) |
+                    (std::bit_cast<std::uint32_t>(l.extra[2]) ^ l.fields[5]);
+        } else {
+            for (std::uint8_t i = 1; i < l.extraCount; ++i)
+                diff |= std::bit_cast<std::uint32_t>(l.extra[i]) ^ l.fields[3 + i];
+        }
+        if (diff != 0) return false;
+    } else if (!SameBits(l.fields, BitsOf(*l.collider))) {
+        return false;
+    }
+    if (l.poseAt == gTransformClock) return true;
+    if (l.chainLength == Live::kDeepChain) return ChainUnchangedSince(l.collider->gameObject(), l.poseAt);
+    // Read side by side rather than one parent after the other (a short chain repeats its
+    // own transform in the places left).
+    static_assert(Live::kChain == 4);
+    const std::uint64_t newest = std::max(std::max(l.chain[0]->version(), l.chain[1]->version()),
+                                          std::max(l.chain[2]->version(), l.chain[3]->version()));
+    return newest <= l.poseAt;
+}
+
+bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
+    const ColliderShape shape = l.collider->WorldShape();
+    l.poseAt = gTransformClock;
+    l.fields = fields;
+    if (SameBits(l.shape, shape)) return true;
+    l.shape = shape;
+    Bound(l);
+    return false;
 }
 
 void PhysicsWorld::Bound(Live& l) {
@@ -240,15 +383,33 @@ void PhysicsWorld::Bound(Live& l) {
         l.tightLo = l.shape.center - tight;
         l.tightHi = l.shape.center + tight;
         l.turnedBox = r != kAxisAligned;
+        // Turned about the world's up axis only (a unit's body): rounding leaves the up
+        // column and the other columns' y exact.
+        l.tiltedBox = l.turnedBox && !(r[1] == Vec3{0.0f, 1.0f, 0.0f} && r[0].y == 0.0f && r[2].y == 0.0f);
     } else {
         l.tightLo = l.lo;
         l.tightHi = l.hi;
         l.turnedBox = false;
+        l.tiltedBox = false;
     }
-    l.sweepLo = l.turnedBox ? l.lo.x : l.tightLo.x;
-    l.sweepHi = l.turnedBox ? l.hi.x : l.tightHi.x;
-    l.sweepLoZ = l.turnedBox ? l.lo.z : l.tightLo.z;
-    l.sweepHiZ = l.turnedBox ? l.hi.z : l.tightHi.z;
+}
+
+void PhysicsWorld::ChooseSweepAxis() {
+    // A box meets about as many others along an axis as its share of their spread there:
+    // the wide board's units in one column line up along z, a wave's along x. Only the
+    // number of pairs looked at depends on it, never which are found.
+    Vec3 lo{std::numeric_limits<float>::infinity()};
+    Vec3 hi{-std::numeric_limits<float>::infinity()};
+    Vec3 widths{0.0f};
+    for (const Live& l : live_) {
+        lo = glm::min(lo, l.tightLo);
+        hi = glm::max(hi, l.tightHi);
+        widths += l.tightHi - l.tightLo;
+    }
+    const Vec3 crowding = widths / glm::max(hi - lo, Vec3{1e-6f});
+    // Only for a clear gain: the first sweep after a change starts from the other order.
+    const int other = 2 - sweepAxis_;
+    if (crowding[other] < 0.75f * crowding[sweepAxis_]) sweepAxis_ = other;
 }
 
 void PhysicsWorld::SortSweep() {
@@ -258,18 +419,48 @@ void PhysicsWorld::SortSweep() {
     constexpr std::uint32_t kNone = ~std::uint32_t{0};
     byRank_.assign(sweep_.size(), kNone);
     newcomers_.clear();
+    bool tilted = false;
     for (std::uint32_t i = 0; i < live_.size(); ++i) {
         const Entry& e = *live_[i].entry;
+        tilted = tilted || live_[i].tiltedBox;
         if (e.sweptIn == sweeps_ - 1 && e.sweepRank < byRank_.size()) {
             byRank_[e.sweepRank] = i;
         } else {
             newcomers_.push_back(i);
         }
     }
-    sweep_.clear();
-    auto add = [this](std::uint32_t i) {
+    // The sweep runs on the shapes' own boxes, but a tilted box meeting an upright turned
+    // one may only be rejected on both sphere boxes: so a tilted box's sphere box is widened
+    // by as much as any upright box's sphere box reaches beyond its own box, which keeps
+    // every pair whose sphere boxes meet. The pad covers the rounding of the widening.
+    Vec3 reach{0.0f};
+    if (tilted) {
+        for (const Live& l : live_)
+            if (l.turnedBox && !l.tiltedBox) reach = glm::max(reach, glm::max(l.tightLo - l.lo, l.hi - l.tightHi));
+    }
+    // Crowds change slowly next to a step: looked at now and then.
+    if (sweeps_ % kSweepAxisEvery == 1) ChooseSweepAxis();
+    const int along = sweepAxis_;
+    const int across = 2 - along;
+    sweep_.resize(live_.size());
+    std::size_t filled = 0;
+    auto add = [&](std::uint32_t i) {
         const Live& l = live_[i];
-        sweep_.push_back({l.sweepLo, l.sweepHi, l.sweepLoZ, l.sweepHiZ, i, l.turnedBox, l.body});
+        if (l.tiltedBox) {
+            const Vec3 pad = reach + Vec3{1e-5f} + (glm::abs(l.lo) + glm::abs(l.hi) + reach) * 1e-6f;
+            const Vec3 lo = l.lo - pad;
+            const Vec3 hi = l.hi + pad;
+            sweep_[filled++] = {lo[along], hi[along], lo[across], hi[across], i, true, true, l.body};
+        } else {
+            sweep_[filled++] = {l.tightLo[along],
+                                l.tightHi[along],
+                                l.tightLo[across],
+                                l.tightHi[across],
+                                i,
+                                l.turnedBox,
+                                false,
+                                l.body};
+        }
     };
     for (const std::uint32_t i : byRank_)
         if (i != kNone) add(i);
@@ -293,10 +484,17 @@ void PhysicsWorld::SortSweep() {
 }
 
 void PhysicsWorld::KeepContacts() {
+    begunLeft_ = false;
     for (Contact& c : contacts_) {
-        const bool trigger = c.pa->isTrigger || c.pb->isTrigger;
+        const std::uint8_t sides = Sides(*c.pa, *c.pb);
+        c.begun = false;
+        if (sides == c.sides) continue;
+        ++contactsEpoch_;
+        c.sides = sides;
+        const bool trigger = sides != 0;
         c.begun = c.trigger != trigger;
         if (!c.begun) continue;
+        begunLeft_ = true;
         // A pair that changed kind ends as the old kind and begins as the new one.
         ended_.push_back(c);
         c.trigger = trigger;
@@ -307,15 +505,39 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     current_.clear();
     ended_.clear();
     if (unchanged) {
-        KeepContacts();
+        // The same pairs: only a changed isTrigger can change their kinds or their order.
+        if (triggersMoved_) {
+            KeepContacts();
+        } else if (begunLeft_) {
+            for (Contact& c : contacts_)
+                c.begun = false;
+            begunLeft_ = false;
+        }
         return;
     }
+    begunLeft_ = true;
+    // Two colliders that have not moved since the last step overlap as they did then: as
+    // a pair of contacts_ (which holds every overlapping pair of that step).
+    const bool kept = pairsKept_;
+    auto overlapped = [this](const Live& a, const Live& b) {
+        const std::pair key{a.serial, b.serial};
+        const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key, [](const Contact& c, const auto& k) {
+            return std::pair{c.lo, c.hi} < k;
+        });
+        return it != contacts_.end() && it->lo == a.serial && it->hi == b.serial;
+    };
     pairsKept_ = false; // until the new pairs are in contacts_
-    // Sweep and prune along x finds the pairs whose boxes meet; only those can overlap.
+    // Sweep and prune along a floor axis finds the pairs whose boxes meet; only those can
+    // overlap.
     // The shape's own box is a safe reject against a sphere (the distance to the box is at
     // least the boxes' gap) and against a box along the world axes (the overlap test's own
-    // face axes are then the world axes). Two turned boxes fall back to their bounding
-    // spheres' boxes, as the overlap test's first check would.
+    // face axes are then the world axes). Between two boxes turned about the up axis only,
+    // the overlap test's y face is the world's y and, across, two rectangles at a distance
+    // D always part along one of their four face normals by at least D / sqrt(2), far more
+    // than the test's rounding for the boxes' widening: their own boxes are a safe reject
+    // too. A tilted box against another turned one falls back to the bounding spheres'
+    // boxes, as the overlap test's first check would (near-parallel edges may make no
+    // axis part them).
     SortSweep();
     pairs_.clear();
     const std::size_t n = sweep_.size();
@@ -324,19 +546,24 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         const Live& a = live_[sa.index];
         for (std::size_t t = s + 1; t < n && sweep_[t].lo <= sa.hi; ++t) {
             const SweepItem& sb = sweep_[t];
+            // Apart across by the sweep's boxes, which hold the boxes tested below (the most
+            // common reject, so first).
+            if (sb.loAcross > sa.hiAcross || sa.loAcross > sb.hiAcross) continue;
             if (!sa.body && !sb.body) continue;
             if (sa.body == sb.body) continue; // one unit's own volumes
-            // Apart on z by the sweep's boxes, which hold the boxes tested below.
-            if (sb.loZ > sa.hiZ || sa.loZ > sb.hiZ) continue;
             const Live& b = live_[sb.index];
-            if (sa.turnedBox && sb.turnedBox) {
-                if (b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y || a.lo.y > b.hi.y) continue;
+            if ((sa.tiltedBox && sb.turnedBox) || (sb.tiltedBox && sa.turnedBox)) {
+                if (b.lo.x > a.hi.x || a.lo.x > b.hi.x || b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y ||
+                    a.lo.y > b.hi.y) {
+                    continue;
+                }
             } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
                        a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                 continue;
             }
-            if (!Overlap(a.shape, b.shape)) continue;
             const auto [i, j] = std::minmax(sa.index, sb.index);
+            const bool still = kept && !a.moved && !b.moved;
+            if (!(still ? overlapped(live_[i], live_[j]) : Overlap(a.shape, b.shape))) continue;
             pairs_.push_back(std::uint64_t{i} << 32 | j);
         }
     }
@@ -350,7 +577,8 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         c.hi = b.entry->serial;
         c.pa = a.collider;
         c.pb = b.collider;
-        c.trigger = a.collider->isTrigger || b.collider->isTrigger;
+        c.sides = Sides(*a.collider, *b.collider);
+        c.trigger = c.sides != 0;
         current_.push_back(std::move(c));
     }
     // Both lists are sorted by (lo, hi): live_ is in serial order.
@@ -360,10 +588,12 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         c.b = Ref<Collider>(std::static_pointer_cast<Collider>(c.pb->shared_from_this()));
     };
     std::size_t k = 0;
+    bool changed = false;
     for (Contact& c : current_) {
         while (k < contacts_.size() && key(contacts_[k]) < key(c))
             ended_.push_back(contacts_[k++]);
         if (k < contacts_.size() && key(contacts_[k]) == key(c)) {
+            if (contacts_[k].sides != c.sides) changed = true;
             // A pair that changed kind ends as the old kind and begins as the new one.
             c.begun = contacts_[k].trigger != c.trigger;
             if (c.begun) {
@@ -377,11 +607,13 @@ void PhysicsWorld::FindContacts(bool unchanged) {
             ++k;
         } else {
             c.begun = true;
+            changed = true;
             fresh(c);
         }
     }
     while (k < contacts_.size())
         ended_.push_back(contacts_[k++]);
+    if (changed || !ended_.empty()) ++contactsEpoch_;
     contacts_.swap(current_);
     current_.clear();
     pairsKept_ = true;
@@ -406,49 +638,170 @@ void PhysicsWorld::Step() {
     // Report() checks both sides first, so ended pairs of destroyed objects drop silently.
     for (const Contact& c : ended_)
         Report(c, c.trigger ? Hook::TriggerExit : Hook::CollisionExit, false);
-    for (const Contact& c : contacts_)
-        if (c.begun && c.trigger) Report(c, Hook::TriggerEnter, true);
-    for (const Contact& c : contacts_)
-        Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay, true);
+    if (begunLeft_) {
+        for (const Contact& c : contacts_)
+            if (c.begun && c.trigger) Report(c, Hook::TriggerEnter, true);
+    }
+    ReportStays();
+}
+
+namespace {
+
+constexpr std::array<Component::Hook, 5> kHookBits{Component::kHookTriggerEnter, Component::kHookTriggerStay,
+                                                   Component::kHookTriggerExit, Component::kHookCollisionStay,
+                                                   Component::kHookCollisionExit};
+
+constexpr Component::Hook BitOf(std::size_t hook) { return kHookBits[hook]; }
+
+} // namespace
+
+// Inlined where stays are told, the hottest place.
+template <PhysicsWorld::Hook H>
+[[gnu::always_inline]] inline bool PhysicsWorld::TellAs(Collider& self, Collider& other, Seen& seen,
+                                                        Component* const* hearers, std::size_t n) {
+    // Nothing is freed before the frame ends, so both colliders stay readable here; what
+    // a callback can do is ask for their destruction, which ends the pair's calls.
+    constexpr auto h = static_cast<std::size_t>(H);
+    constexpr Component::Hook bit = BitOf(h);
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* comp = hearers[i];
+        if (comp->HookIsEmpty(bit)) {
+            // Learnt in a call since: leave it out of the lists from now on.
+            self.hearersAt_[h] = ~std::uint64_t{0};
+            stayStale_ = true;
+            continue;
+        }
+        if (!seen.Current()) {
+            if (!Alive(&self) || !Alive(&other)) return false;
+            seen.Now();
+        }
+        if constexpr (H == Hook::TriggerEnter) comp->OnTriggerEnter(other);
+        if constexpr (H == Hook::TriggerStay) comp->OnTriggerStay(other);
+        if constexpr (H == Hook::TriggerExit) comp->OnTriggerExit(other);
+        if constexpr (H == Hook::CollisionStay) comp->OnCollisionStay(other);
+        if constexpr (H == Hook::CollisionExit) comp->OnCollisionExit(other);
+    }
+    if (seen.Current()) return true;
+    if (!Alive(&self) || !Alive(&other)) return false;
+    seen.Now();
+    return true;
+}
+
+void PhysicsWorld::ReportStays() {
+    // Laid out again only once the pairs have held for a step: while units move in and out
+    // of each other every step, the layout would not be used twice.
+    const bool settled = contactsEpoch_ == lastStaysEpoch_;
+    lastStaysEpoch_ = contactsEpoch_;
+    const bool planned = stayEpoch_ == contactsEpoch_ && stayHierarchy_ == gHierarchyGeneration && !stayStale_;
+    if (!collected_.Current() || (!planned && !settled)) {
+        for (const Contact& c : contacts_)
+            Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay, true);
+        return;
+    }
+    if (!planned) PlanStays();
+    std::size_t call = 0;
+    std::size_t fetched = 0;
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+        const StayPair& p = stayPairs_[i];
+        Component* const* calls = stayCalls_.data() + call;
+        call += p.firstCalls + p.secondCalls;
+        // The listeners are spread over the heap: ask for the next few while these run.
+        for (const std::size_t until = std::min(call + kFetchAhead, stayCalls_.size()); fetched < until; ++fetched) {
+            const auto* comp = reinterpret_cast<const char*>(stayCalls_[fetched]);
+            __builtin_prefetch(comp);
+            __builtin_prefetch(comp + sizeof(Component) - 1);
+        }
+        // A callback has shown, hidden, destroyed or moved something: as Report would.
+        if (!collected_.Current()) {
+            Report(contacts_[i], p.hook, true);
+            continue;
+        }
+        Seen seen = collected_;
+        const bool trigger = p.hook == Hook::TriggerStay;
+        const auto tell = [&](Collider& self, Collider& other, Component* const* list, std::size_t n) {
+            return trigger ? TellAs<Hook::TriggerStay>(self, other, seen, list, n)
+                           : TellAs<Hook::CollisionStay>(self, other, seen, list, n);
+        };
+        if (!tell(*p.first, *p.second, calls, p.firstCalls)) continue;
+        if (stayHierarchy_ == gHierarchyGeneration) {
+            tell(*p.second, *p.first, calls + p.firstCalls, p.secondCalls);
+        } else {
+            Tell(*p.second, *p.first, p.hook, seen);
+        }
+    }
+}
+
+void PhysicsWorld::PlanStays() {
+    stayPairs_.clear();
+    stayCalls_.clear();
+    for (const Contact& c : contacts_) {
+        StayPair p;
+        p.first = c.pa;
+        p.second = c.pb;
+        // The trigger volume hears first; otherwise the earlier registered collider.
+        if (p.second->isTrigger && !p.first->isTrigger) std::swap(p.first, p.second);
+        p.hook = c.trigger ? Hook::TriggerStay : Hook::CollisionStay;
+        const auto& first = Hearers(*p.first, p.hook);
+        stayCalls_.insert(stayCalls_.end(), first.begin(), first.end());
+        const auto& second = Hearers(*p.second, p.hook);
+        stayCalls_.insert(stayCalls_.end(), second.begin(), second.end());
+        p.firstCalls = static_cast<std::uint32_t>(first.size());
+        p.secondCalls = static_cast<std::uint32_t>(second.size());
+        stayPairs_.push_back(p);
+    }
+    stayEpoch_ = contactsEpoch_;
+    stayHierarchy_ = gHierarchyGeneration;
+    stayStale_ = false;
 }
 
 void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
     Collider* a = held ? c.pa : c.a.get();
     Collider* b = held ? c.pb : c.b.get();
-    if (!Alive(a) || !Alive(b)) return;
+    // A pair found in this step took part in it: alive unless something changed since.
+    Seen seen;
+    if (held && collected_.Current()) {
+        seen = collected_;
+    } else {
+        if (!Alive(a) || !Alive(b)) return;
+        seen.Now();
+    }
     // The trigger volume hears first; otherwise the earlier registered collider.
     if (b->isTrigger && !a->isTrigger) std::swap(a, b);
-    bool known = true;
-    if (!Tell(*a, *b, hook, known)) return;
-    Tell(*b, *a, hook, known);
+    if (!Tell(*a, *b, hook, seen)) return;
+    Tell(*b, *a, hook, seen);
 }
 
-bool PhysicsWorld::Tell(Collider& self, Collider& other, Hook hook, bool& known) {
-    // Nothing is freed before the frame ends, so both colliders stay readable here; what
-    // a callback can do is ask for their destruction, which ends the pair's calls.
-    GameObject& receiver = self.Receiver();
-    const Component::Hook bit = hook == Hook::TriggerEnter    ? Component::kHookTriggerEnter
-                                : hook == Hook::TriggerStay   ? Component::kHookTriggerStay
-                                : hook == Hook::TriggerExit   ? Component::kHookTriggerExit
-                                : hook == Hook::CollisionStay ? Component::kHookCollisionStay
-                                                              : Component::kHookCollisionExit;
-    // Components added by a callback hear from the next report on.
-    const std::size_t n = receiver.components().size();
-    for (std::size_t i = 0; i < n && i < receiver.components().size(); ++i) {
-        Component* comp = receiver.components()[i].get();
-        if (comp->HookIsEmpty(bit)) continue; // known to do nothing
-        if (!known && (!Alive(&self) || !Alive(&other))) return false;
-        known = false;
-        switch (hook) {
-        case Hook::TriggerEnter: comp->OnTriggerEnter(other); break;
-        case Hook::TriggerStay: comp->OnTriggerStay(other); break;
-        case Hook::TriggerExit: comp->OnTriggerExit(other); break;
-        case Hook::CollisionStay: comp->OnCollisionStay(other); break;
-        case Hook::CollisionExit: comp->OnCollisionExit(other); break;
-        }
+const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) {
+    const auto h = static_cast<std::size_t>(hook);
+    std::vector<Component*>& hearers = self.hearers_[h];
+    if (self.hearersAt_[h] != gHierarchyGeneration) {
+        const Component::Hook bit = BitOf(h);
+        hearers.clear();
+        for (const auto& comp : self.Receiver().components())
+            if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
+        self.hearersAt_[h] = gHierarchyGeneration;
     }
-    if (!known) known = Alive(&self) && Alive(&other);
-    return known;
+    return hearers;
+}
+
+bool PhysicsWorld::Tell(Collider& self, Collider& other, Hook hook, Seen& seen) {
+    // Only Hearers writes the list, and never while it is being read here (Step is not
+    // re-entered), so the list stays put while callbacks run. A component added by a
+    // callback moves the generation and hears from the next report on.
+    const std::vector<Component*>& hearers = Hearers(self, hook);
+    return Tell(self, other, hook, seen, hearers.data(), hearers.size());
+}
+
+bool PhysicsWorld::Tell(Collider& self, Collider& other, Hook hook, Seen& seen, Component* const* hearers,
+                        std::size_t n) {
+    switch (hook) {
+    case Hook::TriggerEnter: return TellAs<Hook::TriggerEnter>(self, other, seen, hearers, n);
+    case Hook::TriggerStay: return TellAs<Hook::TriggerStay>(self, other, seen, hearers, n);
+    case Hook::TriggerExit: return TellAs<Hook::TriggerExit>(self, other, seen, hearers, n);
+    case Hook::CollisionStay: return TellAs<Hook::CollisionStay>(self, other, seen, hearers, n);
+    case Hook::CollisionExit: return TellAs<Hook::CollisionExit>(self, other, seen, hearers, n);
+    }
+    return true;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance) const {

@@ -28,6 +28,8 @@
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +38,7 @@
 namespace vt {
 
 class Rigidbody;
+class Transform;
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -73,6 +76,7 @@ public:
     [[nodiscard]] static bool Overlap(const ColliderShape& a, const ColliderShape& b);
 
 private:
+    using FieldBits = std::array<std::uint32_t, Collider::kShapeFields>;
     // A registered collider; nullptr once freed, until the next step drops the entry.
     struct Entry {
         Collider* collider = nullptr;
@@ -80,28 +84,49 @@ private:
         // Its place in the sweep order of sweep `sweptIn`, where the next sort starts from.
         std::uint32_t sweepRank = 0;
         std::uint64_t sweptIn = ~std::uint64_t{0};
+        // Whether it is enabled on a shown object not waiting to be destroyed, as of these
+        // two generations (nothing else changes that).
+        bool shownAndKept = false;
+        std::uint64_t activityAt = ~std::uint64_t{0};
+        std::uint64_t hierarchyAt = ~std::uint64_t{0};
     };
     // A collider taking part in this step, with what the pair tests need. Kept from step
     // to step: `collider` and `body` are only compared until the collider is seen again.
-    struct Live {
-        Entry* entry = nullptr; // set again each step (entries_ may have moved)
+    struct alignas(64) Live {
+        // First what each step reads of every collider, in its first two cache lines.
         Collider* collider = nullptr;
+        // `body` and `shape` were read at these: they hold while the hierarchy generation,
+        // the collider's fields and every transform of its chain are as then.
+        std::uint64_t poseAt = 0;
+        FieldBits fields{};
+        // The collider's ExtraFields(), read with its center in place of Fields().
+        const float* extra = nullptr;
+        // The transforms from its object up to the root, as of `hierarchyAt`, so that the
+        // check above reads them side by side; kDeepChain: too many, walk up instead.
+        static constexpr std::uint8_t kChain = 4;
+        static constexpr std::uint8_t kDeepChain = kChain + 1;
+        std::array<const Transform*, kChain> chain{};
+        std::uint8_t extraCount = 0;
+        std::uint8_t chainLength = 0;
+        // Its collider, body or shape differs from the last step's in this place.
+        bool moved = true;
+        // isTrigger as of the last step.
+        bool trigger = false;
+        std::uint64_t hierarchyAt = ~std::uint64_t{0};
+        Entry* entry = nullptr; // set again each step (entries_ may have moved)
         std::uint64_t serial = 0;
         const Rigidbody* body = nullptr;
         ColliderShape shape;
         // The bounding sphere's box and the shape's own box, both a little widened. Between
-        // two turned boxes only the sphere's box is a safe reject (see FindContacts).
+        // a tilted box and another turned one only the sphere's box is a safe reject (see
+        // FindContacts).
         Vec3 lo{0.0f};
         Vec3 hi{0.0f};
         Vec3 tightLo{0.0f};
         Vec3 tightHi{0.0f};
         bool turnedBox = false;
-        // What the sweep runs on: the sphere's box for a turned box, else the shape's own
-        // (x is the sweep's axis, z its first filter).
-        float sweepLo = 0.0f;
-        float sweepHi = 0.0f;
-        float sweepLoZ = 0.0f;
-        float sweepHiZ = 0.0f;
+        // A turned box whose up axis is not exactly the world's.
+        bool tiltedBox = false;
     };
     // `a` is the side with the lower serial.
     struct Contact {
@@ -111,15 +136,45 @@ private:
         Ref<Collider> b;
         bool trigger = false;
         bool begun = false;
+        // isTrigger of a (1) and of b (2): which side hears first.
+        std::uint8_t sides = 0;
         // The colliders while the step's pairs are being found (a and b are set from them).
         Collider* pa = nullptr;
         Collider* pb = nullptr;
     };
     enum class Hook { TriggerEnter, TriggerStay, TriggerExit, CollisionStay, CollisionExit };
+    // The generations at which both sides of a pair were last seen alive: they still are
+    // while neither has moved (a destroy request moves one, a new parent the other).
+    struct Seen {
+        std::uint64_t activity = ~std::uint64_t{0};
+        std::uint64_t hierarchy = ~std::uint64_t{0};
+        [[nodiscard]] bool Current() const {
+            return activity == gActivityGeneration && hierarchy == gHierarchyGeneration;
+        }
+        void Now() {
+            activity = gActivityGeneration;
+            hierarchy = gHierarchyGeneration;
+        }
+    };
+
+    // What decides who takes part: while these are as when live_ was filled, the same
+    // colliders take part in the same order, each with the same body.
+    struct Members {
+        std::uint64_t activity = ~std::uint64_t{0};
+        std::uint64_t hierarchy = ~std::uint64_t{0};
+        std::uint64_t registered = 0; // nextSerial_
+        std::uint64_t freed = 0;      // freed_
+        bool operator==(const Members&) const = default;
+    };
 
     // True when the colliders taking part, their bodies and their shapes are all as in
     // the last step.
     bool CollectLive();
+    // Whether l's shape holds: its fields and the transforms up its chain are as then.
+    static bool ShapeHolds(const Live& l);
+    // The shape read afresh; false when its bits changed (l.moved then).
+    static bool Reshape(Live& l, const FieldBits& fields);
+    static void Chain(Live& l);
     void FindContacts(bool unchanged);
     static void Bound(Live& l);
     // The pairs of the last step again, with only the trigger flags looked at afresh.
@@ -127,28 +182,43 @@ private:
     // `held`: the pair was found in this step, so its colliders are still allocated and
     // its raw pointers stand in for the references.
     void Report(const Contact& c, Hook hook, bool held);
-    // False once the side is destroyed or waiting to be: the pair's calls stop. `known`:
-    // both sides were seen alive and no callback has run since, so no need to look again.
-    bool Tell(Collider& self, Collider& other, Hook hook, bool& known);
+    // False once the side is destroyed or waiting to be: the pair's calls stop.
+    bool Tell(Collider& self, Collider& other, Hook hook, Seen& seen);
+    // Tell with self's listeners for the hook given.
+    bool Tell(Collider& self, Collider& other, Hook hook, Seen& seen, Component* const* hearers, std::size_t n);
+    template <Hook H>
+    bool TellAs(Collider& self, Collider& other, Seen& seen, Component* const* hearers, std::size_t n);
+    // Self's listeners for the hook, brought up to date.
+    static const std::vector<Component*>& Hearers(Collider& self, Hook hook);
+    void ReportStays();
+    void PlanStays();
 
     std::vector<Entry> entries_;     // registration order
     std::vector<Rigidbody*> bodies_; // registration order; freed ones are nullptr
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t freed_ = 0; // colliders unregistered so far
+    Members members_;         // as live_ was last filled from entries_
     bool stepping_ = false;
     std::vector<Live> live_; // by serial
+    Seen collected_;         // every collider of live_ was alive then
     // A live_ entry as the sweep reads it, kept small so the sweep walks contiguous memory.
     struct SweepItem {
         float lo = 0.0f;
         float hi = 0.0f;
-        float loZ = 0.0f;
-        float hiZ = 0.0f;
+        // Along the other floor axis.
+        float loAcross = 0.0f;
+        float hiAcross = 0.0f;
         std::uint32_t index = 0;
         bool turnedBox = false;
+        bool tiltedBox = false;
         const Rigidbody* body = nullptr;
     };
     void SortSweep();
+    void ChooseSweepAxis();
 
     std::uint64_t sweeps_ = 0;
+    // The floor axis the sweep runs along (0: x, 2: z): the one the boxes spread over most.
+    int sweepAxis_ = 0;
     // pairs_ and contacts_ are what the colliders of live_ give.
     bool pairsKept_ = false;
     std::vector<SweepItem> sweep_;         // by (lo, index)
@@ -158,6 +228,28 @@ private:
     std::vector<Contact> contacts_;        // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;
     std::vector<Contact> ended_;
+    // Moves on whenever contacts_ gains or loses a pair or a pair's sides change kind.
+    std::uint64_t contactsEpoch_ = 0;
+    // Some collider of live_ may have changed isTrigger since the pairs' kinds were read.
+    bool triggersMoved_ = true;
+    // Some pair of contacts_ may still be marked begun.
+    bool begunLeft_ = true;
+    std::uint64_t lastStaysEpoch_ = ~std::uint64_t{0};
+    // The stays of contacts_ laid out as the reports would find them: each pair's sides in
+    // the order they hear, with their listeners. Good while contactsEpoch_ and the hierarchy
+    // generation are as then and no listener has been seen to leave its hook empty since.
+    struct StayPair {
+        Collider* first = nullptr;
+        Collider* second = nullptr;
+        std::uint32_t firstCalls = 0;
+        std::uint32_t secondCalls = 0;
+        Hook hook = Hook::TriggerStay;
+    };
+    std::vector<StayPair> stayPairs_;
+    std::vector<Component*> stayCalls_;
+    std::uint64_t stayEpoch_ = ~std::uint64_t{0};
+    std::uint64_t stayHierarchy_ = ~std::uint64_t{0};
+    bool stayStale_ = true;
 };
 
 } // namespace vt

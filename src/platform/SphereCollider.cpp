@@ -7,8 +7,7 @@
 namespace vt {
 
 ColliderShape SphereCollider::WorldShape() const {
-    const std::array<float, 4> fields{center.x, center.y, center.z, radius};
-    return Cached(fields, [this] {
+    return Cached(Fields(), [this] {
         const Transform& t = transform();
         const Vec3 s3 = glm::abs(t.lossyScale());
         ColliderShape s;

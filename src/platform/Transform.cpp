@@ -4,12 +4,13 @@
 
 namespace vt {
 
-Transform* Transform::parent() const {
+void Transform::NoteParentChanged() {
     GameObject* p = owner_->parent();
-    return p ? &p->transform() : nullptr;
+    parent_ = p ? &p->transform() : nullptr;
+    Touch();
 }
 
-Mat4 Transform::localMatrix() const {
+const Mat4& Transform::localMatrix() const {
     if (localDirty_) {
         Mat4 m = glm::translate(Mat4{1.0f}, localPosition_);
         m *= glm::mat4_cast(localRotation_);
@@ -20,12 +21,13 @@ Mat4 Transform::localMatrix() const {
 }
 
 bool Transform::ChainUnchangedSince(std::uint64_t at) const {
+    if (at == gTransformClock) return true; // no transform at all changed since
     for (const Transform* t = this; t; t = t->parent())
         if (t->changed_ > at) return false;
     return true;
 }
 
-Mat4 Transform::localToWorld() const {
+const Mat4& Transform::localToWorld() const {
     const Transform* p = parent();
     if (!p) return localMatrix();
     if (worldAt_ == 0 || !ChainUnchangedSince(worldAt_)) {
@@ -38,9 +40,24 @@ Mat4 Transform::localToWorld() const {
     return world_;
 }
 
+const Mat4& Transform::worldToLocal() const {
+    // A full 4x4 inverse each time a child moves in the world would cost more than
+    // the move; the parent keeps its inverse until its chain changes.
+    if (inverseWorldAt_ == 0 || !ChainUnchangedSince(inverseWorldAt_)) {
+        inverseWorld_ = glm::inverse(localToWorld());
+        inverseWorldAt_ = gTransformClock;
+    }
+    return inverseWorld_;
+}
+
 Vec3 Transform::position() const {
     const Transform* p = parent();
-    return p ? Vec3{p->localToWorld() * Vec4{localPosition_, 1.0f}} : localPosition_;
+    if (!p) return localPosition_;
+    if (positionAt_ == 0 || !ChainUnchangedSince(positionAt_)) {
+        worldPosition_ = Vec3{p->localToWorld() * Vec4{localPosition_, 1.0f}};
+        positionAt_ = gTransformClock;
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const Vec3& world) {
@@ -61,9 +78,17 @@ Quat Transform::rotation() const {
     return worldRotation_;
 }
 
+const Quat& Transform::inverseRotation() const {
+    if (inverseRotationAt_ == 0 || !ChainUnchangedSince(inverseRotationAt_)) {
+        inverseRotation_ = glm::inverse(rotation());
+        inverseRotationAt_ = gTransformClock;
+    }
+    return inverseRotation_;
+}
+
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
-    Assign(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
+    Assign(localRotation_, glm::normalize(p ? p->inverseRotation() * world : world));
 }
 
 Vec3 Transform::lossyScale() const {
@@ -85,8 +110,9 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3{worldTo
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
     const Vec3 d = target - position();
-    if (glm::length(d) < 1e-6f) return;
-    SetRotation(LookRotation(d, worldUp));
+    const float length = glm::length(d);
+    if (length < 1e-6f) return;
+    SetRotation(LookRotation(d, length, worldUp));
 }
 
 void Transform::Rotate(const Vec3& eulerDegrees, bool selfSpace) {

@@ -13,12 +13,16 @@ class GameObject;
 
 // Moves on with every change of any transform's local numbers or parent link.
 inline std::uint64_t gTransformClock = 0;
+// Moves on each time a transform (so its object) is freed: while it stands still, a
+// pointer to a transform that was alive is still good.
+inline std::uint64_t gTransformsFreed = 0;
 
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete; // Part of its object, never copied.
     Transform& operator=(const Transform&) = delete;
+    ~Transform() { ++gTransformsFreed; }
 
     [[nodiscard]] GameObject& gameObject() const { return *owner_; }
 
@@ -41,9 +45,10 @@ public:
     // World scale along the local axes, ignoring shear.
     [[nodiscard]] Vec3 lossyScale() const;
 
-    [[nodiscard]] Mat4 localMatrix() const;
-    [[nodiscard]] Mat4 localToWorld() const;
-    [[nodiscard]] Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    // Kept in the transform until it or its parents change (copy them to hold on).
+    [[nodiscard]] const Mat4& localMatrix() const;
+    [[nodiscard]] const Mat4& localToWorld() const;
+    [[nodiscard]] const Mat4& worldToLocal() const; // glm::inverse(localToWorld())
     [[nodiscard]] Vec3 TransformPoint(const Vec3& p) const;
     [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& p) const;
     [[nodiscard]] Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -59,7 +64,7 @@ public:
     void Rotate(const Vec3& eulerDegrees, bool selfSpace = true);
     void Translate(const Vec3& delta, bool selfSpace = false);
 
-    [[nodiscard]] Transform* parent() const;
+    [[nodiscard]] Transform* parent() const { return parent_; }
     // Goes up with every change of the local position, rotation or scale (and of the
     // parent link), so whatever is derived from them can tell whether it is still current.
     [[nodiscard]] std::uint64_t version() const { return changed_; }
@@ -90,9 +95,11 @@ private:
     }
     void Touch() { changed_ = ++gTransformClock; }
     // The object's parent link changed (its world values did with it).
-    void NoteParentChanged() { Touch(); }
+    void NoteParentChanged();
     // Whether no transform from this one up to its root changed after clock value `at`.
     [[nodiscard]] bool ChainUnchangedSince(std::uint64_t at) const;
+    // glm::inverse(rotation()), for the children that set their world rotation.
+    [[nodiscard]] const Quat& inverseRotation() const;
 
     GameObject* owner_;
     Vec3 localPosition_{0.0f};
@@ -102,14 +109,23 @@ private:
     mutable Mat4 localMatrix_{1.0f};
     mutable bool localDirty_ = true;
     std::uint64_t changed_ = ++gTransformClock; // clock value of the last change
+    // The owner's parent's transform, kept here so that walks up the chain read one
+    // object per step, next to the stamp they compare.
+    Transform* parent_ = nullptr;
     // World values below the root, each worked out up the parent chain in the same order
     // as without the cache, and good while ChainUnchangedSince(its stamp); 0: not yet.
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{kIdentityRotation};
     mutable Vec3 worldScale_{1.0f};
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Mat4 inverseWorld_{1.0f};
+    mutable Quat inverseRotation_{kIdentityRotation};
     mutable std::uint64_t worldAt_ = 0;
     mutable std::uint64_t rotationAt_ = 0;
     mutable std::uint64_t scaleAt_ = 0;
+    mutable std::uint64_t positionAt_ = 0;
+    mutable std::uint64_t inverseWorldAt_ = 0;
+    mutable std::uint64_t inverseRotationAt_ = 0;
 };
 
 } // namespace vt

@@ -71,10 +71,12 @@ bool UiRect::Contains(Vec2 p) const {
     return s >= -kEdge && s <= 1.0f + kEdge && t >= -kEdge && t <= 1.0f + kEdge;
 }
 
-bool UiRect::Overlap(const UiRect& a, const UiRect& b) {
-    const auto ca = a.CanvasCorners();
-    const auto cb = b.CanvasCorners();
-    if (!(std::abs(Area2(ca)) > 1e-6f) || !(std::abs(Area2(cb)) > 1e-6f)) return false;
+bool UiRect::Overlap(const UiRect& a, const UiRect& b) { return OverlapCorners(a.CanvasCorners(), b.CanvasCorners()); }
+
+bool UiRect::HasArea(const std::array<Vec2, 4>& c) { return std::abs(Area2(c)) > 1e-6f; }
+
+bool UiRect::OverlapCorners(const std::array<Vec2, 4>& ca, const std::array<Vec2, 4>& cb) {
+    if (!HasArea(ca) || !HasArea(cb)) return false;
     // The edge normals of both shapes; the edges of a (sheared) rect come in two pairs.
     for (const auto* c : {&ca, &cb}) {
         for (int i = 0; i < 2; ++i) {

@@ -62,6 +62,10 @@ public:
     [[nodiscard]] bool Contains(Vec2 canvasPoint) const;
     // Whether two rects overlap (separating axis test); rects that only touch do not.
     [[nodiscard]] static bool Overlap(const UiRect& a, const UiRect& b);
+    // Overlap on corners from CanvasCorners, for callers that keep them.
+    [[nodiscard]] static bool OverlapCorners(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b);
+    // Whether corners from CanvasCorners enclose any area (no rect without one overlaps).
+    [[nodiscard]] static bool HasArea(const std::array<Vec2, 4>& corners);
     // World rotation about Z in degrees.
     [[nodiscard]] float CanvasRotation() const;
 

@@ -6,16 +6,20 @@
 #include "platform/UiRect.h"
 
 #include <algorithm>
-#include <set>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace vt {
 
 struct UiSystem::State {
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
     Ref<Button> pressed;
     bool pointerDown = false;
-    // Object ids of the trigger pairs overlapping after the last step, lower id first.
-    std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping;
+    // Object ids of the trigger pairs overlapping after the last step, lower id first, sorted.
+    std::vector<Key> overlapping;
+    std::vector<Key> now;       // room for the next step's
     std::vector<UiRect*> rects; // registration order; freed ones are nullptr
     bool holes = false;
     // The rects with isTrigger2D, in registration order, as of gTrigger2DChanges ==
@@ -23,13 +27,36 @@ struct UiSystem::State {
     std::vector<UiRect*> triggers;
     std::uint64_t triggersAt = 0;
     bool triggersStale = true;
-    // Room for a step's shown trigger rects and their places in the draw order.
+    // A step's shown trigger rects that draw (an object's first rect), in registration order.
+    std::vector<UiRect*> shown;
+    // Room for sorting them by their places in the draw order.
     struct Placed {
         std::vector<std::size_t> path;
         UiRect* rect = nullptr;
     };
     std::vector<Placed> placed;
-    std::vector<UiRect*> ordered;
+    // A rect of the draw-ordered list, with its canvas corners as of the chain stamp, size
+    // and pivot they were worked out from.
+    struct Ordered {
+        UiRect* rect = nullptr;
+        std::uint64_t id = 0;
+        bool body = false;
+        bool area = false;
+        std::array<Vec2, 4> corners{};
+        std::uint64_t stamp = 0;
+        std::uint64_t hierarchy = ~std::uint64_t{0};
+        Vec2 size{0.0f};
+        Vec2 pivot{0.0f};
+    };
+    std::vector<Ordered> ordered;
+    // The step `ordered` was sorted for: its rects (shown, in registration order), the
+    // hierarchy and both scenes' roots. While they stay, so does the draw order, and a step
+    // in which no corners and no body flag changed finds the pairs of the last one.
+    std::vector<UiRect*> orderedFor;
+    std::uint64_t orderedHierarchy = 0;
+    const Scene* orderedScenes[2] = {nullptr, nullptr};
+    std::size_t orderedRoots[2] = {0, 0};
+    bool orderedValid = false;
 };
 
 namespace {
@@ -151,6 +178,7 @@ void UiSystem::ProcessPointer(Input& input) {
 void UiSystem::Register(UiRect& rect) {
     state_->rects.push_back(&rect);
     state_->triggersStale = true;
+    state_->orderedValid = false;
 }
 
 void UiSystem::Unregister(const UiRect& rect) {
@@ -158,7 +186,24 @@ void UiSystem::Unregister(const UiRect& rect) {
     if (it != state_->rects.end()) *it = nullptr;
     state_->holes = true;
     state_->triggersStale = true;
+    state_->orderedValid = false; // another rect may come to live at this address
 }
+
+namespace {
+// Sum of the transform versions of `o` and its ancestors: versions only go up, so any
+// change on the chain raises it.
+std::uint64_t ChainStamp(const GameObject& o) {
+    std::uint64_t stamp = 0;
+    for (const GameObject* p = &o; p; p = p->parent())
+        stamp += p->transform().version();
+    return stamp;
+}
+
+bool SameBits(Vec2 a, Vec2 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+}
+} // namespace
 
 void UiSystem::StepTriggers2D() {
     State& st = *state_;
@@ -177,54 +222,99 @@ void UiSystem::StepTriggers2D() {
     // of the whole scene that finds them in draw order.
     int candidates = 0;
     bool body = false;
-    for (const UiRect* r : st.triggers) {
+    st.shown.clear();
+    for (UiRect* r : st.triggers) {
         if (!r->enabled() || !r->gameObject().activeInHierarchy()) continue;
         ++candidates;
         body = body || r->hasBody2D;
+        if (r->gameObject().GetComponent<UiRect>() == r) st.shown.push_back(r); // an object draws its first rect only
     }
     if (candidates < 2 || !body) {
-        state_->overlapping.clear();
+        st.overlapping.clear();
+        st.orderedValid = false;
         return;
     }
 
-    // The shown trigger rects in draw order, as DrawList would give them, sorted by their
-    // places in the hierarchy instead of by a walk of every object.
-    auto& placed = st.placed;
-    std::size_t count = 0;
-    for (UiRect* r : st.triggers) {
-        if (!r->enabled() || !r->gameObject().activeInHierarchy()) continue;
-        if (r->gameObject().GetComponent<UiRect>() != r) continue; // an object draws its first rect only
-        if (count == placed.size()) placed.emplace_back();
-        if (!DrawPath(r->gameObject(), placed[count].path)) continue;
-        placed[count++].rect = r;
+    Engine& engine = Engine::Current();
+    const Scene* scenes[2] = {&engine.activeScene(), &engine.persistentScene()};
+    const bool sameOrder = st.orderedValid && st.orderedHierarchy == gHierarchyGeneration &&
+                           st.orderedScenes[0] == scenes[0] && st.orderedScenes[1] == scenes[1] &&
+                           st.orderedRoots[0] == scenes[0]->roots().size() &&
+                           st.orderedRoots[1] == scenes[1]->roots().size() && st.orderedFor == st.shown;
+    if (!sameOrder) {
+        // The shown trigger rects in draw order, as DrawList would give them, sorted by their
+        // places in the hierarchy instead of by a walk of every object.
+        auto& placed = st.placed;
+        std::size_t count = 0;
+        for (UiRect* r : st.shown) {
+            if (count == placed.size()) placed.emplace_back();
+            if (!DrawPath(r->gameObject(), placed[count].path)) continue;
+            placed[count++].rect = r;
+        }
+        std::sort(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(count),
+                  [](const State::Placed& a, const State::Placed& b) { return a.path < b.path; });
+        st.ordered.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            State::Ordered& o = st.ordered.emplace_back();
+            o.rect = placed[i].rect;
+            o.id = o.rect->gameObject().id();
+        }
+        st.orderedFor = st.shown;
+        st.orderedHierarchy = gHierarchyGeneration;
+        for (std::size_t s = 0; s < 2; ++s) {
+            st.orderedScenes[s] = scenes[s];
+            st.orderedRoots[s] = scenes[s]->roots().size();
+        }
+        st.orderedValid = true;
     }
-    std::sort(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const State::Placed& a, const State::Placed& b) { return a.path < b.path; });
-    std::vector<UiRect*>& triggers = st.ordered;
-    triggers.clear();
-    for (std::size_t i = 0; i < count; ++i)
-        triggers.push_back(placed[i].rect);
 
-    using Key = std::pair<std::uint64_t, std::uint64_t>;
-    std::set<Key> now;
+    // Each rect's corners once a step, and only when its chain, size or pivot changed.
+    bool changed = !sameOrder;
+    for (State::Ordered& o : st.ordered) {
+        const UiRect& r = *o.rect;
+        if (o.body != r.hasBody2D) {
+            o.body = r.hasBody2D;
+            changed = true;
+        }
+        const std::uint64_t stamp = ChainStamp(r.gameObject());
+        if (stamp == o.stamp && o.hierarchy == gHierarchyGeneration && SameBits(o.size, r.size) &&
+            SameBits(o.pivot, r.pivot))
+            continue;
+        o.corners = r.CanvasCorners();
+        o.area = UiRect::HasArea(o.corners);
+        o.stamp = stamp;
+        o.hierarchy = gHierarchyGeneration;
+        o.size = r.size;
+        o.pivot = r.pivot;
+        changed = true;
+    }
+    // The same rects in the same places as in the last step: the same pairs overlap, and
+    // none begins.
+    if (!changed) return;
+
+    using Key = State::Key;
+    std::vector<Key>& now = st.now;
+    now.clear();
     std::vector<std::pair<Ref<UiRect>, Ref<UiRect>>> begins;
-    for (std::size_t i = 0; i < triggers.size(); ++i) {
-        for (std::size_t j = i + 1; j < triggers.size(); ++j) {
-            UiRect* a = triggers[i];
-            UiRect* b = triggers[j];
-            if (!a->hasBody2D && !b->hasBody2D) continue;
-            if (&a->gameObject() == &b->gameObject()) continue;
-            if (!UiRect::Overlap(*a, *b)) continue;
-            const std::uint64_t ia = a->gameObject().id();
-            const std::uint64_t ib = b->gameObject().id();
-            const Key key = std::minmax(ia, ib);
-            now.insert(key);
-            if (!state_->overlapping.contains(key)) begins.emplace_back(a->refAs<UiRect>(), b->refAs<UiRect>());
+    const std::size_t count = st.ordered.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const State::Ordered& a = st.ordered[i];
+        if (!a.area) continue; // overlaps nothing
+        for (std::size_t j = i + 1; j < count; ++j) {
+            const State::Ordered& b = st.ordered[j];
+            if (!a.body && !b.body) continue;
+            if (!b.area || !UiRect::OverlapCorners(a.corners, b.corners)) continue;
+            const Key key = std::minmax(a.id, b.id);
+            now.push_back(key);
+            if (!std::binary_search(st.overlapping.begin(), st.overlapping.end(), key))
+                begins.emplace_back(a.rect->refAs<UiRect>(), b.rect->refAs<UiRect>());
         }
     }
     // Hidden and destroyed objects are not in the list, so their pairs drop out here and
     // begin again if they come back overlapping.
-    state_->overlapping = std::move(now);
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    st.overlapping.swap(now);
 
     auto live = [](const Ref<UiRect>& r) {
         const UiRect* u = r.get();

@@ -36,7 +36,29 @@ void SoundManager::LoseGameSound() { PlayIfSilent(Lose_Audio); }
 
 bool SoundManager::SoundOn() { return vt::Prefs().GetInt(PrefKeys::isOnSound, PrefKeys::isOnSoundDefault) == 1; }
 
+bool SoundManager::Settled(Cue cue) const {
+    if (cue == &SoundManager::StopRunnerAudioBtn) {
+        const vt::AudioSource* src = Runner_Audio.get();
+        return !src || !src->isPlaying();
+    }
+    const vt::Ref<vt::AudioSource>* silentOnly = cue == &SoundManager::RunnerAudioBtn        ? &Runner_Audio
+                                                 : cue == &SoundManager::NearAttackAudioBtn  ? &NearAttack_Audio
+                                                 : cue == &SoundManager::FarAttackAudioBtn   ? &FarAttack_Audio
+                                                 : cue == &SoundManager::DieAudioBtn         ? &Die_Audio
+                                                 : cue == &SoundManager::MergePlayerAudioBtn ? &MergePlayer_Audio
+                                                 : cue == &SoundManager::WinGameSound        ? &Win_Audio
+                                                 : cue == &SoundManager::LoseGameSound       ? &Lose_Audio
+                                                                                             : nullptr;
+    if (!silentOnly) return false;
+    const vt::AudioSource* src = silentOnly->get();
+    return !src || src->isPlaying();
+}
+
 void SoundManager::PlayCue(Cue cue) {
+    SoundManager* sm = instance.get();
+    // A running unit asks for its loop every frame: a cue that would change nothing needs
+    // no read of the switch, which would change nothing either.
+    if (!sm || sm->Settled(cue)) return;
     if (!SoundOn()) return;
-    if (SoundManager* sm = instance.get()) (sm->*cue)();
+    (sm->*cue)();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's short sound effects: one audio source per cue, one method per cue. It does
-// not know the sound switch; callers go through PlayCue, which reads it every time.
+// not know the sound switch; callers go through PlayCue, which reads it for every cue
+// that would change something.
 #include "platform/AudioSource.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -37,4 +38,9 @@ public:
     // The sound switch rule: asks `instance` for the cue only while "isOnSound" reads 1.
     static void PlayCue(Cue cue);
     [[nodiscard]] static bool SoundOn();
+
+private:
+    // Whether `cue` would change nothing now: a cue that plays only when silent while its
+    // sound plays, the runner's stop while the runner is silent, any cue without a source.
+    [[nodiscard]] bool Settled(Cue cue) const;
 };

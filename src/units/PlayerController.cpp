@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -188,14 +189,17 @@ void PlayerController::FaceBarToWorld() {
 void PlayerController::Update() {
     CreateGridPlayer* board = CreateGridPlayer::instance.get();
     if (!board || !board->isStartFight || isDie) return;
+    Fight(*board);
+}
 
+void PlayerController::Fight(CreateGridPlayer& board) {
     if (currentHp <= 0) {
         Die();
         return;
     }
 
     if (isEnemy) {
-        if (board->IsDongBangAllEnemy) {
+        if (board.IsDongBangAllEnemy) {
             if (vt::Animator* a = animator.get()) a->SetEnabled(false);
             if (!DongBangPlayer) {
                 const vt::Template effect = vt::GetEngine().LoadResource(kFreezeEffectPath);
@@ -224,7 +228,13 @@ void PlayerController::Update() {
         if (vt::Image* img = BarFill(bar->child(0))) img->fillAmount = currentHp / MaxHP;
     }
 
-    nearPlayer = GetClosestEnemy((isEnemy || isBoxCoin) ? board->listAllPlayer : board->listAllEnemy);
+    // Most frames find the target of the last one: keep its reference then.
+    vt::GameObject* closest = ClosestObject((isEnemy || isBoxCoin) ? board.listAllPlayer : board.listAllEnemy);
+    if (!closest) {
+        nearPlayer.reset();
+    } else if (nearPlayer.get() != closest) {
+        nearPlayer = closest->ref();
+    }
 
     if (typePlayer == ATK_FAR && nearPlayer) RangedAttackSignal("isArcher");
     if (typePlayer == ATK_PHEP && nearPlayer) RangedAttackSignal("isPhepATK");
@@ -257,14 +267,17 @@ void PlayerController::RangedAttackSignal(std::string_view parameter) {
             a->SetBool(parameter, false);
         }
     }
-    if (vt::GameObject* target = nearPlayer.get()) FaceTarget(target->transform().position());
+    if (vt::GameObject* target = nearPlayer.get()) {
+        const PlayerController* targetUnit = targetUnit_.Get(*target);
+        FaceTarget(targetUnit ? targetUnit->WorldPosition() : target->transform().position());
+    }
     FaceBarToWorld();
 }
 
 void PlayerController::MeleeApproach() {
     vt::GameObject* target = nearPlayer.get();
     if (!target) return;
-    const PlayerController* targetUnit = unit_lookup::First<PlayerController>(*target);
+    const PlayerController* targetUnit = targetUnit_.Get(*target);
     const vt::Vec3 targetPos = targetUnit ? targetUnit->WorldPosition() : target->transform().position();
     const vt::Vec3 pos = WorldPosition();
     const float d = vt::Distance(pos, targetPos);
@@ -296,22 +309,35 @@ public:
     explicit NearestLiving(const vt::Vec3& from) : from_(from) {}
     void Consider(vt::GameObject& o, const PlayerController* unit) {
         if (unit && unit->isDie) return;
-        const float d = vt::Distance(unit ? unit->WorldPosition() : o.transform().position(), from_);
+        // vt::Distance in two halves: a square above the best one has a root no smaller than
+        // the best distance, so only the others need their root to be compared.
+        const vt::Vec3 gap = (unit ? unit->WorldPosition() : o.transform().position()) - from_;
+        const float square = glm::dot(gap, gap);
+        if (!(square <= bestSquare_)) return;
+        const float d = std::sqrt(square);
         // Strictly less: of equal distances the earlier list entry stays.
         if (d < bestDistance_) {
             bestDistance_ = d;
+            bestSquare_ = square;
             best_ = &o;
         }
     }
+    [[nodiscard]] vt::GameObject* Best() const { return best_; }
     [[nodiscard]] ObjRef Result() const { return best_ ? best_->ref() : ObjRef{}; }
 
 private:
     vt::Vec3 from_;
     vt::GameObject* best_ = nullptr;
     float bestDistance_ = std::numeric_limits<float>::infinity();
+    float bestSquare_ = std::numeric_limits<float>::infinity();
 };
 
 PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
+    vt::GameObject* best = ClosestObject(enemies);
+    return best ? best->ref() : ObjRef{};
+}
+
+vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemies) const {
     // ClosestLiving, with each entry's object and unit kept from the last search.
     const vt::Vec3 pos = WorldPosition();
     if (seen_.size() != enemies.size()) seen_.resize(enemies.size());
@@ -330,19 +356,13 @@ PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<Obj
         if (!seen.unit) seen.unit = unit_lookup::First<PlayerController>(*o);
         nearest.Consider(*o, seen.unit);
     }
-    return nearest.Result();
+    return nearest.Best();
 }
 
-vt::Vec3 PlayerController::WorldPosition() const {
-    std::uint64_t pose = 0;
-    for (const vt::GameObject* o = &gameObject(); o; o = o->parent())
-        pose += o->transform().version(); // versions only go up, so a change raises the sum
-    if (pose != positionPose_ || positionHierarchy_ != vt::gHierarchyGeneration) {
-        position_ = transform().position();
-        positionPose_ = pose;
-        positionHierarchy_ = vt::gHierarchyGeneration;
-    }
-    return position_;
+void PlayerController::RefreshPosition(std::uint64_t pose) const {
+    position_ = transform().position();
+    positionPose_ = pose;
+    positionHierarchy_ = vt::gHierarchyGeneration;
 }
 
 PlayerController::ObjRef PlayerController::ClosestLiving(const std::vector<ObjRef>& enemies, const vt::Vec3& pos) {

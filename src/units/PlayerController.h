@@ -17,6 +17,7 @@
 #include <vector>
 
 class CreateGridPlayer;
+class ItemGridControl;
 namespace vt {
 class Image;
 class Rigidbody;
@@ -85,8 +86,14 @@ public:
     [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
     // transform().position(), worked out again only after the unit or an ancestor has
     // changed its transform or its place in the hierarchy: every unit's target search reads
-    // every opponent's.
-    [[nodiscard]] vt::Vec3 WorldPosition() const;
+    // every opponent's (inline for that reason too).
+    [[nodiscard]] vt::Vec3 WorldPosition() const {
+        std::uint64_t pose = 0;
+        for (const vt::GameObject* o = &gameObject(); o; o = o->parent())
+            pose += o->transform().version(); // versions only go up, so a change raises the sum
+        if (pose != positionPose_ || positionHierarchy_ != vt::gHierarchyGeneration) RefreshPosition(pose);
+        return position_;
+    }
     // The target search itself, measured from `from`: the nearest living unit, the earlier
     // entry on a tie; the robot searches with it too.
     [[nodiscard]] static ObjRef ClosestLiving(const std::vector<ObjRef>& units, const vt::Vec3& from);
@@ -107,6 +114,10 @@ public:
 
 private:
     class NearestLiving; // the rule both target searches share
+    // GetClosestEnemy's object, without making a reference to it.
+    [[nodiscard]] vt::GameObject* ClosestObject(const std::vector<ObjRef>& enemies) const;
+    // Update's work once the fight is on; Update itself stays small, for the frames before.
+    void Fight(CreateGridPlayer& board);
     void Die();
     // A blow landed on `victim`: its health, the coin label shown over this unit, and for a
     // hero's blow the payment.
@@ -124,6 +135,10 @@ private:
     bool reportedShortTable = false;
     bool reportedNoFreezeEffect = false;
     unit_lookup::Remembered<vt::Rigidbody> ownBody_;
+    // The cell and the hero this unit's stay handlers last heard of.
+    unit_lookup::RecentLookups<ItemGridControl> stayCell_;
+    unit_lookup::RecentLookups<PlayerController> touching_;
+    unit_lookup::RecentLookups<PlayerController> targetUnit_; // of the target faced or approached
     // What GetClosestEnemy last found at each place of the list it searched: an entry that
     // still names the same object (the same reference's owner) skips the look-ups, so only
     // whether it still lives is asked.
@@ -157,6 +172,7 @@ private:
     std::size_t fillSeen_ = ~std::size_t{0};
     ChainWrite faced_;
     ChainWrite barFaced_;
+    void RefreshPosition(std::uint64_t pose) const;
     mutable vt::Vec3 position_{0.0f};
     mutable std::uint64_t positionPose_ = 0;
     mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};

@@ -11,8 +11,6 @@
 
 namespace {
 
-ItemGridControl* CellOf(vt::GameObject& obj) { return obj.GetComponent<ItemGridControl>(); }
-
 void ClearPlayerDel() {
     if (DragPlayer* drag = DragPlayer::instance.get()) drag->playerDel.reset();
 }
@@ -23,16 +21,16 @@ void PlayerController::OnTriggerStay(vt::Collider& other) {
     if (isTriggerGrid) return;
     WakeOwnBody();
     vt::GameObject& cell = other.gameObject();
-    if (cell.tag() != "Grid") return;
+    if (!unit_lookup::TagIs(cell, "Grid")) return;
     if (isSelected && isMovedPlayer) {
-        if (auto* item = CellOf(cell)) item->SelectedItem();
+        if (auto* item = stayCell_.Get(cell)) item->SelectedItem();
         CellSelectedObject = cell.ref();
         isTriggerGrid = true;
         return;
     }
     if (!isCollisionPlayer) {
         isMovedPlayer = false;
-        if (auto* item = CellOf(cell)) item->UnSelectItem();
+        if (auto* item = stayCell_.Get(cell)) item->UnSelectItem();
     }
     CellSelectedObject.reset();
 }
@@ -40,9 +38,9 @@ void PlayerController::OnTriggerStay(vt::Collider& other) {
 void PlayerController::OnTriggerExit(vt::Collider& other) {
     WakeOwnBody();
     vt::GameObject& cell = other.gameObject();
-    if (cell.tag() != "Grid") return;
+    if (!unit_lookup::TagIs(cell, "Grid")) return;
     CellSelectedObject.reset();
-    if (auto* item = CellOf(cell)) {
+    if (auto* item = cell.GetComponent<ItemGridControl>()) {
         item->UnSelectItem();
         item->RemoveFromRegistry(gameObject());
     }
@@ -53,8 +51,8 @@ void PlayerController::OnTriggerExit(vt::Collider& other) {
 void PlayerController::OnCollisionStay(vt::Collider& other) {
     WakeOwnBody();
     vt::GameObject& obj = other.gameObject();
-    if (obj.tag() == "Player") {
-        const PlayerController* p = unit_lookup::First<PlayerController>(obj);
+    if (unit_lookup::TagIs(obj, "Player")) {
+        const PlayerController* p = touching_.Get(obj);
         if (p && p->typePlayer == typePlayer && p->indexLevel == indexLevel &&
             indexLevel < ConstanceGame::NUMBER_PLAYER - 1) {
             isCollisionPlayer = true;
@@ -69,7 +67,7 @@ void PlayerController::OnCollisionStay(vt::Collider& other) {
 
 void PlayerController::OnCollisionExit(vt::Collider& other) {
     WakeOwnBody();
-    if (other.gameObject().tag() != "Player") return;
+    if (!unit_lookup::TagIs(other.gameObject(), "Player")) return;
     isCollisionPlayer = false;
     ClearPlayerDel();
 }

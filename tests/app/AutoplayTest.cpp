@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -263,9 +262,13 @@ TEST_F(BotInTheGame, TakesTheGiftSpinsTheWheelAndPlaysPvpAfterEveryFifthLevelWin
         EXPECT_EQ(PrefInt("isHet2VongQuay"), 1);
         EXPECT_NE(Pref("TimeLucky"), "");
         std::vector<std::int64_t> prizes;
-        const std::regex paid("the wheel paid (-?[0-9]+) coins");
-        for (std::sregex_iterator m(said.begin(), said.end(), paid), end; m != end; ++m)
-            prizes.push_back(std::stoll((*m)[1].str()));
+        // Plain search: <regex> trips -Wmaybe-uninitialized in the sanitizer build.
+        const std::string paid = "the wheel paid ";
+        for (auto at = said.find(paid); at != std::string::npos; at = said.find(paid, at + 1)) {
+            std::size_t used = 0;
+            prizes.push_back(std::stoll(said.substr(at + paid.size()), &used));
+            EXPECT_EQ(said.compare(at + paid.size() + used, 6, " coins"), 0) << said.substr(at, 40);
+        }
         ASSERT_EQ(prizes.size(), 2u) << said;
         for (const auto prize : prizes)
             EXPECT_NE(std::find(std::begin(kPrizes), std::end(kPrizes), prize), std::end(kPrizes)) << prize;

@@ -119,6 +119,49 @@ TEST_F(DragMerge, ACellsLookFollowsItsLastSelectOrUnselect) {
     EXPECT_EQ(look(), normal) << "no highlight during the fight";
 }
 
+// Every physics step a cell hears its resting hero (body and weapon): the hero's flags are
+// cleared while it rests, and the cell lights while its hero is held, until let go.
+TEST_F(DragMerge, ACellKeepsItsRestingHerosFlagsAndLightsWhileItIsHeld) {
+    StartAt(0, "2,1,near,0");
+    PlayerController* hero = HeroOn(2, 1);
+    ASSERT_NE(hero, nullptr);
+    Frames(3);
+    ItemGridControl* cell = nullptr;
+    for (const auto& row : board().GameGrid)
+        for (const auto& c : row)
+            if (auto* item = c.get() ? c->GetComponent<ItemGridControl>() : nullptr)
+                if (item->listPlayerGrid.size() == 1 && item->listPlayerGrid[0].get() == &hero->gameObject())
+                    cell = item;
+    ASSERT_NE(cell, nullptr) << "the hero is listed on its cell";
+    const auto lit = [cell] {
+        return cell->GroundMaterial->GetComponent<vt::MeshRenderer>()->material.name.find("Selected") !=
+               std::string::npos;
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        hero->isCollisionPlayer = true;
+        hero->isMovedPlayer = true;
+        Frames(3);
+        EXPECT_FALSE(hero->isCollisionPlayer) << round;
+        EXPECT_FALSE(hero->isMovedPlayer) << round;
+        EXPECT_FALSE(lit()) << round;
+
+        // Held, not moved yet, and as if touching an equal hero: its own handler leaves the
+        // cell's look alone.
+        hero->isSelected = true;
+        hero->isCollisionPlayer = true;
+        Frames(3);
+        EXPECT_TRUE(lit()) << round;
+        EXPECT_FALSE(hero->isTriggerGrid) << round;
+        EXPECT_EQ(cell->listPlayerGrid.size(), 1u) << round;
+
+        hero->isSelected = false;
+        hero->isCollisionPlayer = false;
+        Frames(3);
+        EXPECT_FALSE(lit()) << round << ": let go, the hero's own handler unlights the cell";
+    }
+}
+
 TEST_F(DragMerge, UnequalOrTopLevelHeroesFlyBackToWhereTheyWerePickedUp) {
     struct Case {
         const char* squad;

@@ -67,6 +67,7 @@ protected:
     void ExpectFresh(const std::string& after) {
         for (GameObject* o : All()) {
             const Transform& t = o->transform();
+            EXPECT_EQ(t.parent(), o->parent() ? &o->parent()->transform() : nullptr) << o->name() << " after " << after;
             EXPECT_TRUE(SameBits(t.localToWorld(), WorldFromScratch(t))) << o->name() << " after " << after;
             EXPECT_TRUE(SameBits(t.rotation(), RotationFromScratch(t))) << o->name() << " after " << after;
             EXPECT_TRUE(SameBits(t.lossyScale(), ScaleFromScratch(t))) << o->name() << " after " << after;
@@ -74,6 +75,26 @@ protected:
                                              : t.localPosition();
             EXPECT_TRUE(SameBits(t.position(), position)) << o->name() << " after " << after;
             EXPECT_EQ(o->activeInHierarchy(), ShownFromScratch(*o)) << o->name() << " after " << after;
+            EXPECT_TRUE(SameBits(t.worldToLocal(), glm::inverse(WorldFromScratch(t))))
+                << o->name() << " after " << after;
+        }
+        // Setting world values goes through the parent's kept inverses.
+        for (GameObject* o : All()) {
+            Transform& t = o->transform();
+            const Transform* p = t.parent();
+            if (!p) continue;
+            const Vec3 localPosition = t.localPosition();
+            const vt::Quat localRotation = t.localRotation();
+            const Vec3 world{0.25f, -1.5f, 4.0f};
+            const vt::Quat turn = vt::EulerDegrees(3.0f, 50.0f, -20.0f);
+            t.SetPosition(world);
+            t.SetRotation(turn);
+            EXPECT_TRUE(SameBits(t.localPosition(), Vec3{glm::inverse(WorldFromScratch(*p)) * vt::Vec4{world, 1.0f}}))
+                << o->name() << " after " << after;
+            EXPECT_TRUE(SameBits(t.localRotation(), glm::normalize(glm::inverse(RotationFromScratch(*p)) * turn)))
+                << o->name() << " after " << after;
+            t.SetLocalPosition(localPosition);
+            t.SetLocalRotation(localRotation);
         }
     }
 

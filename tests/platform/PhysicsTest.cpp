@@ -588,16 +588,17 @@ protected:
     };
 
     // 40 random colliders, one per receiver, so each pair names its two receivers: a body
-    // on a root with its collider on the root or on a child, or a volume without a body.
+    // on a root with its collider on the root or on a child, or a volume without a body;
+    // spread `depth` times as far along z as along x.
     template <class Uni, class Chance, class RandomQuat>
-    void BuildBoard(unsigned seed, Uni& uni, Chance& chance, RandomQuat& quat) {
+    void BuildBoard(unsigned seed, Uni& uni, Chance& chance, RandomQuat& quat, float depth = 1.0f) {
         colliders.clear();
         roots.clear();
         serialOf.clear();
         for (int i = 0; i < 40; ++i) {
             const std::string name = "o" + std::to_string(seed) + "_" + std::to_string(i);
             auto& root = engine.CreateObject(name);
-            root.transform().SetPosition({uni(-4, 4), uni(-1, 1), uni(-4, 4)});
+            root.transform().SetPosition({uni(-4, 4), uni(-1, 1), uni(-4, 4) * depth});
             if (chance(0.5f)) root.transform().SetRotation(chance(0.5f) ? quat() : vt::kIdentityRotation);
             const bool body = chance(0.6f);
             if (body) root.AddComponent<vt::Rigidbody>().isKinematic = true;
@@ -644,7 +645,8 @@ TEST_F(PhysicsAgainstEveryPair, RandomBoardsMovedEveryStep) {
         auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
         auto chance = [&](float p) { return uni(0.0f, 1.0f) < p; };
         auto quat = [&] { return glm::normalize(vt::Quat{uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)}); };
-        BuildBoard(seed, uni, chance, quat);
+        // Two boards long along z, so that the sweep runs along z there.
+        BuildBoard(seed, uni, chance, quat, seed > 2 ? 4.0f : 1.0f);
 
         for (int s = 0; s < 60; ++s) {
             for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -739,6 +741,60 @@ TEST_F(PhysicsAgainstEveryPair, QuietStepsBetweenSingleChanges) {
     }
 }
 
+// Units' bodies and weapons: boxes turned about the up axis only, packed so that many pairs
+// nearly touch or touch exactly (half turns are exact), with a few tilted ones among them;
+// most stand still from step to step while some move, turn, tilt or switch kind.
+TEST_F(PhysicsAgainstEveryPair, UprightBoxesPackedCloseMostlyStandingStill) {
+    const vt::Quat halfTurn{0.0f, 0.0f, 1.0f, 0.0f}; // w, x, y, z
+    for (const unsigned seed : {8u, 9u, 10u}) {
+        std::mt19937 rng(seed);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto chance = [&](float p) { return uni(0.0f, 1.0f) < p; };
+        auto turn = [&]() -> vt::Quat {
+            if (chance(0.1f)) return glm::angleAxis(uni(1e-4f, 0.3f), glm::normalize(Vec3{uni(-1, 1), 0, 1}));
+            if (chance(0.3f)) return chance(0.5f) ? halfTurn : vt::kIdentityRotation;
+            return glm::angleAxis(uni(0.0f, 6.3f), Vec3{0, 1, 0});
+        };
+        colliders.clear();
+        roots.clear();
+        serialOf.clear();
+        for (int i = 0; i < 48; ++i) {
+            const std::string name = "u" + std::to_string(seed) + "_" + std::to_string(i);
+            auto& root = engine.CreateObject(name);
+            // Cells of 0.5 and sizes of 0.5 along x: neighbours with no turn or a half turn touch.
+            const float jitter = chance(0.5f) ? 0.0f : uni(-0.05f, 0.05f);
+            root.transform().SetPosition({static_cast<float>(i % 8) * 0.5f + jitter,
+                                          chance(0.2f) ? uni(-0.3f, 0.3f) : 0, static_cast<float>(i / 8) * 0.6f});
+            root.transform().SetRotation(turn());
+            if (chance(0.7f)) root.AddComponent<vt::Rigidbody>().isKinematic = true;
+            const Vec3 size =
+                chance(0.5f) ? Vec3{0.5f, 1.0f, 0.3f} : Vec3{uni(0.2f, 0.7f), uni(0.2f, 1.2f), uni(0.2f, 0.7f)};
+            Collider& c = root.AddComponent<BoxCollider>(size);
+            c.isTrigger = chance(0.5f);
+            root.AddComponent<StayRecorder>(&stays, &stayKinds);
+            colliders.push_back(&c);
+            roots.push_back(&root);
+        }
+        engine.Frame(vt::Engine::kFixedStep);
+        for (std::size_t i = 0; i < colliders.size(); ++i)
+            serialOf[roots[i]->name()] = colliders[i]->serial();
+
+        for (int s = 0; s < 80; ++s) {
+            for (std::size_t i = 0; i < roots.size(); ++i) {
+                vt::Transform& t = roots[i]->transform();
+                if (chance(0.15f)) t.SetPosition(t.position() + Vec3{uni(-0.08f, 0.08f), 0, uni(-0.08f, 0.08f)});
+                if (chance(0.05f)) t.SetRotation(turn());
+                if (chance(0.02f)) colliders[i]->isTrigger = !colliders[i]->isTrigger;
+                if (chance(0.02f)) colliders[i]->center.x += uni(-0.05f, 0.05f);
+            }
+            ASSERT_NO_FATAL_FAILURE(StepAndCompare("seed " + std::to_string(seed) + ", step " + std::to_string(s)));
+        }
+        for (GameObject* r : roots)
+            vt::Destroy(*r);
+        engine.Frame(vt::Engine::kFixedStep);
+    }
+}
+
 // A pair whose kind changes while nothing moves ends as the old kind and begins as the new.
 TEST_F(Physics, APairThatChangesKindInPlaceEndsAndBeginsAgain) {
     GameObject& cell = Cell("Cell", {0, 0, 0});
@@ -804,3 +860,52 @@ TEST_F(Physics, AListenerJoiningAQuietReceiverHearsFromTheNextStep) {
 }
 
 } // namespace
+
+// Stays of pairs that held for a few steps go down a list laid out once; it follows the
+// sides swapping which is the trigger (the pair stays a trigger pair), and a callback that
+// gives the other side or a later pair's sides new listeners (they hear at once) or
+// destroys one of them.
+TEST_F(Physics, SettledStaysFollowSwappedSidesAndChangesInACallback) {
+    GameObject& a = Cell("A", {0, 0, 0});
+    GameObject& b = Cell("B", {5, 0, 0});
+    GameObject& x = Unit("X", {0, 0, 0});
+    GameObject& y = Unit("Y", {5, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        Step();
+    log.clear();
+    a.GetComponent<BoxCollider>()->isTrigger = false;
+    x.transform().GetChild(0).gameObject().GetComponent<BoxCollider>()->isTrigger = true;
+    Step();
+    Step();
+    // X's side hears first in the step's first pair.
+    int change = 0;
+    x.GetComponent<ContactRecorder>()->onContact = [&](std::string_view, Collider&) {
+        if (change == 1) {
+            Record(a);
+            Record(b);
+            Record(y);
+        }
+        if (change == 2) vt::Destroy(b);
+        change = 0;
+    };
+    change = 1;
+    Step();
+    Step();
+    change = 2;
+    Step();
+    // One step's stays a line.
+    Log steps(5);
+    for (const std::string& line : log) {
+        std::string& at = steps.at(static_cast<std::size_t>(line[0] - '4'));
+        at += (at.empty() ? "" : ", ") + line.substr(2);
+    }
+    EXPECT_EQ(steps, (Log{
+                         "TriggerStay X A, TriggerStay A XBody, TriggerStay B YBody, TriggerStay Y B",
+                         "TriggerStay X A, TriggerStay A XBody, TriggerStay B YBody, TriggerStay Y B",
+                         "TriggerStay X A, TriggerStay A XBody, TriggerStay A XBody, TriggerStay B YBody, "
+                         "TriggerStay B YBody, TriggerStay Y B, TriggerStay Y B",
+                         "TriggerStay X A, TriggerStay A XBody, TriggerStay A XBody, TriggerStay B YBody, "
+                         "TriggerStay B YBody, TriggerStay Y B, TriggerStay Y B",
+                         "TriggerStay X A, TriggerStay A XBody, TriggerStay A XBody",
+                     }));
+}

@@ -7,6 +7,7 @@
 #include "support/EngineFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,70 @@ TEST_F(Ui, ARectThatStopsBeingATriggerLeavesItsPairs) {
     rb.isTrigger2D = ra.isTrigger2D; // copied from another rect's flag
     Frames(3);
     EXPECT_EQ(logA.seen, (std::vector<std::string>{"B", "B"})) << "it left while no trigger and began again";
+}
+
+TEST_F(Ui, StandingTriggersSeeChangesBesideTheirOwnTransform) {
+    auto& a = Rect("A", {0, 0}, {100, 100});
+    auto& ra = *a.GetComponent<vt::UiRect>();
+    ra.isTrigger2D = true;
+    ra.hasBody2D = true;
+    auto& logA = a.AddComponent<EnterLog>();
+    auto& holder = engine.CreateObject("Holder", &canvas->transform());
+    auto& b = Rect("B", {200, 0}, {100, 100}, &holder);
+    auto& rb = *b.GetComponent<vt::UiRect>();
+    rb.isTrigger2D = true;
+    // A third trigger with a body, far off, so that A losing its body leaves a step to run.
+    auto& c = Rect("C", {0, 400}, {10, 10});
+    c.GetComponent<vt::UiRect>()->isTrigger2D = true;
+    c.GetComponent<vt::UiRect>()->hasBody2D = true;
+
+    Frames(3);
+    EXPECT_TRUE(logA.seen.empty());
+    const struct {
+        const char* what;
+        std::function<void()> in, out;
+    } changes[] = {
+        {"a wider rect",
+         [&] {
+             rb.size = {500, 100};
+         },
+         [&] {
+             rb.size = {100, 100};
+         }},
+        {"a pivot past its edge",
+         [&] {
+             rb.pivot = {1.6f, 0.5f};
+         },
+         [&] {
+             rb.pivot = {0.5f, 0.5f};
+         }},
+        {"a parent moved",
+         [&] {
+             holder.transform().SetLocalPosition({-120, 0, 0});
+         },
+         [&] {
+             holder.transform().SetLocalPosition({0, 0, 0});
+         }},
+    };
+    std::size_t begins = 0;
+    for (const auto& change : changes) {
+        change.in();
+        Frames(3);
+        EXPECT_EQ(logA.seen.size(), ++begins) << change.what;
+        Frames(3);
+        EXPECT_EQ(logA.seen.size(), begins) << change.what << ": one begin while it stays";
+        change.out();
+        Frames(3);
+    }
+
+    // Overlapping all along, the pair goes with A's body and begins again with it.
+    rb.size = {500, 100};
+    ra.hasBody2D = false;
+    Frames(3);
+    EXPECT_EQ(logA.seen.size(), begins) << "no body, no pair";
+    ra.hasBody2D = true;
+    Frames(3);
+    EXPECT_EQ(logA.seen, std::vector<std::string>(4, "B"));
 }
 
 // Appends "self<-other" to a log shared by several rects.

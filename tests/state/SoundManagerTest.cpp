@@ -53,6 +53,19 @@ TEST_F(SoundCues, SwitchedOffMeansNothingPlaysAndIsReadEveryTime) {
     engine.prefs().SetInt("isOnSound", 1);
     SoundManager::PlayCue(&SoundManager::ClickAudioBtn);
     EXPECT_EQ(Plays(sm().Click_Audio), 1);
+
+    // The switch gates stops too: switched off, the runner loop under way keeps going.
+    SoundManager::PlayCue(&SoundManager::RunnerAudioBtn);
+    engine.prefs().SetInt("isOnSound", 0);
+    SoundManager::PlayCue(&SoundManager::StopRunnerAudioBtn);
+    SoundManager::PlayCue(&SoundManager::RunnerAudioBtn);
+    EXPECT_TRUE(sm().Runner_Audio->isPlaying());
+    EXPECT_EQ(Plays(sm().Runner_Audio), 1);
+    engine.prefs().SetInt("isOnSound", 1);
+    SoundManager::PlayCue(&SoundManager::StopRunnerAudioBtn);
+    EXPECT_FALSE(sm().Runner_Audio->isPlaying());
+    SoundManager::PlayCue(&SoundManager::RunnerAudioBtn);
+    EXPECT_EQ(Plays(sm().Runner_Audio), 2);
 }
 
 TEST_F(SoundCues, RestartingAndNonRestartingCues) {
