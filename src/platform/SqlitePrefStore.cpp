@@ -538,17 +538,24 @@ bool SqlitePrefStore::OpenForWriting(bool empty, std::string& error) {
         return false;
     }
 
+    // A change of a connection's settings expires its statements, which their first
+    // use would then compile again: the close may fold the WAL in before they are made,
+    // and a failure from here on sets that back.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    const auto failed = [this] {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return false;
+    };
     if (!Prepare(setInt_, kUpsertInt, error) || !Prepare(setText_, kUpsertText, error) ||
         !Prepare(begin_, "BEGIN IMMEDIATE", error) || !Prepare(commit_, "COMMIT", error) ||
         !Prepare(rollback_, "ROLLBACK", error) || !LoadAll(error))
-        return false;
+        return failed();
     // The first commit into an empty WAL syncs its header: the open pays it, not the
     // game's first write. Rewriting the schema version changes nothing else; on a full
     // disk it fails, and the game's first write pays instead.
     Exec(db_, "PRAGMA user_version = " + std::to_string(kSchemaVersion), message);
     checkpointer_ = WalCheckpointer::Start(openName, kJournalSizeLimit, error);
-    if (!checkpointer_) return false;
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (!checkpointer_) return failed();
     return true;
 }
 
