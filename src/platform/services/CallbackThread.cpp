@@ -41,7 +41,9 @@ void CallbackThread::Post(std::function<void()> callback) {
 
 bool CallbackThread::WaitIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(state_->mutex);
-    return state_->idle.wait_for(lock, timeout, [&] { return state_->queue.empty() && !state_->running; });
+    const auto idle = [&] { return state_->queue.empty() && !state_->running; };
+    // Idle already, as nearly every frame finds it: no deadline to read the clock for.
+    return idle() || state_->idle.wait_for(lock, timeout, idle);
 }
 
 void CallbackThread::Stop() {

@@ -26,25 +26,21 @@ void DelayedActions::After(double seconds, std::function<void()> action) {
 
 void DelayedActions::Tick() {
     const double now = clock_();
-    {
-        std::lock_guard lock(mutex_);
-        now_ = std::max(now_, now);
-    }
+    // One lock for the clock and the first look: most frames find nothing due.
+    std::unique_lock lock(mutex_);
+    now_ = std::max(now_, now);
     for (;;) {
-        std::function<void()> action;
-        {
-            std::lock_guard lock(mutex_);
-            auto due = entries_.end();
-            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-                if (it->due > now_ + kSlack) continue;
-                if (due == entries_.end() || it->due < due->due || (it->due == due->due && it->seq < due->seq))
-                    due = it;
-            }
-            if (due == entries_.end()) return;
-            action = std::move(due->action);
-            entries_.erase(due);
+        auto due = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->due > now_ + kSlack) continue;
+            if (due == entries_.end() || it->due < due->due || (it->due == due->due && it->seq < due->seq)) due = it;
         }
+        if (due == entries_.end()) return;
+        std::function<void()> action = std::move(due->action);
+        entries_.erase(due);
+        lock.unlock();
         action();
+        lock.lock();
     }
 }
 
