@@ -80,6 +80,20 @@ void Animator::SetBool(std::string_view name, bool value) {
     settled_ = false;
 }
 
+int Animator::BoolHandle(std::string_view name) {
+    for (std::size_t i = 0; i < boolSlots_.size(); ++i)
+        if (boolSlots_[i].name == name) return static_cast<int>(i);
+    SetBool(name, false);
+    return static_cast<int>(boolSlots_.size() - 1);
+}
+
+void Animator::SetBoolAt(int handle, bool value) {
+    bool* v = boolSlots_[static_cast<std::size_t>(handle)].value;
+    if (*v == value) return;
+    *v = value;
+    settled_ = false;
+}
+
 bool Animator::GetBool(std::string_view name) const {
     const bool* v = FindBool(name);
     return v && *v;

@@ -51,6 +51,10 @@ public:
     [[nodiscard]] bool HasState(std::string_view name) const { return FindState(name) >= 0; }
 
     void SetBool(std::string_view name, bool value);
+    // For a bool set every frame: a handle to it, made (as false) if missing, that
+    // SetBoolAt takes instead of the name. Good for the animator's life.
+    [[nodiscard]] int BoolHandle(std::string_view name);
+    void SetBoolAt(int handle, bool value);
     [[nodiscard]] bool GetBool(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -236,9 +237,22 @@ void PlayerController::Fight(CreateGridPlayer& board) {
         nearPlayer = closest->ref();
     }
 
-    if (typePlayer == ATK_FAR && nearPlayer) RangedAttackSignal("isArcher");
-    if (typePlayer == ATK_PHEP && nearPlayer) RangedAttackSignal("isPhepATK");
+    if (typePlayer == ATK_FAR && nearPlayer) RangedAttackSignal(AnimBool::isArcher);
+    if (typePlayer == ATK_PHEP && nearPlayer) RangedAttackSignal(AnimBool::isPhepATK);
     if (typePlayer == ATK_NEAR && nearPlayer && !isBoxCoin) MeleeApproach();
+}
+
+void PlayerController::SetAnimatorBool(vt::Animator& a, AnimBool which, bool value) {
+    static constexpr std::string_view kNames[] = {"isRun", "isAttack", "isArcher", "isPhepATK"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(AnimBool::count));
+    const std::weak_ptr<vt::Animator>& of = animator.weak();
+    if (of.owner_before(handlesOf_) || handlesOf_.owner_before(of)) {
+        handlesOf_ = of;
+        boolHandles_.fill(-1);
+    }
+    const auto i = static_cast<std::size_t>(which);
+    if (boolHandles_[i] < 0) boolHandles_[i] = a.BoolHandle(kNames[i]);
+    a.SetBoolAt(boolHandles_[i], value);
 }
 
 // The parameter is a pulse: true on the first frame with a target, then once per 1.5 s
@@ -251,20 +265,20 @@ void PlayerController::Fight(CreateGridPlayer& board) {
 // pass the bool is false and the animator falls back to the default state. If the
 // target vanishes right after a pulse the bool stays true and Cast replays, but
 // ArcherShooter launches nothing without a target, so only the pose is affected.
-void PlayerController::RangedAttackSignal(std::string_view parameter) {
+void PlayerController::RangedAttackSignal(AnimBool parameter) {
     vt::Animator* a = animator.get();
     if (isAttackArcherFirst) {
-        if (a) a->SetBool(parameter, true);
+        if (a) SetAnimatorBool(*a, parameter, true);
         HeroCue(isEnemy, &SoundManager::FarAttackAudioBtn);
         isAttackArcherFirst = false;
     } else {
         timerArcher += vt::DeltaTime();
         if (timerArcher >= MaxTimerArcher) {
-            if (a) a->SetBool(parameter, true);
+            if (a) SetAnimatorBool(*a, parameter, true);
             HeroCue(isEnemy, &SoundManager::FarAttackAudioBtn);
             timerArcher = 0;
         } else if (a) {
-            a->SetBool(parameter, false);
+            SetAnimatorBool(*a, parameter, false);
         }
     }
     if (vt::GameObject* target = nearPlayer.get()) {
@@ -286,8 +300,8 @@ void PlayerController::MeleeApproach() {
     if (d > reach) {
         HeroCue(isEnemy, &SoundManager::RunnerAudioBtn);
         if (a) {
-            a->SetBool("isRun", true);
-            a->SetBool("isAttack", false);
+            SetAnimatorBool(*a, AnimBool::isRun, true);
+            SetAnimatorBool(*a, AnimBool::isAttack, false);
         }
         transform().LookAt(targetPos);
         // A step proportional to the gap: the unit slows as it closes in.
@@ -296,8 +310,8 @@ void PlayerController::MeleeApproach() {
         HeroCue(isEnemy, &SoundManager::StopRunnerAudioBtn);
         HeroCue(isEnemy, &SoundManager::NearAttackAudioBtn);
         if (a) {
-            a->SetBool("isRun", false);
-            a->SetBool("isAttack", true);
+            SetAnimatorBool(*a, AnimBool::isRun, false);
+            SetAnimatorBool(*a, AnimBool::isAttack, true);
         }
     }
     FaceBarToWorld();
@@ -457,7 +471,7 @@ void PlayerController::ArcherShooter() {
 }
 
 void PlayerController::ArcherIdle() {
-    if (vt::Animator* a = animator.get()) a->SetBool("isArcher", false);
+    if (vt::Animator* a = animator.get()) SetAnimatorBool(*a, AnimBool::isArcher, false);
 }
 
 vt::Routine PlayerController::waitHideGiftCoin() {

@@ -10,6 +10,7 @@
 #include "state/TYPE_PLAYER.h"
 #include "units/UnitLookup.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -122,7 +123,11 @@ private:
     // A blow landed on `victim`: its health, the coin label shown over this unit, and for a
     // hero's blow the payment.
     void Strike(PlayerController& victim, CreateGridPlayer& board);
-    void RangedAttackSignal(std::string_view parameter);
+    // The animator bools a unit sets every frame, each set by its handle: looked up by
+    // name once for each animator the unit has had.
+    enum class AnimBool { isRun, isAttack, isArcher, isPhepATK, count };
+    void SetAnimatorBool(vt::Animator& a, AnimBool which, bool value);
+    void RangedAttackSignal(AnimBool parameter);
     void MeleeApproach();
     void FaceBarToWorld();
     [[nodiscard]] vt::GameObject* Bar() const;
@@ -134,6 +139,8 @@ private:
     bool isAttackArcherFirst = true;
     bool reportedShortTable = false;
     bool reportedNoFreezeEffect = false;
+    std::weak_ptr<vt::Animator> handlesOf_; // the animator boolHandles_ belong to
+    std::array<int, static_cast<std::size_t>(AnimBool::count)> boolHandles_{};
     unit_lookup::Remembered<vt::Rigidbody> ownBody_;
     // The cell and the hero this unit's stay handlers last heard of.
     unit_lookup::RecentLookups<ItemGridControl> stayCell_;
