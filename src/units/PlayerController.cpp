@@ -175,8 +175,15 @@ void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3&
 
 void PlayerController::FaceTarget(const vt::Vec3& target) {
     if (faced_.Holds(gameObject(), target)) return;
-    transform().LookAt(target);
+    const vt::Vec3 d = target - WorldPosition();
+    LookAlong(d, glm::length(d));
     faced_.Note(gameObject(), target);
+}
+
+void PlayerController::LookAlong(const vt::Vec3& d, float length) {
+    // Transform::LookAt's own steps, from the position this unit already knows.
+    if (length < 1e-6f) return;
+    transform().SetRotation(vt::LookRotation(d, length, vt::Vec3{0, 1, 0}));
 }
 
 void PlayerController::FaceBarToWorld() {
@@ -303,7 +310,8 @@ void PlayerController::MeleeApproach() {
             SetAnimatorBool(*a, AnimBool::isRun, true);
             SetAnimatorBool(*a, AnimBool::isAttack, false);
         }
-        transform().LookAt(targetPos);
+        // d is the length of targetPos - pos too: negating a difference is exact.
+        LookAlong(targetPos - pos, d);
         // A step proportional to the gap: the unit slows as it closes in.
         transform().SetPosition(pos + (targetPos - pos) * kApproachRate * vt::DeltaTime());
     } else {

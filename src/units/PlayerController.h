@@ -171,6 +171,9 @@ private:
     };
     // transform().LookAt(target), skipped while neither the unit's chain nor the target moved.
     void FaceTarget(const vt::Vec3& target);
+    // transform().LookAt(target) for d = target - WorldPosition(), given d's length,
+    // without the transform working out its position again.
+    void LookAlong(const vt::Vec3& d, float length);
     // The health bar's fill (the Image on the bar's first child), looked up again only
     // when that child is another object or, with none found, has gained a component.
     [[nodiscard]] vt::Image* BarFill(vt::GameObject& fillObject);
