@@ -371,9 +371,14 @@ vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemi
             seen.ref = ref;
             seen.object = enemies[i].get();
             seen.unit = seen.object ? unit_lookup::First<PlayerController>(*seen.object) : nullptr;
+            seen.freedAt = kNeverSeenAlive;
         }
-        // Alive now means alive when it was looked up, so the object is known.
-        if (ref.expired() || !seen.object) continue;
+        // Alive now means alive when it was looked up, so the object is known. Found alive
+        // before and no object freed since, it still is: its shared count is not read.
+        if (seen.freedAt != vt::gTransformsFreed) {
+            if (ref.expired() || !seen.object) continue;
+            seen.freedAt = vt::gTransformsFreed;
+        }
         vt::GameObject* o = seen.object;
         if (!seen.unit) seen.unit = unit_lookup::First<PlayerController>(*o);
         nearest.Consider(*o, seen.unit);

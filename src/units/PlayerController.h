@@ -149,10 +149,12 @@ private:
     // What GetClosestEnemy last found at each place of the list it searched: an entry that
     // still names the same object (the same reference's owner) skips the look-ups, so only
     // whether it still lives is asked.
+    static constexpr std::uint64_t kNeverSeenAlive = ~std::uint64_t{0};
     struct Seen {
         std::weak_ptr<vt::GameObject> ref;
         vt::GameObject* object = nullptr;
         const PlayerController* unit = nullptr;
+        std::uint64_t freedAt = kNeverSeenAlive; // gTransformsFreed when last found alive
     };
     mutable std::vector<Seen> seen_;
     // Sum of the transform versions of `o` and its ancestors: versions only go up, so a
