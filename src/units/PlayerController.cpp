@@ -157,8 +157,8 @@ vt::Image* PlayerController::BarFill(vt::GameObject& fillObject) {
 
 std::uint64_t PlayerController::ChainStamp(const vt::GameObject& o) {
     std::uint64_t stamp = 0;
-    for (const vt::GameObject* p = &o; p; p = p->parent())
-        stamp += p->transform().version();
+    for (const vt::Transform* t = &o.transform(); t; t = t->parent())
+        stamp += t->version();
     return stamp;
 }
 
@@ -364,20 +364,26 @@ vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemi
     const vt::Vec3 pos = WorldPosition();
     if (seen_.size() != enemies.size()) seen_.resize(enemies.size());
     NearestLiving nearest(pos);
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-        const std::weak_ptr<vt::GameObject>& ref = enemies[i].weak();
-        Seen& seen = seen_[i];
+    // Nothing below changes the list or frees an object: read its bounds and the freed
+    // count once, not again after every write to the kept entries.
+    const ObjRef* const refs = enemies.data();
+    Seen* const kept = seen_.data();
+    const std::size_t n = enemies.size();
+    const std::uint64_t freed = vt::gTransformsFreed;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::weak_ptr<vt::GameObject>& ref = refs[i].weak();
+        Seen& seen = kept[i];
         if (ref.owner_before(seen.ref) || seen.ref.owner_before(ref)) {
             seen.ref = ref;
-            seen.object = enemies[i].get();
+            seen.object = refs[i].get();
             seen.unit = seen.object ? unit_lookup::First<PlayerController>(*seen.object) : nullptr;
             seen.freedAt = kNeverSeenAlive;
         }
         // Alive now means alive when it was looked up, so the object is known. Found alive
         // before and no object freed since, it still is: its shared count is not read.
-        if (seen.freedAt != vt::gTransformsFreed) {
+        if (seen.freedAt != freed) {
             if (ref.expired() || !seen.object) continue;
-            seen.freedAt = vt::gTransformsFreed;
+            seen.freedAt = freed;
         }
         vt::GameObject* o = seen.object;
         if (!seen.unit) seen.unit = unit_lookup::First<PlayerController>(*o);

@@ -90,8 +90,9 @@ public:
     // every opponent's (inline for that reason too).
     [[nodiscard]] vt::Vec3 WorldPosition() const {
         std::uint64_t pose = 0;
-        for (const vt::GameObject* o = &gameObject(); o; o = o->parent())
-            pose += o->transform().version(); // versions only go up, so a change raises the sum
+        // Up the transforms' own parent links: one object read per step.
+        for (const vt::Transform* t = &transform(); t; t = t->parent())
+            pose += t->version(); // versions only go up, so a change raises the sum
         if (pose != positionPose_ || positionHierarchy_ != vt::gHierarchyGeneration) RefreshPosition(pose);
         return position_;
     }
