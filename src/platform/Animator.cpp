@@ -222,12 +222,18 @@ void Animator::ApplyPose(State& state) {
     if (tracks.empty()) return;
     const double t = state.clip.LocalTime(elapsed_, passes_);
     const auto timeBits = std::bit_cast<std::uint64_t>(t);
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const AnimationTrack& track = tracks[i];
-        Target& slot = state.targets[i];
+    // The writes below change neither the tracks nor the targets, and free nothing: their
+    // bounds and the freed count are read once, not again after every write.
+    const AnimationTrack* const trackData = tracks.data();
+    Target* const slots = state.targets.data();
+    const std::size_t n = tracks.size();
+    const std::uint64_t freed = gTransformsFreed;
+    for (std::size_t i = 0; i < n; ++i) {
+        const AnimationTrack& track = trackData[i];
+        Target& slot = slots[i];
         // Asking the reference reads its shared count, one more cache line per track
         // each frame; with no transform freed since it was last asked, it would answer yes.
-        if (!slot.transform || slot.freedAt != gTransformsFreed) {
+        if (!slot.transform || slot.freedAt != freed) {
             GameObject* target = slot.object.get();
             if (!target) {
                 slot.transform = nullptr;
@@ -237,7 +243,7 @@ void Animator::ApplyPose(State& state) {
                 slot.version = 0;
             }
             slot.transform = &target->transform();
-            slot.freedAt = gTransformsFreed;
+            slot.freedAt = freed;
         }
         Transform& tr = *slot.transform;
         // Sampling depends on the clip time alone: unmoved since the last write, the
