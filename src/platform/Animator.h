@@ -82,14 +82,15 @@ private:
     // What a track last wrote: while its object's transform has not changed since, and
     // the clip time is the same (or no channel of the track has more than one key), the
     // same pose is still in place and sampling it again is skipped.
+    // What every frame reads to skip the track comes first, together.
     struct Target {
-        Ref<GameObject> object;         // resolved on use
         Transform* transform = nullptr; // object's, read without asking the reference
         std::uint64_t freedAt = 0;      // while gTransformsFreed still reads this
         std::uint64_t version = 0;      // the object's Transform::version() after the write; 0: none
         std::uint64_t timeBits = 0;     // the clip time written, as bits
-        KeySpan spans[3];               // position, rotation, scale: the keys sampling mixed last
         bool constant = false;          // no channel of the track has more than one key
+        Ref<GameObject> object;         // resolved on use
+        KeySpan spans[3];               // position, rotation, scale: the keys sampling mixed last
     };
     struct State {
         std::string name;
@@ -124,7 +125,18 @@ private:
     void ApplyPose(State& state);
     void Dispatch(const std::vector<std::string>& events);
 
+    // What Advance reads every frame, kept together after the states.
     std::vector<State> states_;
+    double elapsed_ = 0.0; // since the state was entered, in clip seconds
+    double passes_ = 0.0;  // whole passes of a looping clip in elapsed_, as last found
+    int current_ = -1;
+    // The bool rules and the default chose the current state, no hold keeps it, and no
+    // bool, rule or state changed since: choosing again would choose it again.
+    bool settled_ = false;
+    bool fresh_ = true; // not advanced since entering: events at 0 are still due
+    std::set<std::string, std::less<>> triggers_;
+    std::vector<std::string> eventScratch_;
+
     std::string default_;
     std::vector<BoolRule> boolRules_;
     std::vector<TriggerRule> triggerRules_;
@@ -137,24 +149,15 @@ private:
     };
     std::vector<BoolSlot> boolSlots_;
     [[nodiscard]] bool* FindBool(std::string_view name) const;
-    std::set<std::string, std::less<>> triggers_;
     std::map<std::string, float, std::less<>> floats_;
     std::set<std::string, std::less<>> reported_;
-    std::vector<std::string> eventScratch_;
 
     bool resolved_ = false; // the indices below and in the rules are up to date
-    // The bool rules and the default chose the current state, no hold keeps it, and no
-    // bool, rule or state changed since: choosing again would choose it again.
-    bool settled_ = false;
     int defaultIndex_ = -1;
 
-    int current_ = -1;
     Hold hold_ = Hold::None;
     std::string then_;
     bool final_ = false;
-    double elapsed_ = 0.0; // since the state was entered, in clip seconds
-    double passes_ = 0.0;  // whole passes of a looping clip in elapsed_, as last found
-    bool fresh_ = true;    // not advanced since entering: events at 0 are still due
     std::uint64_t entries_ = 0;
 };
 
