@@ -38,6 +38,14 @@ public:
     bool isBoss = false;
     bool isBoxCoin = false;
     bool isDie = false;
+
+private:
+    // WorldPosition()'s cache, next to isDie: a target search reads both of every opponent.
+    mutable vt::Vec3 position_{0.0f};
+    mutable std::uint64_t positionPose_ = 0;
+    mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};
+
+public:
     TYPE_PLAYER typePlayer = ATK_NEAR;
     int indexLevel = 0;
     int indexColumn = -1;
@@ -186,7 +194,4 @@ private:
     ChainWrite faced_;
     ChainWrite barFaced_;
     void RefreshPosition(std::uint64_t pose) const;
-    mutable vt::Vec3 position_{0.0f};
-    mutable std::uint64_t positionPose_ = 0;
-    mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};
 };
