@@ -63,40 +63,38 @@ void Animator::Resolve() {
     resolved_ = true;
 }
 
-bool* Animator::FindBool(std::string_view name) const {
-    for (const BoolSlot& b : boolSlots_)
-        if (b.name == name) return b.value;
-    return nullptr;
+int Animator::FindBool(std::string_view name) const {
+    for (std::size_t i = 0; i < boolNames_.size(); ++i)
+        if (boolNames_[i] == name) return static_cast<int>(i);
+    return -1;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (bool* v = FindBool(name)) {
-        if (*v == value) return;
-        *v = value;
-    } else {
-        auto& node = *bools_.emplace(std::string(name), value).first;
-        boolSlots_.push_back(BoolSlot{node.first, &node.second});
+    if (const int i = FindBool(name); i >= 0) {
+        SetBoolAt(i, value);
+        return;
     }
+    boolNames_.emplace_back(name);
+    boolValues_.push_back(BoolValue{value});
     settled_ = false;
 }
 
 int Animator::BoolHandle(std::string_view name) {
-    for (std::size_t i = 0; i < boolSlots_.size(); ++i)
-        if (boolSlots_[i].name == name) return static_cast<int>(i);
+    if (const int i = FindBool(name); i >= 0) return i;
     SetBool(name, false);
-    return static_cast<int>(boolSlots_.size() - 1);
+    return static_cast<int>(boolNames_.size() - 1);
 }
 
 void Animator::SetBoolAt(int handle, bool value) {
-    bool* v = boolSlots_[static_cast<std::size_t>(handle)].value;
-    if (*v == value) return;
-    *v = value;
+    bool& v = boolValues_[static_cast<std::size_t>(handle)].value;
+    if (v == value) return;
+    v = value;
     settled_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
-    const bool* v = FindBool(name);
-    return v && *v;
+    const int i = FindBool(name);
+    return i >= 0 && boolValues_[static_cast<std::size_t>(i)].value;
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -198,8 +196,8 @@ void Animator::ChooseState() {
     const BoolRule* chosen = nullptr;
     int target = -1;
     for (auto& r : boolRules_) {
-        if (!r.value && !(r.value = FindBool(r.param))) continue;
-        if (!*r.value) continue;
+        if (r.value < 0 && (r.value = FindBool(r.param)) < 0) continue;
+        if (!boolValues_[static_cast<std::size_t>(r.value)].value) continue;
         if ((target = RuleState(r.index, r.state)) >= 0) {
             chosen = &r;
             break;

@@ -101,8 +101,8 @@ private:
         std::string param;
         std::string state;
         bool playThrough;
-        int index = -1;              // of `state` while resolved_
-        const bool* value = nullptr; // the parameter, once it exists (map nodes stay put)
+        int index = -1; // of `state` while resolved_
+        int value = -1; // the parameter's place among the bools, once it exists
     };
     struct TriggerRule {
         std::string trigger;
@@ -140,15 +140,14 @@ private:
     std::string default_;
     std::vector<BoolRule> boolRules_;
     std::vector<TriggerRule> triggerRules_;
-    std::map<std::string, bool, std::less<>> bools_;
-    // The same bools in the order made, for a look-up by a short scan: a unit sets a few
-    // of them by name every frame (names and values point into bools_'s nodes).
-    struct BoolSlot {
-        std::string_view name;
-        bool* value;
+    // The bools in the order made, found by a short scan of the names; the values sit
+    // together apart from the names, so setting one each frame reads one line of them.
+    struct BoolValue {
+        bool value = false;
     };
-    std::vector<BoolSlot> boolSlots_;
-    [[nodiscard]] bool* FindBool(std::string_view name) const;
+    std::vector<std::string> boolNames_;
+    std::vector<BoolValue> boolValues_;                      // boolNames_[i]'s at i
+    [[nodiscard]] int FindBool(std::string_view name) const; // its place, or -1
     std::map<std::string, float, std::less<>> floats_;
     std::set<std::string, std::less<>> reported_;
 
