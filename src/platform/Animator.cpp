@@ -63,26 +63,38 @@ void Animator::Resolve() {
     resolved_ = true;
 }
 
-bool* Animator::FindBool(std::string_view name) const {
-    for (const BoolSlot& b : boolSlots_)
-        if (b.name == name) return b.value;
-    return nullptr;
+int Animator::FindBool(std::string_view name) const {
+    for (std::size_t i = 0; i < boolNames_.size(); ++i)
+        if (boolNames_[i] == name) return static_cast<int>(i);
+    return -1;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (bool* v = FindBool(name)) {
-        if (*v == value) return;
-        *v = value;
-    } else {
-        auto& node = *bools_.emplace(std::string(name), value).first;
-        boolSlots_.push_back(BoolSlot{node.first, &node.second});
+    if (const int i = FindBool(name); i >= 0) {
+        SetBoolAt(i, value);
+        return;
     }
+    boolNames_.emplace_back(name);
+    boolValues_.push_back(BoolValue{value});
+    settled_ = false;
+}
+
+int Animator::BoolHandle(std::string_view name) {
+    if (const int i = FindBool(name); i >= 0) return i;
+    SetBool(name, false);
+    return static_cast<int>(boolNames_.size() - 1);
+}
+
+void Animator::SetBoolAt(int handle, bool value) {
+    bool& v = boolValues_[static_cast<std::size_t>(handle)].value;
+    if (v == value) return;
+    v = value;
     settled_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
-    const bool* v = FindBool(name);
-    return v && *v;
+    const int i = FindBool(name);
+    return i >= 0 && boolValues_[static_cast<std::size_t>(i)].value;
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -184,8 +196,8 @@ void Animator::ChooseState() {
     const BoolRule* chosen = nullptr;
     int target = -1;
     for (auto& r : boolRules_) {
-        if (!r.value && !(r.value = FindBool(r.param))) continue;
-        if (!*r.value) continue;
+        if (r.value < 0 && (r.value = FindBool(r.param)) < 0) continue;
+        if (!boolValues_[static_cast<std::size_t>(r.value)].value) continue;
         if ((target = RuleState(r.index, r.state)) >= 0) {
             chosen = &r;
             break;
@@ -208,12 +220,18 @@ void Animator::ApplyPose(State& state) {
     if (tracks.empty()) return;
     const double t = state.clip.LocalTime(elapsed_, passes_);
     const auto timeBits = std::bit_cast<std::uint64_t>(t);
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const AnimationTrack& track = tracks[i];
-        Target& slot = state.targets[i];
+    // The writes below change neither the tracks nor the targets, and free nothing: their
+    // bounds and the freed count are read once, not again after every write.
+    const AnimationTrack* const trackData = tracks.data();
+    Target* const slots = state.targets.data();
+    const std::size_t n = tracks.size();
+    const std::uint64_t freed = gTransformsFreed;
+    for (std::size_t i = 0; i < n; ++i) {
+        const AnimationTrack& track = trackData[i];
+        Target& slot = slots[i];
         // Asking the reference reads its shared count, one more cache line per track
         // each frame; with no transform freed since it was last asked, it would answer yes.
-        if (!slot.transform || slot.freedAt != gTransformsFreed) {
+        if (!slot.transform || slot.freedAt != freed) {
             GameObject* target = slot.object.get();
             if (!target) {
                 slot.transform = nullptr;
@@ -223,7 +241,7 @@ void Animator::ApplyPose(State& state) {
                 slot.version = 0;
             }
             slot.transform = &target->transform();
-            slot.freedAt = gTransformsFreed;
+            slot.freedAt = freed;
         }
         Transform& tr = *slot.transform;
         // Sampling depends on the clip time alone: unmoved since the last write, the

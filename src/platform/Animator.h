@@ -51,6 +51,10 @@ public:
     [[nodiscard]] bool HasState(std::string_view name) const { return FindState(name) >= 0; }
 
     void SetBool(std::string_view name, bool value);
+    // For a bool set every frame: a handle to it, made (as false) if missing, that
+    // SetBoolAt takes instead of the name. Good for the animator's life.
+    [[nodiscard]] int BoolHandle(std::string_view name);
+    void SetBoolAt(int handle, bool value);
     [[nodiscard]] bool GetBool(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
@@ -78,14 +82,15 @@ private:
     // What a track last wrote: while its object's transform has not changed since, and
     // the clip time is the same (or no channel of the track has more than one key), the
     // same pose is still in place and sampling it again is skipped.
+    // What every frame reads to skip the track comes first, together.
     struct Target {
-        Ref<GameObject> object;         // resolved on use
         Transform* transform = nullptr; // object's, read without asking the reference
         std::uint64_t freedAt = 0;      // while gTransformsFreed still reads this
         std::uint64_t version = 0;      // the object's Transform::version() after the write; 0: none
         std::uint64_t timeBits = 0;     // the clip time written, as bits
-        KeySpan spans[3];               // position, rotation, scale: the keys sampling mixed last
         bool constant = false;          // no channel of the track has more than one key
+        Ref<GameObject> object;         // resolved on use
+        KeySpan spans[3];               // position, rotation, scale: the keys sampling mixed last
     };
     struct State {
         std::string name;
@@ -96,8 +101,8 @@ private:
         std::string param;
         std::string state;
         bool playThrough;
-        int index = -1;              // of `state` while resolved_
-        const bool* value = nullptr; // the parameter, once it exists (map nodes stay put)
+        int index = -1; // of `state` while resolved_
+        int value = -1; // the parameter's place among the bools, once it exists
     };
     struct TriggerRule {
         std::string trigger;
@@ -120,37 +125,38 @@ private:
     void ApplyPose(State& state);
     void Dispatch(const std::vector<std::string>& events);
 
+    // What Advance reads every frame, kept together after the states.
     std::vector<State> states_;
-    std::string default_;
-    std::vector<BoolRule> boolRules_;
-    std::vector<TriggerRule> triggerRules_;
-    std::map<std::string, bool, std::less<>> bools_;
-    // The same bools in the order made, for a look-up by a short scan: a unit sets a few
-    // of them by name every frame (names and values point into bools_'s nodes).
-    struct BoolSlot {
-        std::string_view name;
-        bool* value;
-    };
-    std::vector<BoolSlot> boolSlots_;
-    [[nodiscard]] bool* FindBool(std::string_view name) const;
-    std::set<std::string, std::less<>> triggers_;
-    std::map<std::string, float, std::less<>> floats_;
-    std::set<std::string, std::less<>> reported_;
-    std::vector<std::string> eventScratch_;
-
-    bool resolved_ = false; // the indices below and in the rules are up to date
+    double elapsed_ = 0.0; // since the state was entered, in clip seconds
+    double passes_ = 0.0;  // whole passes of a looping clip in elapsed_, as last found
+    int current_ = -1;
     // The bool rules and the default chose the current state, no hold keeps it, and no
     // bool, rule or state changed since: choosing again would choose it again.
     bool settled_ = false;
+    bool fresh_ = true; // not advanced since entering: events at 0 are still due
+    std::set<std::string, std::less<>> triggers_;
+    std::vector<std::string> eventScratch_;
+
+    std::string default_;
+    std::vector<BoolRule> boolRules_;
+    std::vector<TriggerRule> triggerRules_;
+    // The bools in the order made, found by a short scan of the names; the values sit
+    // together apart from the names, so setting one each frame reads one line of them.
+    struct BoolValue {
+        bool value = false;
+    };
+    std::vector<std::string> boolNames_;
+    std::vector<BoolValue> boolValues_;                      // boolNames_[i]'s at i
+    [[nodiscard]] int FindBool(std::string_view name) const; // its place, or -1
+    std::map<std::string, float, std::less<>> floats_;
+    std::set<std::string, std::less<>> reported_;
+
+    bool resolved_ = false; // the indices below and in the rules are up to date
     int defaultIndex_ = -1;
 
-    int current_ = -1;
     Hold hold_ = Hold::None;
     std::string then_;
     bool final_ = false;
-    double elapsed_ = 0.0; // since the state was entered, in clip seconds
-    double passes_ = 0.0;  // whole passes of a looping clip in elapsed_, as last found
-    bool fresh_ = true;    // not advanced since entering: events at 0 are still due
     std::uint64_t entries_ = 0;
 };
 

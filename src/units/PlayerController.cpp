@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -156,8 +157,8 @@ vt::Image* PlayerController::BarFill(vt::GameObject& fillObject) {
 
 std::uint64_t PlayerController::ChainStamp(const vt::GameObject& o) {
     std::uint64_t stamp = 0;
-    for (const vt::GameObject* p = &o; p; p = p->parent())
-        stamp += p->transform().version();
+    for (const vt::Transform* t = &o.transform(); t; t = t->parent())
+        stamp += t->version();
     return stamp;
 }
 
@@ -174,8 +175,15 @@ void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3&
 
 void PlayerController::FaceTarget(const vt::Vec3& target) {
     if (faced_.Holds(gameObject(), target)) return;
-    transform().LookAt(target);
+    const vt::Vec3 d = target - WorldPosition();
+    LookAlong(d, glm::length(d));
     faced_.Note(gameObject(), target);
+}
+
+void PlayerController::LookAlong(const vt::Vec3& d, float length) {
+    // Transform::LookAt's own steps, from the position this unit already knows.
+    if (length < 1e-6f) return;
+    transform().SetRotation(vt::LookRotation(d, length, vt::Vec3{0, 1, 0}));
 }
 
 void PlayerController::FaceBarToWorld() {
@@ -236,9 +244,22 @@ void PlayerController::Fight(CreateGridPlayer& board) {
         nearPlayer = closest->ref();
     }
 
-    if (typePlayer == ATK_FAR && nearPlayer) RangedAttackSignal("isArcher");
-    if (typePlayer == ATK_PHEP && nearPlayer) RangedAttackSignal("isPhepATK");
+    if (typePlayer == ATK_FAR && nearPlayer) RangedAttackSignal(AnimBool::isArcher);
+    if (typePlayer == ATK_PHEP && nearPlayer) RangedAttackSignal(AnimBool::isPhepATK);
     if (typePlayer == ATK_NEAR && nearPlayer && !isBoxCoin) MeleeApproach();
+}
+
+void PlayerController::SetAnimatorBool(vt::Animator& a, AnimBool which, bool value) {
+    static constexpr std::string_view kNames[] = {"isRun", "isAttack", "isArcher", "isPhepATK"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(AnimBool::count));
+    const std::weak_ptr<vt::Animator>& of = animator.weak();
+    if (of.owner_before(handlesOf_) || handlesOf_.owner_before(of)) {
+        handlesOf_ = of;
+        boolHandles_.fill(-1);
+    }
+    const auto i = static_cast<std::size_t>(which);
+    if (boolHandles_[i] < 0) boolHandles_[i] = a.BoolHandle(kNames[i]);
+    a.SetBoolAt(boolHandles_[i], value);
 }
 
 // The parameter is a pulse: true on the first frame with a target, then once per 1.5 s
@@ -251,20 +272,20 @@ void PlayerController::Fight(CreateGridPlayer& board) {
 // pass the bool is false and the animator falls back to the default state. If the
 // target vanishes right after a pulse the bool stays true and Cast replays, but
 // ArcherShooter launches nothing without a target, so only the pose is affected.
-void PlayerController::RangedAttackSignal(std::string_view parameter) {
+void PlayerController::RangedAttackSignal(AnimBool parameter) {
     vt::Animator* a = animator.get();
     if (isAttackArcherFirst) {
-        if (a) a->SetBool(parameter, true);
+        if (a) SetAnimatorBool(*a, parameter, true);
         HeroCue(isEnemy, &SoundManager::FarAttackAudioBtn);
         isAttackArcherFirst = false;
     } else {
         timerArcher += vt::DeltaTime();
         if (timerArcher >= MaxTimerArcher) {
-            if (a) a->SetBool(parameter, true);
+            if (a) SetAnimatorBool(*a, parameter, true);
             HeroCue(isEnemy, &SoundManager::FarAttackAudioBtn);
             timerArcher = 0;
         } else if (a) {
-            a->SetBool(parameter, false);
+            SetAnimatorBool(*a, parameter, false);
         }
     }
     if (vt::GameObject* target = nearPlayer.get()) {
@@ -286,18 +307,19 @@ void PlayerController::MeleeApproach() {
     if (d > reach) {
         HeroCue(isEnemy, &SoundManager::RunnerAudioBtn);
         if (a) {
-            a->SetBool("isRun", true);
-            a->SetBool("isAttack", false);
+            SetAnimatorBool(*a, AnimBool::isRun, true);
+            SetAnimatorBool(*a, AnimBool::isAttack, false);
         }
-        transform().LookAt(targetPos);
+        // d is the length of targetPos - pos too: negating a difference is exact.
+        LookAlong(targetPos - pos, d);
         // A step proportional to the gap: the unit slows as it closes in.
         transform().SetPosition(pos + (targetPos - pos) * kApproachRate * vt::DeltaTime());
     } else {
         HeroCue(isEnemy, &SoundManager::StopRunnerAudioBtn);
         HeroCue(isEnemy, &SoundManager::NearAttackAudioBtn);
         if (a) {
-            a->SetBool("isRun", false);
-            a->SetBool("isAttack", true);
+            SetAnimatorBool(*a, AnimBool::isRun, false);
+            SetAnimatorBool(*a, AnimBool::isAttack, true);
         }
     }
     FaceBarToWorld();
@@ -342,16 +364,27 @@ vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemi
     const vt::Vec3 pos = WorldPosition();
     if (seen_.size() != enemies.size()) seen_.resize(enemies.size());
     NearestLiving nearest(pos);
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-        const std::weak_ptr<vt::GameObject>& ref = enemies[i].weak();
-        Seen& seen = seen_[i];
+    // Nothing below changes the list or frees an object: read its bounds and the freed
+    // count once, not again after every write to the kept entries.
+    const ObjRef* const refs = enemies.data();
+    Seen* const kept = seen_.data();
+    const std::size_t n = enemies.size();
+    const std::uint64_t freed = vt::gTransformsFreed;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::weak_ptr<vt::GameObject>& ref = refs[i].weak();
+        Seen& seen = kept[i];
         if (ref.owner_before(seen.ref) || seen.ref.owner_before(ref)) {
             seen.ref = ref;
-            seen.object = enemies[i].get();
+            seen.object = refs[i].get();
             seen.unit = seen.object ? unit_lookup::First<PlayerController>(*seen.object) : nullptr;
+            seen.freedAt = kNeverSeenAlive;
         }
-        // Alive now means alive when it was looked up, so the object is known.
-        if (ref.expired() || !seen.object) continue;
+        // Alive now means alive when it was looked up, so the object is known. Found alive
+        // before and no object freed since, it still is: its shared count is not read.
+        if (seen.freedAt != freed) {
+            if (ref.expired() || !seen.object) continue;
+            seen.freedAt = freed;
+        }
         vt::GameObject* o = seen.object;
         if (!seen.unit) seen.unit = unit_lookup::First<PlayerController>(*o);
         nearest.Consider(*o, seen.unit);
@@ -457,7 +490,7 @@ void PlayerController::ArcherShooter() {
 }
 
 void PlayerController::ArcherIdle() {
-    if (vt::Animator* a = animator.get()) a->SetBool("isArcher", false);
+    if (vt::Animator* a = animator.get()) SetAnimatorBool(*a, AnimBool::isArcher, false);
 }
 
 vt::Routine PlayerController::waitHideGiftCoin() {

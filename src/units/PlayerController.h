@@ -10,6 +10,7 @@
 #include "state/TYPE_PLAYER.h"
 #include "units/UnitLookup.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,14 @@ public:
     bool isBoss = false;
     bool isBoxCoin = false;
     bool isDie = false;
+
+private:
+    // WorldPosition()'s cache, next to isDie: a target search reads both of every opponent.
+    mutable vt::Vec3 position_{0.0f};
+    mutable std::uint64_t positionPose_ = 0;
+    mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};
+
+public:
     TYPE_PLAYER typePlayer = ATK_NEAR;
     int indexLevel = 0;
     int indexColumn = -1;
@@ -89,8 +98,9 @@ public:
     // every opponent's (inline for that reason too).
     [[nodiscard]] vt::Vec3 WorldPosition() const {
         std::uint64_t pose = 0;
-        for (const vt::GameObject* o = &gameObject(); o; o = o->parent())
-            pose += o->transform().version(); // versions only go up, so a change raises the sum
+        // Up the transforms' own parent links: one object read per step.
+        for (const vt::Transform* t = &transform(); t; t = t->parent())
+            pose += t->version(); // versions only go up, so a change raises the sum
         if (pose != positionPose_ || positionHierarchy_ != vt::gHierarchyGeneration) RefreshPosition(pose);
         return position_;
     }
@@ -122,7 +132,11 @@ private:
     // A blow landed on `victim`: its health, the coin label shown over this unit, and for a
     // hero's blow the payment.
     void Strike(PlayerController& victim, CreateGridPlayer& board);
-    void RangedAttackSignal(std::string_view parameter);
+    // The animator bools a unit sets every frame, each set by its handle: looked up by
+    // name once for each animator the unit has had.
+    enum class AnimBool { isRun, isAttack, isArcher, isPhepATK, count };
+    void SetAnimatorBool(vt::Animator& a, AnimBool which, bool value);
+    void RangedAttackSignal(AnimBool parameter);
     void MeleeApproach();
     void FaceBarToWorld();
     [[nodiscard]] vt::GameObject* Bar() const;
@@ -134,6 +148,8 @@ private:
     bool isAttackArcherFirst = true;
     bool reportedShortTable = false;
     bool reportedNoFreezeEffect = false;
+    std::weak_ptr<vt::Animator> handlesOf_; // the animator boolHandles_ belong to
+    std::array<int, static_cast<std::size_t>(AnimBool::count)> boolHandles_{};
     unit_lookup::Remembered<vt::Rigidbody> ownBody_;
     // The cell and the hero this unit's stay handlers last heard of.
     unit_lookup::RecentLookups<ItemGridControl> stayCell_;
@@ -142,10 +158,12 @@ private:
     // What GetClosestEnemy last found at each place of the list it searched: an entry that
     // still names the same object (the same reference's owner) skips the look-ups, so only
     // whether it still lives is asked.
+    static constexpr std::uint64_t kNeverSeenAlive = ~std::uint64_t{0};
     struct Seen {
         std::weak_ptr<vt::GameObject> ref;
         vt::GameObject* object = nullptr;
         const PlayerController* unit = nullptr;
+        std::uint64_t freedAt = kNeverSeenAlive; // gTransformsFreed when last found alive
     };
     mutable std::vector<Seen> seen_;
     // Sum of the transform versions of `o` and its ancestors: versions only go up, so a
@@ -164,6 +182,9 @@ private:
     };
     // transform().LookAt(target), skipped while neither the unit's chain nor the target moved.
     void FaceTarget(const vt::Vec3& target);
+    // transform().LookAt(target) for d = target - WorldPosition(), given d's length,
+    // without the transform working out its position again.
+    void LookAlong(const vt::Vec3& d, float length);
     // The health bar's fill (the Image on the bar's first child), looked up again only
     // when that child is another object or, with none found, has gained a component.
     [[nodiscard]] vt::Image* BarFill(vt::GameObject& fillObject);
@@ -173,7 +194,4 @@ private:
     ChainWrite faced_;
     ChainWrite barFaced_;
     void RefreshPosition(std::uint64_t pose) const;
-    mutable vt::Vec3 position_{0.0f};
-    mutable std::uint64_t positionPose_ = 0;
-    mutable std::uint64_t positionHierarchy_ = ~std::uint64_t{0};
 };

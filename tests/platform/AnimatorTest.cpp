@@ -89,6 +89,18 @@ TEST_F(AnimatorTest, BoolsChooseStatesInRuleOrderAndReentryRestartsTheClip) {
     Frames(1);
     EXPECT_NEAR(anim.stateTime(), kFrame, 1e-6) << "coming back to Run starts its clip again";
 
+    // A handle names the bool the name does, made false if it was missing.
+    const int run = anim.BoolHandle("isRun");
+    EXPECT_EQ(anim.BoolHandle("isRun"), run);
+    anim.SetBoolAt(run, false);
+    EXPECT_FALSE(anim.GetBool("isRun"));
+    const int fresh = anim.BoolHandle("isFresh");
+    EXPECT_NE(fresh, run);
+    EXPECT_FALSE(anim.GetBool("isFresh"));
+    anim.SetBoolAt(fresh, true);
+    EXPECT_TRUE(anim.GetBool("isFresh"));
+    EXPECT_FALSE(anim.GetBool("isRun"));
+
     EXPECT_FALSE(anim.GetBool("neverSet"));
     EXPECT_EQ(anim.GetFloat("neverSet"), 0.0f);
     anim.SetFloat("blend", 0.25f);
@@ -111,6 +123,8 @@ TEST_F(AnimatorTest, ChangesAfterTheChoiceSettledStillCountOnTheNextFrame) {
          },
          "Idle"},
         {"a bool set to what it was", [](Animator& a) { a.SetBool("isRun", false); }, "Idle"},
+        {"a bool never set before, set by its handle", [](Animator& a) { a.SetBoolAt(a.BoolHandle("isAttack"), true); },
+         "Attack"},
         {"a rule added for a bool already true", [](Animator& a) { a.AddBoolState("isReady", "Run"); }, "Run"},
         {"the state a rule names added late", [](Animator& a) { a.AddState("Late", AnimationClip("Late", 1.0, true)); },
          "Late"},
