@@ -7,10 +7,16 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace vt {
 namespace {
@@ -77,6 +83,85 @@ std::uint8_t Sides(const Collider& a, const Collider& b) {
     return static_cast<std::uint8_t>((a.isTrigger ? 1 : 0) | (b.isTrigger ? 2 : 0));
 }
 
+#if defined(__SSE2__)
+// Loads read four floats from a three-float member: the fourth must still lie in the shape.
+static_assert(offsetof(ColliderShape, center) + 4 * sizeof(float) <= sizeof(ColliderShape));
+static_assert(offsetof(ColliderShape, axes) + 3 * sizeof(Vec3) + sizeof(float) <= sizeof(ColliderShape));
+static_assert(offsetof(ColliderShape, halfExtents) + 4 * sizeof(float) <= sizeof(ColliderShape));
+
+template <int I> __m128 Splat(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I)); }
+
+// Each lane is one axis's number, worked out with the operations, in the order, of the
+// one-axis-at-a-time test in the #else branch below, so it has the same bits; the fourth
+// lane is left out. Only whether some axis separates is asked, not which, so every axis is
+// tested (most pairs that get here overlap, and then all fifteen run anyway).
+bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const auto abs = [absMask](__m128 v) { return _mm_and_ps(v, absMask); };
+    const auto load = [](const auto& v) { return _mm_loadu_ps(&v[0]); };
+    const auto add = [](__m128 x, __m128 y) { return _mm_add_ps(x, y); };
+    const auto mul = [](__m128 x, __m128 y) { return _mm_mul_ps(x, y); };
+    const __m128 a0 = load(a.axes[0]);
+    const __m128 a1 = load(a.axes[1]);
+    const __m128 a2 = load(a.axes[2]);
+    // x, y and z of b's axes, and of a's, side by side.
+    __m128 bx = load(b.axes[0]);
+    __m128 by = load(b.axes[1]);
+    __m128 bz = load(b.axes[2]);
+    __m128 bw = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(bx, by, bz, bw);
+    __m128 ax = a0;
+    __m128 ay = a1;
+    __m128 az = a2;
+    __m128 aw = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(ax, ay, az, aw);
+    // r[i][j] = dot(a.axes[i], b.axes[j]): row i over j.
+    const auto row = [&](__m128 ai) {
+        return add(add(mul(Splat<0>(ai), bx), mul(Splat<1>(ai), by)), mul(Splat<2>(ai), bz));
+    };
+    const __m128 r[3] = {row(a0), row(a1), row(a2)};
+    const __m128 absR[3] = {abs(r[0]), abs(r[1]), abs(r[2])};
+    const __m128 d = _mm_sub_ps(load(b.center), load(a.center));
+    // t[i] = dot(d, a.axes[i]).
+    const __m128 t = add(add(mul(Splat<0>(d), ax), mul(Splat<1>(d), ay)), mul(Splat<2>(d), az));
+    const __m128 ea = load(a.halfExtents);
+    const __m128 eb = load(b.halfExtents);
+
+    // a's faces, lane i: absR's column j is the lane's term j.
+    __m128 c0 = absR[0];
+    __m128 c1 = absR[1];
+    __m128 c2 = absR[2];
+    __m128 c3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    const __m128 rbFace = add(add(mul(Splat<0>(eb), c0), mul(Splat<1>(eb), c1)), mul(Splat<2>(eb), c2));
+    __m128 apart = _mm_cmpge_ps(abs(t), add(ea, rbFace));
+    // b's faces, lane j.
+    const __m128 raFace = add(add(mul(Splat<0>(ea), absR[0]), mul(Splat<1>(ea), absR[1])), mul(Splat<2>(ea), absR[2]));
+    const __m128 distFace = add(add(mul(Splat<0>(t), r[0]), mul(Splat<1>(t), r[1])), mul(Splat<2>(t), r[2]));
+    apart = _mm_or_ps(apart, _mm_cmpge_ps(abs(distFace), add(raFace, eb)));
+    // The edge crosses of a's axis i with b's axis j, lane j; widened for them only.
+    const __m128 eps = _mm_set1_ps(kCrossEpsilon);
+    const __m128 absRx[3] = {add(absR[0], eps), add(absR[1], eps), add(absR[2], eps)};
+    // Lane j: eb[j + 1] and eb[j + 2], and the same turns of a row.
+    constexpr int kNext = _MM_SHUFFLE(3, 0, 2, 1);
+    constexpr int kAfterNext = _MM_SHUFFLE(3, 1, 0, 2);
+    const __m128 eb1 = _mm_shuffle_ps(eb, eb, kNext);
+    const __m128 eb2 = _mm_shuffle_ps(eb, eb, kAfterNext);
+    const auto cross = [&]<int I>() {
+        constexpr int i1 = (I + 1) % 3;
+        constexpr int i2 = (I + 2) % 3;
+        const __m128 ra = add(mul(Splat<i1>(ea), absRx[i2]), mul(Splat<i2>(ea), absRx[i1]));
+        const __m128 x = absRx[I];
+        const __m128 rb = add(mul(eb1, _mm_shuffle_ps(x, x, kAfterNext)), mul(eb2, _mm_shuffle_ps(x, x, kNext)));
+        const __m128 dist = _mm_sub_ps(mul(Splat<i2>(t), r[i1]), mul(Splat<i1>(t), r[i2]));
+        return _mm_cmpge_ps(abs(dist), add(ra, rb));
+    };
+    apart = _mm_or_ps(apart, cross.template operator()<0>());
+    apart = _mm_or_ps(apart, cross.template operator()<1>());
+    apart = _mm_or_ps(apart, cross.template operator()<2>());
+    return (_mm_movemask_ps(apart) & 0x7) == 0;
+}
+#else
 bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
     // Separating axes in a's frame: a's three faces, b's three faces, then the nine edge
     // crosses. Touching is not overlapping, so an axis separates when the gap is >= 0.
@@ -121,6 +206,7 @@ bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
     }
     return true;
 }
+#endif
 
 bool SphereBox(const ColliderShape& s, const ColliderShape& box) {
     const Vec3 d = s.center - box.center;
