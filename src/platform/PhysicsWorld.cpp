@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <utility>
@@ -456,18 +457,49 @@ bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
 
 void PhysicsWorld::Bound(Live& l) {
     static const glm::mat3 kAxisAligned{1.0f};
+    const bool box = l.shape.kind == ColliderShape::Kind::Box;
     // Widened so that rounding never drops a pair the exact test would keep.
+#if defined(__SSE2__)
+    // Lane by lane the same operations as the Vec3 ones in the #else branch.
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const auto store = [](Vec3& to, __m128 v) {
+        float lanes[4];
+        _mm_storeu_ps(lanes, v);
+        std::memcpy(&to, lanes, sizeof(Vec3));
+    };
+    const __m128 center = _mm_loadu_ps(&l.shape.center[0]);
+    const __m128 slack = _mm_add_ps(_mm_set1_ps(1e-4f), _mm_mul_ps(_mm_and_ps(center, absMask), _mm_set1_ps(1e-5f)));
+    const __m128 reach = _mm_add_ps(_mm_set1_ps(l.shape.radius * 1.001f), slack);
+    store(l.lo, _mm_sub_ps(center, reach));
+    store(l.hi, _mm_add_ps(center, reach));
+    if (box) {
+        const glm::mat3& r = l.shape.axes;
+        const Vec3& e = l.shape.halfExtents;
+        // The third column's load takes halfExtents.x along in its unused lane.
+        const __m128 x = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[0][0]), absMask), _mm_set1_ps(e.x));
+        const __m128 y = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[1][0]), absMask), _mm_set1_ps(e.y));
+        const __m128 z = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[2][0]), absMask), _mm_set1_ps(e.z));
+        const __m128 extent = _mm_add_ps(_mm_add_ps(x, y), z);
+        const __m128 tight = _mm_add_ps(_mm_mul_ps(extent, _mm_set1_ps(1.001f)), slack);
+        store(l.tightLo, _mm_sub_ps(center, tight));
+        store(l.tightHi, _mm_add_ps(center, tight));
+    }
+#else
     const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
     const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
     l.lo = l.shape.center - reach;
     l.hi = l.shape.center + reach;
-    if (l.shape.kind == ColliderShape::Kind::Box) {
+    if (box) {
         const glm::mat3& r = l.shape.axes;
         const Vec3& e = l.shape.halfExtents;
         const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
         const Vec3 tight = extent * 1.001f + slack;
         l.tightLo = l.shape.center - tight;
         l.tightHi = l.shape.center + tight;
+    }
+#endif
+    if (box) {
+        const glm::mat3& r = l.shape.axes;
         l.turnedBox = r != kAxisAligned;
         // Turned about the world's up axis only (a unit's body): rounding leaves the up
         // column and the other columns' y exact.
