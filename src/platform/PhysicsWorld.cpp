@@ -335,6 +335,7 @@ bool PhysicsWorld::CollectLive() {
         collected_.Now();
         return same;
     }
+    ++liveFill_;
     std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
     // Same pairs need the same colliders in the same order, each with the same body and
     // the same shape bits: the pair tests read nothing else.
@@ -534,17 +535,27 @@ void PhysicsWorld::SortSweep() {
     // Units move little between steps, so last step's order is nearly this one's: start from
     // it (newcomers at the end) and finish with an insertion sort.
     ++sweeps_;
+    // live_ not filled again since the last sweep: each of its colliders is where it was
+    // then, so the last order is sweep_'s own, and only the items of colliders that moved
+    // (or that hang on the others, the tilted ones) can differ from theirs.
+    const bool kept = sweptFill_ == liveFill_ && sweep_.size() == live_.size();
+    sweptFill_ = liveFill_;
     constexpr std::uint32_t kNone = ~std::uint32_t{0};
-    byRank_.assign(sweep_.size(), kNone);
-    newcomers_.clear();
     bool tilted = false;
-    for (std::uint32_t i = 0; i < live_.size(); ++i) {
-        const Entry& e = *live_[i].entry;
-        tilted = tilted || live_[i].tiltedBox;
-        if (e.sweptIn == sweeps_ - 1 && e.sweepRank < byRank_.size()) {
-            byRank_[e.sweepRank] = i;
-        } else {
-            newcomers_.push_back(i);
+    if (kept) {
+        for (const Live& l : live_)
+            tilted = tilted || l.tiltedBox;
+    } else {
+        byRank_.assign(sweep_.size(), kNone);
+        newcomers_.clear();
+        for (std::uint32_t i = 0; i < live_.size(); ++i) {
+            const Entry& e = *live_[i].entry;
+            tilted = tilted || live_[i].tiltedBox;
+            if (e.sweptIn == sweeps_ - 1 && e.sweepRank < byRank_.size()) {
+                byRank_[e.sweepRank] = i;
+            } else {
+                newcomers_.push_back(i);
+            }
         }
     }
     // The sweep runs on the shapes' own boxes, but a tilted box meeting an upright turned
@@ -557,42 +568,44 @@ void PhysicsWorld::SortSweep() {
             if (l.turnedBox && !l.tiltedBox) reach = glm::max(reach, glm::max(l.tightLo - l.lo, l.hi - l.tightHi));
     }
     // Crowds change slowly next to a step: looked at now and then.
+    const int lastAxis = sweepAxis_;
     if (sweeps_ % kSweepAxisEvery == 1) ChooseSweepAxis();
     const int along = sweepAxis_;
     const int across = 2 - along;
-    sweep_.resize(live_.size());
-    std::size_t filled = 0;
-    auto add = [&](std::uint32_t i) {
+    const auto item = [&](std::uint32_t i) -> SweepItem {
         const Live& l = live_[i];
         if (l.tiltedBox) {
             const Vec3 pad = reach + Vec3{1e-5f} + (glm::abs(l.lo) + glm::abs(l.hi) + reach) * 1e-6f;
             const Vec3 lo = l.lo - pad;
             const Vec3 hi = l.hi + pad;
-            sweep_[filled++] = {lo[along], hi[along], lo[across], hi[across], i, true, true, l.body};
-        } else {
-            sweep_[filled++] = {l.tightLo[along],
-                                l.tightHi[along],
-                                l.tightLo[across],
-                                l.tightHi[across],
-                                i,
-                                l.turnedBox,
-                                false,
-                                l.body};
+            return {lo[along], hi[along], lo[across], hi[across], i, true, true, l.body};
         }
+        return {
+            l.tightLo[along], l.tightHi[along], l.tightLo[across], l.tightHi[across], i, l.turnedBox, false, l.body};
     };
-    for (const std::uint32_t i : byRank_)
-        if (i != kNone) add(i);
-    for (const std::uint32_t i : newcomers_)
-        add(i);
+    if (kept) {
+        const bool sameAxis = along == lastAxis;
+        for (SweepItem& it : sweep_) {
+            const Live& l = live_[it.index];
+            if (l.moved || l.tiltedBox || !sameAxis) it = item(it.index);
+        }
+    } else {
+        sweep_.resize(live_.size());
+        std::size_t filled = 0;
+        for (const std::uint32_t i : byRank_)
+            if (i != kNone) sweep_[filled++] = item(i);
+        for (const std::uint32_t i : newcomers_)
+            sweep_[filled++] = item(i);
+    }
     const auto before = [](const SweepItem& a, const SweepItem& b) {
         return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
     };
     for (std::size_t s = 1; s < sweep_.size(); ++s) {
-        const SweepItem item = sweep_[s];
+        const SweepItem it = sweep_[s];
         std::size_t t = s;
-        for (; t > 0 && before(item, sweep_[t - 1]); --t)
+        for (; t > 0 && before(it, sweep_[t - 1]); --t)
             sweep_[t] = sweep_[t - 1];
-        sweep_[t] = item;
+        sweep_[t] = it;
     }
     for (std::uint32_t s = 0; s < sweep_.size(); ++s) {
         Entry& e = *live_[sweep_[s].index].entry;

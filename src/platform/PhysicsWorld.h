@@ -217,6 +217,9 @@ private:
     void ChooseSweepAxis();
 
     std::uint64_t sweeps_ = 0;
+    // Counts the times live_ was filled afresh from entries_; as of the last sweep.
+    std::uint64_t liveFill_ = 0;
+    std::uint64_t sweptFill_ = ~std::uint64_t{0};
     // The floor axis the sweep runs along (0: x, 2: z): the one the boxes spread over most.
     int sweepAxis_ = 0;
     // pairs_ and contacts_ are what the colliders of live_ give.
