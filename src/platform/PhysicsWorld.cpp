@@ -825,8 +825,13 @@ void PhysicsWorld::ReportStays() {
     lastStaysEpoch_ = contactsEpoch_;
     const bool planned = stayEpoch_ == contactsEpoch_ && stayHierarchy_ == gHierarchyGeneration && !stayStale_;
     if (!collected_.Current() || (!planned && !settled)) {
-        for (const Contact& c : contacts_)
-            Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay, true);
+        for (const Contact& c : contacts_) {
+            if (c.trigger) {
+                ReportAs<Hook::TriggerStay>(c, true);
+            } else {
+                ReportAs<Hook::CollisionStay>(c, true);
+            }
+        }
         return;
     }
     if (!planned) PlanStays();
@@ -886,6 +891,16 @@ void PhysicsWorld::PlanStays() {
 }
 
 void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
+    switch (hook) {
+    case Hook::TriggerEnter: return ReportAs<Hook::TriggerEnter>(c, held);
+    case Hook::TriggerStay: return ReportAs<Hook::TriggerStay>(c, held);
+    case Hook::TriggerExit: return ReportAs<Hook::TriggerExit>(c, held);
+    case Hook::CollisionStay: return ReportAs<Hook::CollisionStay>(c, held);
+    case Hook::CollisionExit: return ReportAs<Hook::CollisionExit>(c, held);
+    }
+}
+
+template <PhysicsWorld::Hook H> void PhysicsWorld::ReportAs(const Contact& c, bool held) {
     Collider* a = held ? c.pa : c.a.get();
     Collider* b = held ? c.pb : c.b.get();
     // A pair found in this step took part in it: alive unless something changed since.
@@ -898,20 +913,31 @@ void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
     }
     // The trigger volume hears first; otherwise the earlier registered collider.
     if (b->isTrigger && !a->isTrigger) std::swap(a, b);
-    if (!Tell(*a, *b, hook, seen)) return;
-    Tell(*b, *a, hook, seen);
+    // Only Hearers writes a list, and never while it is being read here (Step is not
+    // re-entered), so the list stays put while callbacks run. A component added by a
+    // callback moves the generation and hears from the next report on, so the second
+    // side's list is looked up only once the first has heard.
+    const std::vector<Component*>& first = Hearers(*a, H);
+    if (!TellAs<H>(*a, *b, seen, first.data(), first.size())) return;
+    const std::vector<Component*>& second = Hearers(*b, H);
+    TellAs<H>(*b, *a, seen, second.data(), second.size());
 }
 
+// Kept apart from its refresh so that the common case, a list already current, stays small.
 const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) {
     const auto h = static_cast<std::size_t>(hook);
+    if (self.hearersAt_[h] == gHierarchyGeneration) return self.hearers_[h];
+    return RefreshHearers(self, hook);
+}
+
+[[gnu::noinline]] const std::vector<Component*>& PhysicsWorld::RefreshHearers(Collider& self, Hook hook) {
+    const auto h = static_cast<std::size_t>(hook);
     std::vector<Component*>& hearers = self.hearers_[h];
-    if (self.hearersAt_[h] != gHierarchyGeneration) {
-        const Component::Hook bit = BitOf(h);
-        hearers.clear();
-        for (const auto& comp : self.Receiver().components())
-            if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
-        self.hearersAt_[h] = gHierarchyGeneration;
-    }
+    const Component::Hook bit = BitOf(h);
+    hearers.clear();
+    for (const auto& comp : self.Receiver().components())
+        if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
+    self.hearersAt_[h] = gHierarchyGeneration;
     return hearers;
 }
 

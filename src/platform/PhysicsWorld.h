@@ -182,6 +182,7 @@ private:
     // `held`: the pair was found in this step, so its colliders are still allocated and
     // its raw pointers stand in for the references.
     void Report(const Contact& c, Hook hook, bool held);
+    template <Hook H> void ReportAs(const Contact& c, bool held);
     // False once the side is destroyed or waiting to be: the pair's calls stop.
     bool Tell(Collider& self, Collider& other, Hook hook, Seen& seen);
     // Tell with self's listeners for the hook given.
@@ -190,6 +191,7 @@ private:
     bool TellAs(Collider& self, Collider& other, Seen& seen, Component* const* hearers, std::size_t n);
     // Self's listeners for the hook, brought up to date.
     static const std::vector<Component*>& Hearers(Collider& self, Hook hook);
+    static const std::vector<Component*>& RefreshHearers(Collider& self, Hook hook);
     void ReportStays();
     void PlanStays();
 
