@@ -209,6 +209,32 @@ bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
 }
 #endif
 
+// Bit k: lo[k] <= hi, for the four items from lo on.
+unsigned NotPast(const float* lo, float hi) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(lo), _mm_set1_ps(hi))));
+#else
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 4; ++k)
+        bits |= (lo[k] <= hi ? 1u : 0u) << k;
+    return bits;
+#endif
+}
+
+// Bit k: the range (lo[k], hi[k]) is apart from (otherLo, otherHi).
+unsigned Apart(const float* lo, const float* hi, float otherLo, float otherHi) {
+#if defined(__SSE2__)
+    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lo), _mm_set1_ps(otherHi)),
+                                   _mm_cmpgt_ps(_mm_set1_ps(otherLo), _mm_loadu_ps(hi)));
+    return static_cast<unsigned>(_mm_movemask_ps(apart));
+#else
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 4; ++k)
+        bits |= (lo[k] > otherHi || otherLo > hi[k] ? 1u : 0u) << k;
+    return bits;
+#endif
+}
+
 bool SphereBox(const ColliderShape& s, const ColliderShape& box) {
     const Vec3 d = s.center - box.center;
     float dist2 = 0.0f;
@@ -607,8 +633,17 @@ void PhysicsWorld::SortSweep() {
             sweep_[t] = sweep_[t - 1];
         sweep_[t] = it;
     }
-    for (std::uint32_t s = 0; s < sweep_.size(); ++s) {
-        Entry& e = *live_[sweep_[s].index].entry;
+    // Room for the last loads of four; the pair loop leaves out the lanes past the end.
+    const std::size_t n = sweep_.size();
+    sweepLo_.resize(n + 3);
+    sweepLoAcross_.resize(n + 3);
+    sweepHiAcross_.resize(n + 3);
+    for (std::uint32_t s = 0; s < n; ++s) {
+        const SweepItem& it = sweep_[s];
+        sweepLo_[s] = it.lo;
+        sweepLoAcross_[s] = it.loAcross;
+        sweepHiAcross_[s] = it.hiAcross;
+        Entry& e = *live_[it.index].entry;
         e.sweepRank = s;
         e.sweptIn = sweeps_;
     }
@@ -675,27 +710,35 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     for (std::size_t s = 0; s < n; ++s) {
         const SweepItem& sa = sweep_[s];
         const Live& a = live_[sa.index];
-        for (std::size_t t = s + 1; t < n && sweep_[t].lo <= sa.hi; ++t) {
-            const SweepItem& sb = sweep_[t];
-            // Apart across by the sweep's boxes, which hold the boxes tested below (the most
-            // common reject, so first).
-            if (sb.loAcross > sa.hiAcross || sa.loAcross > sb.hiAcross) continue;
-            if (!sa.body && !sb.body) continue;
-            if (sa.body == sb.body) continue; // one unit's own volumes
-            const Live& b = live_[sb.index];
-            if ((sa.tiltedBox && sb.turnedBox) || (sb.tiltedBox && sa.turnedBox)) {
-                if (b.lo.x > a.hi.x || a.lo.x > b.hi.x || b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y ||
-                    a.lo.y > b.hi.y) {
+        // The items from s + 1 on, four at a time: those before the first whose lo lies past
+        // sa.hi, then of those the ones not apart across by the sweep's boxes, which hold the
+        // boxes tested below (the most common reject, so first).
+        unsigned run = 0xF;
+        for (std::size_t base = s + 1; base < n && run == 0xF; base += 4) {
+            const unsigned within = base + 4 <= n ? 0xFu : (1u << (n - base)) - 1;
+            const unsigned along = NotPast(&sweepLo_[base], sa.hi) & within;
+            run = (~along & (along + 1)) - 1; // the lanes before the first that fails
+            unsigned meet = run & ~Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross);
+            for (; meet != 0; meet &= meet - 1) {
+                const std::size_t t = base + static_cast<std::size_t>(std::countr_zero(meet));
+                const SweepItem& sb = sweep_[t];
+                if (!sa.body && !sb.body) continue;
+                if (sa.body == sb.body) continue; // one unit's own volumes
+                const Live& b = live_[sb.index];
+                if ((sa.tiltedBox && sb.turnedBox) || (sb.tiltedBox && sa.turnedBox)) {
+                    if (b.lo.x > a.hi.x || a.lo.x > b.hi.x || b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y ||
+                        a.lo.y > b.hi.y) {
+                        continue;
+                    }
+                } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
+                           a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                     continue;
                 }
-            } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
-                       a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
-                continue;
+                const auto [i, j] = std::minmax(sa.index, sb.index);
+                const bool still = kept && !a.moved && !b.moved;
+                if (!(still ? overlapped(live_[i], live_[j]) : Overlap(a.shape, b.shape))) continue;
+                pairs_.push_back(std::uint64_t{i} << 32 | j);
             }
-            const auto [i, j] = std::minmax(sa.index, sb.index);
-            const bool still = kept && !a.moved && !b.moved;
-            if (!(still ? overlapped(live_[i], live_[j]) : Overlap(a.shape, b.shape))) continue;
-            pairs_.push_back(std::uint64_t{i} << 32 | j);
         }
     }
     // In serial order (live_ is), as a test of every pair would find them.
