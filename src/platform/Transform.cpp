@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -40,9 +41,34 @@ Vec4 Product(const Mat4& m, const Vec4& v) {
     _mm_storeu_ps(&r[0], _mm_add_ps(xy, zw));
     return r;
 }
+
+// The lanes of a picked by Pick times those of b picked by With.
+template <int Pick, int With> __m128 Term(__m128 a, __m128 b) {
+    return _mm_mul_ps(_mm_shuffle_ps(a, a, Pick), _mm_shuffle_ps(b, b, With));
+}
+
+// p * q as glm: w = ((pw qw - px qx) - py qy) - pz qz, x = ((pw qx + px qw) + py qz) - pz qy,
+// and y and z as x turned; lanes in the storage order x, y, z, w.
+Quat Product(const Quat& p, const Quat& q) {
+    const __m128 a = _mm_loadu_ps(&p[0]);
+    const __m128 b = _mm_loadu_ps(&q[0]);
+    // The first three lanes add the second and third terms, w subtracts them.
+    const __m128 w = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const auto addSub = [w](__m128 sum, __m128 term) {
+        return _mm_or_ps(_mm_andnot_ps(w, _mm_add_ps(sum, term)), _mm_and_ps(w, _mm_sub_ps(sum, term)));
+    };
+    __m128 r = _mm_mul_ps(Splat<3>(a), b);
+    r = addSub(r, Term<_MM_SHUFFLE(0, 2, 1, 0), _MM_SHUFFLE(0, 3, 3, 3)>(a, b));
+    r = addSub(r, Term<_MM_SHUFFLE(1, 0, 2, 1), _MM_SHUFFLE(1, 1, 0, 2)>(a, b));
+    r = _mm_sub_ps(r, Term<_MM_SHUFFLE(2, 1, 0, 2), _MM_SHUFFLE(2, 0, 2, 1)>(a, b));
+    Quat out;
+    _mm_storeu_ps(&out[0], r);
+    return out;
+}
 #else
 Mat4 Product(const Mat4& a, const Mat4& b) { return a * b; }
 Vec4 Product(const Mat4& m, const Vec4& v) { return m * v; }
+Quat Product(const Quat& p, const Quat& q) { return p * q; }
 #endif
 
 } // namespace
@@ -114,7 +140,7 @@ Quat Transform::rotation() const {
     if (rotationAt_ == 0 || !ChainUnchangedSince(rotationAt_)) {
         Quat q = localRotation_;
         for (; p; p = p->parent())
-            q = p->localRotation_ * q;
+            q = Product(p->localRotation_, q);
         worldRotation_ = q;
         rotationAt_ = gTransformClock;
     }
@@ -131,7 +157,7 @@ const Quat& Transform::inverseRotation() const {
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
-    Assign(localRotation_, glm::normalize(p ? p->inverseRotation() * world : world));
+    Assign(localRotation_, glm::normalize(p ? Product(p->inverseRotation(), world) : world));
 }
 
 Vec3 Transform::lossyScale() const {
