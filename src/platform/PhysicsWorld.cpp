@@ -400,7 +400,7 @@ bool PhysicsWorld::CollectLive() {
             continue;
         }
         const Rigidbody* body = c->attachedRigidbody();
-        const ColliderShape shape = c->WorldShape();
+        const ColliderShape shape = c->FreshShape();
         l.hierarchyAt = gHierarchyGeneration;
         l.poseAt = gTransformClock;
         l.fields = fields;
@@ -473,7 +473,7 @@ bool PhysicsWorld::ShapeHolds(const Live& l) {
 }
 
 bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
-    const ColliderShape shape = l.collider->WorldShape();
+    const ColliderShape shape = l.collider->FreshShape();
     l.poseAt = gTransformClock;
     l.fields = fields;
     if (SameBits(l.shape, shape)) return true;
