@@ -633,11 +633,14 @@ void PhysicsWorld::SortSweep() {
             sweep_[t] = sweep_[t - 1];
         sweep_[t] = it;
     }
-    // Room for the last loads of four; the pair loop leaves out the lanes past the end.
+    // Room for the last loads of four; a NaN lo is past every hi, which ends the pair loop's
+    // run at the end.
     const std::size_t n = sweep_.size();
     sweepLo_.resize(n + 3);
     sweepLoAcross_.resize(n + 3);
     sweepHiAcross_.resize(n + 3);
+    std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
+              std::numeric_limits<float>::quiet_NaN());
     for (std::uint32_t s = 0; s < n; ++s) {
         const SweepItem& it = sweep_[s];
         sweepLo_[s] = it.lo;
@@ -715,8 +718,7 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         // boxes tested below (the most common reject, so first).
         unsigned run = 0xF;
         for (std::size_t base = s + 1; base < n && run == 0xF; base += 4) {
-            const unsigned within = base + 4 <= n ? 0xFu : (1u << (n - base)) - 1;
-            const unsigned along = NotPast(&sweepLo_[base], sa.hi) & within;
+            const unsigned along = NotPast(&sweepLo_[base], sa.hi);
             run = (~along & (along + 1)) - 1; // the lanes before the first that fails
             unsigned meet = run & ~Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross);
             for (; meet != 0; meet &= meet - 1) {
