@@ -627,6 +627,8 @@ void PhysicsWorld::SortSweep() {
         return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
     };
     for (std::size_t s = 1; s < sweep_.size(); ++s) {
+        // Mostly already in place: then nothing is copied.
+        if (!before(sweep_[s], sweep_[s - 1])) continue;
         const SweepItem it = sweep_[s];
         std::size_t t = s;
         for (; t > 0 && before(it, sweep_[t - 1]); --t)
