@@ -568,10 +568,7 @@ void PhysicsWorld::SortSweep() {
     sweptFill_ = liveFill_;
     constexpr std::uint32_t kNone = ~std::uint32_t{0};
     bool tilted = false;
-    if (kept) {
-        for (const Live& l : live_)
-            tilted = tilted || l.tiltedBox;
-    } else {
+    if (!kept) {
         byRank_.assign(sweep_.size(), kNone);
         newcomers_.clear();
         for (std::uint32_t i = 0; i < live_.size(); ++i) {
@@ -584,20 +581,21 @@ void PhysicsWorld::SortSweep() {
             }
         }
     }
-    // The sweep runs on the shapes' own boxes, but a tilted box meeting an upright turned
-    // one may only be rejected on both sphere boxes: so a tilted box's sphere box is widened
-    // by as much as any upright box's sphere box reaches beyond its own box, which keeps
-    // every pair whose sphere boxes meet. The pad covers the rounding of the widening.
-    Vec3 reach{0.0f};
-    if (tilted) {
-        for (const Live& l : live_)
-            if (l.turnedBox && !l.tiltedBox) reach = glm::max(reach, glm::max(l.tightLo - l.lo, l.hi - l.tightHi));
-    }
     // Crowds change slowly next to a step: looked at now and then.
     const int lastAxis = sweepAxis_;
     if (sweeps_ % kSweepAxisEvery == 1) ChooseSweepAxis();
     const int along = sweepAxis_;
     const int across = 2 - along;
+    const bool sameAxis = along == lastAxis;
+    // The sweep runs on the shapes' own boxes, but a tilted box meeting an upright turned
+    // one may only be rejected on both sphere boxes: so a tilted box's sphere box is widened
+    // by as much as any upright box's sphere box reaches beyond its own box, which keeps
+    // every pair whose sphere boxes meet. The pad covers the rounding of the widening.
+    Vec3 reach{0.0f};
+    const auto gather = [&] {
+        for (const Live& l : live_)
+            if (l.turnedBox && !l.tiltedBox) reach = glm::max(reach, glm::max(l.tightLo - l.lo, l.hi - l.tightHi));
+    };
     const auto item = [&](std::uint32_t i) -> SweepItem {
         const Live& l = live_[i];
         if (l.tiltedBox) {
@@ -610,12 +608,19 @@ void PhysicsWorld::SortSweep() {
             l.tightLo[along], l.tightHi[along], l.tightLo[across], l.tightHi[across], i, l.turnedBox, false, l.body};
     };
     if (kept) {
-        const bool sameAxis = along == lastAxis;
+        // The upright ones first: only the tilted ones need the reach, and mostly there are none.
         for (SweepItem& it : sweep_) {
             const Live& l = live_[it.index];
-            if (l.moved || l.tiltedBox || !sameAxis) it = item(it.index);
+            tilted = tilted || l.tiltedBox;
+            if (!l.tiltedBox && (l.moved || !sameAxis)) it = item(it.index);
+        }
+        if (tilted) {
+            gather();
+            for (SweepItem& it : sweep_)
+                if (live_[it.index].tiltedBox) it = item(it.index);
         }
     } else {
+        if (tilted) gather();
         sweep_.resize(live_.size());
         std::size_t filled = 0;
         for (const std::uint32_t i : byRank_)
