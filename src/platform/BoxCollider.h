@@ -17,6 +17,9 @@ public:
     [[nodiscard]] ColliderShape WorldShape() const override;
     [[nodiscard]] ShapeFields Fields() const override { return {center.x, center.y, center.z, size.x, size.y, size.z}; }
     [[nodiscard]] std::span<const float> ExtraFields() const override { return {&size.x, 3}; }
+
+protected:
+    [[nodiscard]] ColliderShape FreshShape() const override;
 };
 
 } // namespace vt

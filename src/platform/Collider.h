@@ -45,6 +45,7 @@ public:
     [[nodiscard]] Rigidbody* attachedRigidbody() const;
     // The object whose components hear this collider's contacts.
     [[nodiscard]] GameObject& Receiver() const;
+    // Kept until the object, an ancestor or the shape's fields change (see Cached).
     [[nodiscard]] virtual ColliderShape WorldShape() const = 0;
     // The shape's own public numbers (its center, then its size or radius; zeros after):
     // with the transforms up the chain they are all WorldShape() reads.
@@ -56,6 +57,10 @@ public:
     [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
 protected:
+    // WorldShape() worked out afresh: the physics step, which knows when its own copy went
+    // stale, asks for this and leaves the cache to WorldShape()'s other callers.
+    [[nodiscard]] virtual ColliderShape FreshShape() const = 0;
+
     // The world shape is worked out again only when the object or an ancestor has changed
     // its local numbers or its place in the hierarchy, or the shape's own fields (`fields`,
     // compared bit for bit) have changed; the result is the same either way.

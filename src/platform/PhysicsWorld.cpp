@@ -7,10 +7,17 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace vt {
 namespace {
@@ -77,6 +84,85 @@ std::uint8_t Sides(const Collider& a, const Collider& b) {
     return static_cast<std::uint8_t>((a.isTrigger ? 1 : 0) | (b.isTrigger ? 2 : 0));
 }
 
+#if defined(__SSE2__)
+// Loads read four floats from a three-float member: the fourth must still lie in the shape.
+static_assert(offsetof(ColliderShape, center) + 4 * sizeof(float) <= sizeof(ColliderShape));
+static_assert(offsetof(ColliderShape, axes) + 3 * sizeof(Vec3) + sizeof(float) <= sizeof(ColliderShape));
+static_assert(offsetof(ColliderShape, halfExtents) + 4 * sizeof(float) <= sizeof(ColliderShape));
+
+template <int I> __m128 Splat(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I)); }
+
+// Each lane is one axis's number, worked out with the operations, in the order, of the
+// one-axis-at-a-time test in the #else branch below, so it has the same bits; the fourth
+// lane is left out. Only whether some axis separates is asked, not which, so every axis is
+// tested (most pairs that get here overlap, and then all fifteen run anyway).
+bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const auto abs = [absMask](__m128 v) { return _mm_and_ps(v, absMask); };
+    const auto load = [](const auto& v) { return _mm_loadu_ps(&v[0]); };
+    const auto add = [](__m128 x, __m128 y) { return _mm_add_ps(x, y); };
+    const auto mul = [](__m128 x, __m128 y) { return _mm_mul_ps(x, y); };
+    const __m128 a0 = load(a.axes[0]);
+    const __m128 a1 = load(a.axes[1]);
+    const __m128 a2 = load(a.axes[2]);
+    // x, y and z of b's axes, and of a's, side by side.
+    __m128 bx = load(b.axes[0]);
+    __m128 by = load(b.axes[1]);
+    __m128 bz = load(b.axes[2]);
+    __m128 bw = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(bx, by, bz, bw);
+    __m128 ax = a0;
+    __m128 ay = a1;
+    __m128 az = a2;
+    __m128 aw = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(ax, ay, az, aw);
+    // r[i][j] = dot(a.axes[i], b.axes[j]): row i over j.
+    const auto row = [&](__m128 ai) {
+        return add(add(mul(Splat<0>(ai), bx), mul(Splat<1>(ai), by)), mul(Splat<2>(ai), bz));
+    };
+    const __m128 r[3] = {row(a0), row(a1), row(a2)};
+    const __m128 absR[3] = {abs(r[0]), abs(r[1]), abs(r[2])};
+    const __m128 d = _mm_sub_ps(load(b.center), load(a.center));
+    // t[i] = dot(d, a.axes[i]).
+    const __m128 t = add(add(mul(Splat<0>(d), ax), mul(Splat<1>(d), ay)), mul(Splat<2>(d), az));
+    const __m128 ea = load(a.halfExtents);
+    const __m128 eb = load(b.halfExtents);
+
+    // a's faces, lane i: absR's column j is the lane's term j.
+    __m128 c0 = absR[0];
+    __m128 c1 = absR[1];
+    __m128 c2 = absR[2];
+    __m128 c3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    const __m128 rbFace = add(add(mul(Splat<0>(eb), c0), mul(Splat<1>(eb), c1)), mul(Splat<2>(eb), c2));
+    __m128 apart = _mm_cmpge_ps(abs(t), add(ea, rbFace));
+    // b's faces, lane j.
+    const __m128 raFace = add(add(mul(Splat<0>(ea), absR[0]), mul(Splat<1>(ea), absR[1])), mul(Splat<2>(ea), absR[2]));
+    const __m128 distFace = add(add(mul(Splat<0>(t), r[0]), mul(Splat<1>(t), r[1])), mul(Splat<2>(t), r[2]));
+    apart = _mm_or_ps(apart, _mm_cmpge_ps(abs(distFace), add(raFace, eb)));
+    // The edge crosses of a's axis i with b's axis j, lane j; widened for them only.
+    const __m128 eps = _mm_set1_ps(kCrossEpsilon);
+    const __m128 absRx[3] = {add(absR[0], eps), add(absR[1], eps), add(absR[2], eps)};
+    // Lane j: eb[j + 1] and eb[j + 2], and the same turns of a row.
+    constexpr int kNext = _MM_SHUFFLE(3, 0, 2, 1);
+    constexpr int kAfterNext = _MM_SHUFFLE(3, 1, 0, 2);
+    const __m128 eb1 = _mm_shuffle_ps(eb, eb, kNext);
+    const __m128 eb2 = _mm_shuffle_ps(eb, eb, kAfterNext);
+    const auto cross = [&]<int I>() {
+        constexpr int i1 = (I + 1) % 3;
+        constexpr int i2 = (I + 2) % 3;
+        const __m128 ra = add(mul(Splat<i1>(ea), absRx[i2]), mul(Splat<i2>(ea), absRx[i1]));
+        const __m128 x = absRx[I];
+        const __m128 rb = add(mul(eb1, _mm_shuffle_ps(x, x, kAfterNext)), mul(eb2, _mm_shuffle_ps(x, x, kNext)));
+        const __m128 dist = _mm_sub_ps(mul(Splat<i2>(t), r[i1]), mul(Splat<i1>(t), r[i2]));
+        return _mm_cmpge_ps(abs(dist), add(ra, rb));
+    };
+    apart = _mm_or_ps(apart, cross.template operator()<0>());
+    apart = _mm_or_ps(apart, cross.template operator()<1>());
+    apart = _mm_or_ps(apart, cross.template operator()<2>());
+    return (_mm_movemask_ps(apart) & 0x7) == 0;
+}
+#else
 bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
     // Separating axes in a's frame: a's three faces, b's three faces, then the nine edge
     // crosses. Touching is not overlapping, so an axis separates when the gap is >= 0.
@@ -120,6 +206,33 @@ bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
         }
     }
     return true;
+}
+#endif
+
+// Bit k: lo[k] <= hi, for the four items from lo on.
+unsigned NotPast(const float* lo, float hi) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(lo), _mm_set1_ps(hi))));
+#else
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 4; ++k)
+        bits |= (lo[k] <= hi ? 1u : 0u) << k;
+    return bits;
+#endif
+}
+
+// Bit k: the range (lo[k], hi[k]) is apart from (otherLo, otherHi).
+unsigned Apart(const float* lo, const float* hi, float otherLo, float otherHi) {
+#if defined(__SSE2__)
+    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lo), _mm_set1_ps(otherHi)),
+                                   _mm_cmpgt_ps(_mm_set1_ps(otherLo), _mm_loadu_ps(hi)));
+    return static_cast<unsigned>(_mm_movemask_ps(apart));
+#else
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 4; ++k)
+        bits |= (lo[k] > otherHi || otherLo > hi[k] ? 1u : 0u) << k;
+    return bits;
+#endif
 }
 
 bool SphereBox(const ColliderShape& s, const ColliderShape& box) {
@@ -248,6 +361,7 @@ bool PhysicsWorld::CollectLive() {
         collected_.Now();
         return same;
     }
+    ++liveFill_;
     std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
     // Same pairs need the same colliders in the same order, each with the same body and
     // the same shape bits: the pair tests read nothing else.
@@ -286,7 +400,7 @@ bool PhysicsWorld::CollectLive() {
             continue;
         }
         const Rigidbody* body = c->attachedRigidbody();
-        const ColliderShape shape = c->WorldShape();
+        const ColliderShape shape = c->FreshShape();
         l.hierarchyAt = gHierarchyGeneration;
         l.poseAt = gTransformClock;
         l.fields = fields;
@@ -359,7 +473,7 @@ bool PhysicsWorld::ShapeHolds(const Live& l) {
 }
 
 bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
-    const ColliderShape shape = l.collider->WorldShape();
+    const ColliderShape shape = l.collider->FreshShape();
     l.poseAt = gTransformClock;
     l.fields = fields;
     if (SameBits(l.shape, shape)) return true;
@@ -370,18 +484,49 @@ bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
 
 void PhysicsWorld::Bound(Live& l) {
     static const glm::mat3 kAxisAligned{1.0f};
+    const bool box = l.shape.kind == ColliderShape::Kind::Box;
     // Widened so that rounding never drops a pair the exact test would keep.
+#if defined(__SSE2__)
+    // Lane by lane the same operations as the Vec3 ones in the #else branch.
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const auto store = [](Vec3& to, __m128 v) {
+        float lanes[4];
+        _mm_storeu_ps(lanes, v);
+        std::memcpy(&to, lanes, sizeof(Vec3));
+    };
+    const __m128 center = _mm_loadu_ps(&l.shape.center[0]);
+    const __m128 slack = _mm_add_ps(_mm_set1_ps(1e-4f), _mm_mul_ps(_mm_and_ps(center, absMask), _mm_set1_ps(1e-5f)));
+    const __m128 reach = _mm_add_ps(_mm_set1_ps(l.shape.radius * 1.001f), slack);
+    store(l.lo, _mm_sub_ps(center, reach));
+    store(l.hi, _mm_add_ps(center, reach));
+    if (box) {
+        const glm::mat3& r = l.shape.axes;
+        const Vec3& e = l.shape.halfExtents;
+        // The third column's load takes halfExtents.x along in its unused lane.
+        const __m128 x = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[0][0]), absMask), _mm_set1_ps(e.x));
+        const __m128 y = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[1][0]), absMask), _mm_set1_ps(e.y));
+        const __m128 z = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[2][0]), absMask), _mm_set1_ps(e.z));
+        const __m128 extent = _mm_add_ps(_mm_add_ps(x, y), z);
+        const __m128 tight = _mm_add_ps(_mm_mul_ps(extent, _mm_set1_ps(1.001f)), slack);
+        store(l.tightLo, _mm_sub_ps(center, tight));
+        store(l.tightHi, _mm_add_ps(center, tight));
+    }
+#else
     const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
     const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
     l.lo = l.shape.center - reach;
     l.hi = l.shape.center + reach;
-    if (l.shape.kind == ColliderShape::Kind::Box) {
+    if (box) {
         const glm::mat3& r = l.shape.axes;
         const Vec3& e = l.shape.halfExtents;
         const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
         const Vec3 tight = extent * 1.001f + slack;
         l.tightLo = l.shape.center - tight;
         l.tightHi = l.shape.center + tight;
+    }
+#endif
+    if (box) {
+        const glm::mat3& r = l.shape.axes;
         l.turnedBox = r != kAxisAligned;
         // Turned about the world's up axis only (a unit's body): rounding leaves the up
         // column and the other columns' y exact.
@@ -416,68 +561,99 @@ void PhysicsWorld::SortSweep() {
     // Units move little between steps, so last step's order is nearly this one's: start from
     // it (newcomers at the end) and finish with an insertion sort.
     ++sweeps_;
+    // live_ not filled again since the last sweep: each of its colliders is where it was
+    // then, so the last order is sweep_'s own, and only the items of colliders that moved
+    // (or that hang on the others, the tilted ones) can differ from theirs.
+    const bool kept = sweptFill_ == liveFill_ && sweep_.size() == live_.size();
+    sweptFill_ = liveFill_;
     constexpr std::uint32_t kNone = ~std::uint32_t{0};
-    byRank_.assign(sweep_.size(), kNone);
-    newcomers_.clear();
     bool tilted = false;
-    for (std::uint32_t i = 0; i < live_.size(); ++i) {
-        const Entry& e = *live_[i].entry;
-        tilted = tilted || live_[i].tiltedBox;
-        if (e.sweptIn == sweeps_ - 1 && e.sweepRank < byRank_.size()) {
-            byRank_[e.sweepRank] = i;
-        } else {
-            newcomers_.push_back(i);
+    if (!kept) {
+        byRank_.assign(sweep_.size(), kNone);
+        newcomers_.clear();
+        for (std::uint32_t i = 0; i < live_.size(); ++i) {
+            const Entry& e = *live_[i].entry;
+            tilted = tilted || live_[i].tiltedBox;
+            if (e.sweptIn == sweeps_ - 1 && e.sweepRank < byRank_.size()) {
+                byRank_[e.sweepRank] = i;
+            } else {
+                newcomers_.push_back(i);
+            }
         }
     }
+    // Crowds change slowly next to a step: looked at now and then.
+    const int lastAxis = sweepAxis_;
+    if (sweeps_ % kSweepAxisEvery == 1) ChooseSweepAxis();
+    const int along = sweepAxis_;
+    const int across = 2 - along;
+    const bool sameAxis = along == lastAxis;
     // The sweep runs on the shapes' own boxes, but a tilted box meeting an upright turned
     // one may only be rejected on both sphere boxes: so a tilted box's sphere box is widened
     // by as much as any upright box's sphere box reaches beyond its own box, which keeps
     // every pair whose sphere boxes meet. The pad covers the rounding of the widening.
     Vec3 reach{0.0f};
-    if (tilted) {
+    const auto gather = [&] {
         for (const Live& l : live_)
             if (l.turnedBox && !l.tiltedBox) reach = glm::max(reach, glm::max(l.tightLo - l.lo, l.hi - l.tightHi));
-    }
-    // Crowds change slowly next to a step: looked at now and then.
-    if (sweeps_ % kSweepAxisEvery == 1) ChooseSweepAxis();
-    const int along = sweepAxis_;
-    const int across = 2 - along;
-    sweep_.resize(live_.size());
-    std::size_t filled = 0;
-    auto add = [&](std::uint32_t i) {
+    };
+    const auto item = [&](std::uint32_t i) -> SweepItem {
         const Live& l = live_[i];
         if (l.tiltedBox) {
             const Vec3 pad = reach + Vec3{1e-5f} + (glm::abs(l.lo) + glm::abs(l.hi) + reach) * 1e-6f;
             const Vec3 lo = l.lo - pad;
             const Vec3 hi = l.hi + pad;
-            sweep_[filled++] = {lo[along], hi[along], lo[across], hi[across], i, true, true, l.body};
-        } else {
-            sweep_[filled++] = {l.tightLo[along],
-                                l.tightHi[along],
-                                l.tightLo[across],
-                                l.tightHi[across],
-                                i,
-                                l.turnedBox,
-                                false,
-                                l.body};
+            return {lo[along], hi[along], lo[across], hi[across], i, true, true, l.body};
         }
+        return {
+            l.tightLo[along], l.tightHi[along], l.tightLo[across], l.tightHi[across], i, l.turnedBox, false, l.body};
     };
-    for (const std::uint32_t i : byRank_)
-        if (i != kNone) add(i);
-    for (const std::uint32_t i : newcomers_)
-        add(i);
+    if (kept) {
+        // The upright ones first: only the tilted ones need the reach, and mostly there are none.
+        for (SweepItem& it : sweep_) {
+            const Live& l = live_[it.index];
+            tilted = tilted || l.tiltedBox;
+            if (!l.tiltedBox && (l.moved || !sameAxis)) it = item(it.index);
+        }
+        if (tilted) {
+            gather();
+            for (SweepItem& it : sweep_)
+                if (live_[it.index].tiltedBox) it = item(it.index);
+        }
+    } else {
+        if (tilted) gather();
+        sweep_.resize(live_.size());
+        std::size_t filled = 0;
+        for (const std::uint32_t i : byRank_)
+            if (i != kNone) sweep_[filled++] = item(i);
+        for (const std::uint32_t i : newcomers_)
+            sweep_[filled++] = item(i);
+    }
     const auto before = [](const SweepItem& a, const SweepItem& b) {
         return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
     };
     for (std::size_t s = 1; s < sweep_.size(); ++s) {
-        const SweepItem item = sweep_[s];
+        // Mostly already in place: then nothing is copied.
+        if (!before(sweep_[s], sweep_[s - 1])) continue;
+        const SweepItem it = sweep_[s];
         std::size_t t = s;
-        for (; t > 0 && before(item, sweep_[t - 1]); --t)
+        for (; t > 0 && before(it, sweep_[t - 1]); --t)
             sweep_[t] = sweep_[t - 1];
-        sweep_[t] = item;
+        sweep_[t] = it;
     }
-    for (std::uint32_t s = 0; s < sweep_.size(); ++s) {
-        Entry& e = *live_[sweep_[s].index].entry;
+    // Room for the last loads of four; a NaN lo is past every hi, which ends the pair loop's
+    // run at the end.
+    const std::size_t n = sweep_.size();
+    sweepLo_.resize(n + 3);
+    sweepLoAcross_.resize(n + 3);
+    sweepHiAcross_.resize(n + 3);
+    std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
+              std::numeric_limits<float>::quiet_NaN());
+    for (std::uint32_t s = 0; s < n; ++s) {
+        const SweepItem& it = sweep_[s];
+        sweepLo_[s] = it.lo;
+        sweepLoAcross_[s] = it.loAcross;
+        sweepHiAcross_[s] = it.hiAcross;
+        Entry& e = *live_[it.index].entry;
         e.sweepRank = s;
         e.sweptIn = sweeps_;
     }
@@ -544,27 +720,34 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     for (std::size_t s = 0; s < n; ++s) {
         const SweepItem& sa = sweep_[s];
         const Live& a = live_[sa.index];
-        for (std::size_t t = s + 1; t < n && sweep_[t].lo <= sa.hi; ++t) {
-            const SweepItem& sb = sweep_[t];
-            // Apart across by the sweep's boxes, which hold the boxes tested below (the most
-            // common reject, so first).
-            if (sb.loAcross > sa.hiAcross || sa.loAcross > sb.hiAcross) continue;
-            if (!sa.body && !sb.body) continue;
-            if (sa.body == sb.body) continue; // one unit's own volumes
-            const Live& b = live_[sb.index];
-            if ((sa.tiltedBox && sb.turnedBox) || (sb.tiltedBox && sa.turnedBox)) {
-                if (b.lo.x > a.hi.x || a.lo.x > b.hi.x || b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y ||
-                    a.lo.y > b.hi.y) {
+        // The items from s + 1 on, four at a time: those before the first whose lo lies past
+        // sa.hi, then of those the ones not apart across by the sweep's boxes, which hold the
+        // boxes tested below (the most common reject, so first).
+        unsigned run = 0xF;
+        for (std::size_t base = s + 1; base < n && run == 0xF; base += 4) {
+            const unsigned along = NotPast(&sweepLo_[base], sa.hi);
+            run = (~along & (along + 1)) - 1; // the lanes before the first that fails
+            unsigned meet = run & ~Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross);
+            for (; meet != 0; meet &= meet - 1) {
+                const std::size_t t = base + static_cast<std::size_t>(std::countr_zero(meet));
+                const SweepItem& sb = sweep_[t];
+                if (!sa.body && !sb.body) continue;
+                if (sa.body == sb.body) continue; // one unit's own volumes
+                const Live& b = live_[sb.index];
+                if ((sa.tiltedBox && sb.turnedBox) || (sb.tiltedBox && sa.turnedBox)) {
+                    if (b.lo.x > a.hi.x || a.lo.x > b.hi.x || b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y ||
+                        a.lo.y > b.hi.y) {
+                        continue;
+                    }
+                } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
+                           a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                     continue;
                 }
-            } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
-                       a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
-                continue;
+                const auto [i, j] = std::minmax(sa.index, sb.index);
+                const bool still = kept && !a.moved && !b.moved;
+                if (!(still ? overlapped(live_[i], live_[j]) : Overlap(a.shape, b.shape))) continue;
+                pairs_.push_back(std::uint64_t{i} << 32 | j);
             }
-            const auto [i, j] = std::minmax(sa.index, sb.index);
-            const bool still = kept && !a.moved && !b.moved;
-            if (!(still ? overlapped(live_[i], live_[j]) : Overlap(a.shape, b.shape))) continue;
-            pairs_.push_back(std::uint64_t{i} << 32 | j);
         }
     }
     // In serial order (live_ is), as a test of every pair would find them.
@@ -694,8 +877,13 @@ void PhysicsWorld::ReportStays() {
     lastStaysEpoch_ = contactsEpoch_;
     const bool planned = stayEpoch_ == contactsEpoch_ && stayHierarchy_ == gHierarchyGeneration && !stayStale_;
     if (!collected_.Current() || (!planned && !settled)) {
-        for (const Contact& c : contacts_)
-            Report(c, c.trigger ? Hook::TriggerStay : Hook::CollisionStay, true);
+        for (const Contact& c : contacts_) {
+            if (c.trigger) {
+                ReportAs<Hook::TriggerStay>(c, true);
+            } else {
+                ReportAs<Hook::CollisionStay>(c, true);
+            }
+        }
         return;
     }
     if (!planned) PlanStays();
@@ -755,6 +943,16 @@ void PhysicsWorld::PlanStays() {
 }
 
 void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
+    switch (hook) {
+    case Hook::TriggerEnter: return ReportAs<Hook::TriggerEnter>(c, held);
+    case Hook::TriggerStay: return ReportAs<Hook::TriggerStay>(c, held);
+    case Hook::TriggerExit: return ReportAs<Hook::TriggerExit>(c, held);
+    case Hook::CollisionStay: return ReportAs<Hook::CollisionStay>(c, held);
+    case Hook::CollisionExit: return ReportAs<Hook::CollisionExit>(c, held);
+    }
+}
+
+template <PhysicsWorld::Hook H> void PhysicsWorld::ReportAs(const Contact& c, bool held) {
     Collider* a = held ? c.pa : c.a.get();
     Collider* b = held ? c.pb : c.b.get();
     // A pair found in this step took part in it: alive unless something changed since.
@@ -767,20 +965,31 @@ void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
     }
     // The trigger volume hears first; otherwise the earlier registered collider.
     if (b->isTrigger && !a->isTrigger) std::swap(a, b);
-    if (!Tell(*a, *b, hook, seen)) return;
-    Tell(*b, *a, hook, seen);
+    // Only Hearers writes a list, and never while it is being read here (Step is not
+    // re-entered), so the list stays put while callbacks run. A component added by a
+    // callback moves the generation and hears from the next report on, so the second
+    // side's list is looked up only once the first has heard.
+    const std::vector<Component*>& first = Hearers(*a, H);
+    if (!TellAs<H>(*a, *b, seen, first.data(), first.size())) return;
+    const std::vector<Component*>& second = Hearers(*b, H);
+    TellAs<H>(*b, *a, seen, second.data(), second.size());
 }
 
+// Kept apart from its refresh so that the common case, a list already current, stays small.
 const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) {
     const auto h = static_cast<std::size_t>(hook);
+    if (self.hearersAt_[h] == gHierarchyGeneration) return self.hearers_[h];
+    return RefreshHearers(self, hook);
+}
+
+[[gnu::noinline]] const std::vector<Component*>& PhysicsWorld::RefreshHearers(Collider& self, Hook hook) {
+    const auto h = static_cast<std::size_t>(hook);
     std::vector<Component*>& hearers = self.hearers_[h];
-    if (self.hearersAt_[h] != gHierarchyGeneration) {
-        const Component::Hook bit = BitOf(h);
-        hearers.clear();
-        for (const auto& comp : self.Receiver().components())
-            if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
-        self.hearersAt_[h] = gHierarchyGeneration;
-    }
+    const Component::Hook bit = BitOf(h);
+    hearers.clear();
+    for (const auto& comp : self.Receiver().components())
+        if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
+    self.hearersAt_[h] = gHierarchyGeneration;
     return hearers;
 }
 

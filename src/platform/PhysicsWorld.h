@@ -182,6 +182,7 @@ private:
     // `held`: the pair was found in this step, so its colliders are still allocated and
     // its raw pointers stand in for the references.
     void Report(const Contact& c, Hook hook, bool held);
+    template <Hook H> void ReportAs(const Contact& c, bool held);
     // False once the side is destroyed or waiting to be: the pair's calls stop.
     bool Tell(Collider& self, Collider& other, Hook hook, Seen& seen);
     // Tell with self's listeners for the hook given.
@@ -190,6 +191,7 @@ private:
     bool TellAs(Collider& self, Collider& other, Seen& seen, Component* const* hearers, std::size_t n);
     // Self's listeners for the hook, brought up to date.
     static const std::vector<Component*>& Hearers(Collider& self, Hook hook);
+    static const std::vector<Component*>& RefreshHearers(Collider& self, Hook hook);
     void ReportStays();
     void PlanStays();
 
@@ -217,11 +219,18 @@ private:
     void ChooseSweepAxis();
 
     std::uint64_t sweeps_ = 0;
+    // Counts the times live_ was filled afresh from entries_; as of the last sweep.
+    std::uint64_t liveFill_ = 0;
+    std::uint64_t sweptFill_ = ~std::uint64_t{0};
     // The floor axis the sweep runs along (0: x, 2: z): the one the boxes spread over most.
     int sweepAxis_ = 0;
     // pairs_ and contacts_ are what the colliders of live_ give.
     bool pairsKept_ = false;
-    std::vector<SweepItem> sweep_;         // by (lo, index)
+    std::vector<SweepItem> sweep_; // by (lo, index)
+    // sweep_'s lo, loAcross and hiAcross side by side, for the pair loop's vector loads.
+    std::vector<float> sweepLo_;
+    std::vector<float> sweepLoAcross_;
+    std::vector<float> sweepHiAcross_;
     std::vector<std::uint32_t> byRank_;    // live_ indices by their last sweep rank
     std::vector<std::uint32_t> newcomers_; // live_ indices not in the last sweep
     std::vector<std::uint64_t> pairs_;     // overlapping pairs, as lower index << 32 | higher

@@ -17,6 +17,9 @@ public:
     [[nodiscard]] ColliderShape WorldShape() const override;
     [[nodiscard]] ShapeFields Fields() const override { return {center.x, center.y, center.z, radius, 0.0f, 0.0f}; }
     [[nodiscard]] std::span<const float> ExtraFields() const override { return {&radius, 1}; }
+
+protected:
+    [[nodiscard]] ColliderShape FreshShape() const override;
 };
 
 } // namespace vt

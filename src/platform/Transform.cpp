@@ -2,7 +2,76 @@
 
 #include "platform/GameObject.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace vt {
+namespace {
+
+#if defined(__SSE2__)
+// glm's matrix products a column at a time: each lane does the multiplies and adds of glm's
+// column arithmetic in the same order, so every result has the same bits.
+__m128 Load(const Vec4& v) { return _mm_loadu_ps(&v[0]); }
+template <int I> __m128 Splat(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I)); }
+
+// Column j: ((a0 * b[j].x + a1 * b[j].y) + a2 * b[j].z) + a3 * b[j].w.
+Mat4 Product(const Mat4& a, const Mat4& b) {
+    const __m128 a0 = Load(a[0]);
+    const __m128 a1 = Load(a[1]);
+    const __m128 a2 = Load(a[2]);
+    const __m128 a3 = Load(a[3]);
+    Mat4 m;
+    for (int j = 0; j < 4; ++j) {
+        const __m128 bj = Load(b[j]);
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(a0, Splat<0>(bj)), _mm_mul_ps(a1, Splat<1>(bj)));
+        const __m128 xyz = _mm_add_ps(xy, _mm_mul_ps(a2, Splat<2>(bj)));
+        _mm_storeu_ps(&m[j][0], _mm_add_ps(xyz, _mm_mul_ps(a3, Splat<3>(bj))));
+    }
+    return m;
+}
+
+// (m0 * v.x + m1 * v.y) + (m2 * v.z + m3 * v.w).
+Vec4 Product(const Mat4& m, const Vec4& v) {
+    const __m128 w = Load(v);
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(Load(m[0]), Splat<0>(w)), _mm_mul_ps(Load(m[1]), Splat<1>(w)));
+    const __m128 zw = _mm_add_ps(_mm_mul_ps(Load(m[2]), Splat<2>(w)), _mm_mul_ps(Load(m[3]), Splat<3>(w)));
+    Vec4 r;
+    _mm_storeu_ps(&r[0], _mm_add_ps(xy, zw));
+    return r;
+}
+
+// The lanes of a picked by Pick times those of b picked by With.
+template <int Pick, int With> __m128 Term(__m128 a, __m128 b) {
+    return _mm_mul_ps(_mm_shuffle_ps(a, a, Pick), _mm_shuffle_ps(b, b, With));
+}
+
+// p * q as glm: w = ((pw qw - px qx) - py qy) - pz qz, x = ((pw qx + px qw) + py qz) - pz qy,
+// and y and z as x turned; lanes in the storage order x, y, z, w.
+Quat Product(const Quat& p, const Quat& q) {
+    const __m128 a = _mm_loadu_ps(&p[0]);
+    const __m128 b = _mm_loadu_ps(&q[0]);
+    // The first three lanes add the second and third terms, w subtracts them.
+    const __m128 w = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const auto addSub = [w](__m128 sum, __m128 term) {
+        return _mm_or_ps(_mm_andnot_ps(w, _mm_add_ps(sum, term)), _mm_and_ps(w, _mm_sub_ps(sum, term)));
+    };
+    __m128 r = _mm_mul_ps(Splat<3>(a), b);
+    r = addSub(r, Term<_MM_SHUFFLE(0, 2, 1, 0), _MM_SHUFFLE(0, 3, 3, 3)>(a, b));
+    r = addSub(r, Term<_MM_SHUFFLE(1, 0, 2, 1), _MM_SHUFFLE(1, 1, 0, 2)>(a, b));
+    r = _mm_sub_ps(r, Term<_MM_SHUFFLE(2, 1, 0, 2), _MM_SHUFFLE(2, 0, 2, 1)>(a, b));
+    Quat out;
+    _mm_storeu_ps(&out[0], r);
+    return out;
+}
+#else
+Mat4 Product(const Mat4& a, const Mat4& b) { return a * b; }
+Vec4 Product(const Mat4& m, const Vec4& v) { return m * v; }
+Quat Product(const Quat& p, const Quat& q) { return p * q; }
+#endif
+
+} // namespace
 
 void Transform::NoteParentChanged() {
     GameObject* p = owner_->parent();
@@ -13,7 +82,7 @@ void Transform::NoteParentChanged() {
 const Mat4& Transform::localMatrix() const {
     if (localDirty_) {
         Mat4 m = glm::translate(Mat4{1.0f}, localPosition_);
-        m *= glm::mat4_cast(localRotation_);
+        m = Product(m, glm::mat4_cast(localRotation_));
         localMatrix_ = glm::scale(m, localScale_);
         localDirty_ = false;
     }
@@ -33,7 +102,7 @@ const Mat4& Transform::localToWorld() const {
     if (worldAt_ == 0 || !ChainUnchangedSince(worldAt_)) {
         Mat4 m = localMatrix();
         for (; p; p = p->parent())
-            m = p->localMatrix() * m;
+            m = Product(p->localMatrix(), m);
         world_ = m;
         worldAt_ = gTransformClock;
     }
@@ -54,7 +123,7 @@ Vec3 Transform::position() const {
     const Transform* p = parent();
     if (!p) return localPosition_;
     if (positionAt_ == 0 || !ChainUnchangedSince(positionAt_)) {
-        worldPosition_ = Vec3{p->localToWorld() * Vec4{localPosition_, 1.0f}};
+        worldPosition_ = Vec3{Product(p->localToWorld(), Vec4{localPosition_, 1.0f})};
         positionAt_ = gTransformClock;
     }
     return worldPosition_;
@@ -62,7 +131,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
-    Assign(localPosition_, p ? Vec3{p->worldToLocal() * Vec4{world, 1.0f}} : world);
+    Assign(localPosition_, p ? Vec3{Product(p->worldToLocal(), Vec4{world, 1.0f})} : world);
 }
 
 Quat Transform::rotation() const {
@@ -71,7 +140,7 @@ Quat Transform::rotation() const {
     if (rotationAt_ == 0 || !ChainUnchangedSince(rotationAt_)) {
         Quat q = localRotation_;
         for (; p; p = p->parent())
-            q = p->localRotation_ * q;
+            q = Product(p->localRotation_, q);
         worldRotation_ = q;
         rotationAt_ = gTransformClock;
     }
@@ -88,7 +157,7 @@ const Quat& Transform::inverseRotation() const {
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
-    Assign(localRotation_, glm::normalize(p ? p->inverseRotation() * world : world));
+    Assign(localRotation_, glm::normalize(p ? Product(p->inverseRotation(), world) : world));
 }
 
 Vec3 Transform::lossyScale() const {
@@ -104,9 +173,9 @@ Vec3 Transform::lossyScale() const {
     return worldScale_;
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3{localToWorld() * Vec4{p, 1.0f}}; }
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3{Product(localToWorld(), Vec4{p, 1.0f})}; }
 
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3{worldToLocal() * Vec4{p, 1.0f}}; }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3{Product(worldToLocal(), Vec4{p, 1.0f})}; }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
     const Vec3 d = target - position();

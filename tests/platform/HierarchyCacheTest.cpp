@@ -68,7 +68,16 @@ protected:
         for (GameObject* o : All()) {
             const Transform& t = o->transform();
             EXPECT_EQ(t.parent(), o->parent() ? &o->parent()->transform() : nullptr) << o->name() << " after " << after;
+            const vt::Mat4 local = glm::scale(
+                glm::translate(vt::Mat4{1.0f}, t.localPosition()) * glm::mat4_cast(t.localRotation()), t.localScale());
+            EXPECT_TRUE(SameBits(t.localMatrix(), local)) << o->name() << " after " << after;
             EXPECT_TRUE(SameBits(t.localToWorld(), WorldFromScratch(t))) << o->name() << " after " << after;
+            const Vec3 point{0.3f, -2.0f, 1.7f};
+            EXPECT_TRUE(SameBits(t.TransformPoint(point), Vec3{WorldFromScratch(t) * vt::Vec4{point, 1.0f}}))
+                << o->name() << " after " << after;
+            EXPECT_TRUE(SameBits(t.InverseTransformPoint(point),
+                                 Vec3{glm::inverse(WorldFromScratch(t)) * vt::Vec4{point, 1.0f}}))
+                << o->name() << " after " << after;
             EXPECT_TRUE(SameBits(t.rotation(), RotationFromScratch(t))) << o->name() << " after " << after;
             EXPECT_TRUE(SameBits(t.lossyScale(), ScaleFromScratch(t))) << o->name() << " after " << after;
             const Vec3 position = t.parent() ? Vec3{WorldFromScratch(*t.parent()) * vt::Vec4{t.localPosition(), 1.0f}}

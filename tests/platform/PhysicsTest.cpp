@@ -388,6 +388,85 @@ TEST_F(Physics, OverlapOfOrientedBoxesAndSpheres) {
     }
 }
 
+// The box test one axis at a time, stopping at the first that separates, as written out
+// in the textbook form: the fast test must agree with it on every pair, to the last bit of
+// rounding, near-touching and near-parallel pairs included.
+bool BoxBoxOneAxisAtATime(const vt::ColliderShape& a, const vt::ColliderShape& b) {
+    float r[3][3];
+    float absR[3][3];
+    float t[3];
+    const Vec3 d = b.center - a.center;
+    const Vec3& ea = a.halfExtents;
+    const Vec3& eb = b.halfExtents;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]);
+        }
+        t[i] = glm::dot(d, a.axes[i]);
+        if (std::abs(t[i]) >= ea[i] + (eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2])) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
+        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >= ra + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const auto x = [&](int m, int n) { return absR[m][n] + 1e-6f; };
+            const float ra = ea[i1] * x(i2, j) + ea[i2] * x(i1, j);
+            const float rb = eb[j1] * x(i, j2) + eb[j2] * x(i, j1);
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+TEST(PhysicsOverlap, BoxPairsAgreeWithTheOneAxisAtATimeTest) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> extent(0.02f, 1.5f);
+    const auto turn = [&](int kind) {
+        switch (kind) {
+        case 0: return vt::Quat{1.0f, 0.0f, 0.0f, 0.0f};                         // along the world axes
+        case 1: return glm::angleAxis(unit(rng) * 3.2f, Vec3{0.0f, 1.0f, 0.0f}); // about up only
+        default: return glm::normalize(vt::Quat{unit(rng), unit(rng), unit(rng), unit(rng)});
+        }
+    };
+    const auto box = [&](Vec3 center, int kind) {
+        vt::ColliderShape s;
+        s.kind = vt::ColliderShape::Kind::Box;
+        s.center = center;
+        s.axes = glm::mat3_cast(turn(kind));
+        s.halfExtents = Vec3{extent(rng), extent(rng), extent(rng)};
+        s.radius = glm::length(s.halfExtents);
+        return s;
+    };
+    int overlaps = 0;
+    int partedPastTheSpheres = 0;
+    for (int n = 0; n < 40000; ++n) {
+        const vt::ColliderShape a = box(Vec3{unit(rng), unit(rng), unit(rng)} * 4.0f, n % 3);
+        vt::ColliderShape b = box(Vec3{0.0f}, (n / 3) % 3);
+        // b placed about where the spheres first meet, so that most pairs reach the box test.
+        const Vec3 dir = glm::normalize(Vec3{unit(rng), unit(rng), unit(rng)} + Vec3{1e-3f});
+        b.center = a.center + dir * ((a.radius + b.radius) * (0.2f + 0.8f * std::abs(unit(rng))));
+        if (n % 7 == 0) b.axes = a.axes; // parallel edges
+        const bool expected = BoxBoxOneAxisAtATime(a, b);
+        const Vec3 d = b.center - a.center;
+        const bool spheresMeet = glm::dot(d, d) < (a.radius + b.radius) * (a.radius + b.radius);
+        ASSERT_EQ(vt::PhysicsWorld::Overlap(a, b), spheresMeet && expected) << "pair " << n;
+        ASSERT_EQ(vt::PhysicsWorld::Overlap(b, a), spheresMeet && BoxBoxOneAxisAtATime(b, a)) << "pair " << n;
+        overlaps += spheresMeet && expected;
+        partedPastTheSpheres += spheresMeet && !expected;
+    }
+    // The pairs must have exercised both answers of the box test itself.
+    EXPECT_GT(overlaps, 1000);
+    EXPECT_GT(partedPastTheSpheres, 1000);
+}
+
 TEST_F(Physics, RaycastReturnsTheNearestSolidAndSkipsTriggers) {
     Cell("Cell", {0, 0, 0}, Vec3{2.0f});                    // a trigger right in front
     GameObject& hero = Unit("Hero", {0, 0, 3}, Vec3{1.0f}); // solid, z 2.5 .. 3.5
