@@ -359,6 +359,24 @@ PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<Obj
     return best ? best->ref() : ObjRef{};
 }
 
+bool PlayerController::Seen::Refresh(const ObjRef& entry, std::uint64_t freed) {
+    const std::weak_ptr<vt::GameObject>& weak = entry.weak();
+    if (weak.owner_before(ref) || ref.owner_before(weak)) {
+        ref = weak;
+        object = entry.get();
+        unit = object ? unit_lookup::First<PlayerController>(*object) : nullptr;
+        freedAt = kNeverSeenAlive;
+    }
+    // Alive now means alive when it was looked up, so the object is known. Found alive
+    // before and no object freed since, it still is: its shared count is not read.
+    if (freedAt != freed) {
+        if (weak.expired() || !object) return false;
+        freedAt = freed;
+    }
+    if (!unit) unit = unit_lookup::First<PlayerController>(*object);
+    return true;
+}
+
 vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemies) const {
     // ClosestLiving, with each entry's object and unit kept from the last search.
     const vt::Vec3 pos = WorldPosition();
@@ -366,28 +384,16 @@ vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemi
     NearestLiving nearest(pos);
     // Nothing below changes the list or frees an object: read its bounds and the freed
     // count once, not again after every write to the kept entries.
-    const ObjRef* const refs = enemies.data();
-    Seen* const kept = seen_.data();
-    const std::size_t n = enemies.size();
+    const ObjRef* ref = enemies.data();
+    Seen* seen = seen_.data();
+    Seen* const end = seen + enemies.size();
     const std::uint64_t freed = vt::gTransformsFreed;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::weak_ptr<vt::GameObject>& ref = refs[i].weak();
-        Seen& seen = kept[i];
-        if (ref.owner_before(seen.ref) || seen.ref.owner_before(ref)) {
-            seen.ref = ref;
-            seen.object = refs[i].get();
-            seen.unit = seen.object ? unit_lookup::First<PlayerController>(*seen.object) : nullptr;
-            seen.freedAt = kNeverSeenAlive;
-        }
-        // Alive now means alive when it was looked up, so the object is known. Found alive
-        // before and no object freed since, it still is: its shared count is not read.
-        if (seen.freedAt != freed) {
-            if (ref.expired() || !seen.object) continue;
-            seen.freedAt = freed;
-        }
-        vt::GameObject* o = seen.object;
-        if (!seen.unit) seen.unit = unit_lookup::First<PlayerController>(*o);
-        nearest.Consider(*o, seen.unit);
+    for (; seen != end; ++seen, ++ref) {
+        // Most entries are the unit found alive last time, with no object freed since.
+        const bool known = !ref->weak().owner_before(seen->ref) && !seen->ref.owner_before(ref->weak()) &&
+                           seen->freedAt == freed && seen->unit;
+        if (!known && !seen->Refresh(*ref, freed)) continue;
+        nearest.Consider(*seen->object, seen->unit);
     }
     return nearest.Best();
 }

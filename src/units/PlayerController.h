@@ -164,6 +164,8 @@ private:
         vt::GameObject* object = nullptr;
         const PlayerController* unit = nullptr;
         std::uint64_t freedAt = kNeverSeenAlive; // gTransformsFreed when last found alive
+        // Brings the entry up to date with the list's `entry`: false when its object is gone.
+        [[gnu::noinline]] bool Refresh(const ObjRef& entry, std::uint64_t freed);
     };
     mutable std::vector<Seen> seen_;
     // Sum of the transform versions of `o` and its ancestors: versions only go up, so a
