@@ -331,9 +331,13 @@ public:
     explicit NearestLiving(const vt::Vec3& from) : from_(from) {}
     void Consider(vt::GameObject& o, const PlayerController* unit) {
         if (unit && unit->isDie) return;
+        ConsiderAt(o, unit ? unit->WorldPosition() : o.transform().position());
+    }
+    // A living entry at `at`.
+    void ConsiderAt(vt::GameObject& o, const vt::Vec3& at) {
         // vt::Distance in two halves: a square above the best one has a root no smaller than
         // the best distance, so only the others need their root to be compared.
-        const vt::Vec3 gap = (unit ? unit->WorldPosition() : o.transform().position()) - from_;
+        const vt::Vec3 gap = at - from_;
         const float square = glm::dot(gap, gap);
         if (!(square <= bestSquare_)) return;
         const float d = std::sqrt(square);
@@ -374,6 +378,7 @@ bool PlayerController::Seen::Refresh(const ObjRef& entry, std::uint64_t freed) {
         freedAt = freed;
     }
     if (!unit) unit = unit_lookup::First<PlayerController>(*object);
+    transform = unit ? &unit->transform() : nullptr;
     return true;
 }
 
@@ -388,12 +393,25 @@ vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemi
     Seen* seen = seen_.data();
     Seen* const end = seen + enemies.size();
     const std::uint64_t freed = vt::gTransformsFreed;
+    // The units share their parent: its chain's stamp, summed once for the whole search.
+    const vt::Transform* parent = nullptr;
+    std::uint64_t parentStamp = 0;
     for (; seen != end; ++seen, ++ref) {
         // Most entries are the unit found alive last time, with no object freed since.
         const bool known = !ref->weak().owner_before(seen->ref) && !seen->ref.owner_before(ref->weak()) &&
                            seen->freedAt == freed && seen->unit;
-        if (!known && !seen->Refresh(*ref, freed)) continue;
-        nearest.Consider(*seen->object, seen->unit);
+        if (!known && (!seen->Refresh(*ref, freed) || !seen->unit)) {
+            if (seen->freedAt == freed) nearest.Consider(*seen->object, seen->unit);
+            continue;
+        }
+        const PlayerController& unit = *seen->unit;
+        if (unit.isDie) continue;
+        const vt::Transform& t = *seen->transform;
+        if (const vt::Transform* p = t.parent(); p != parent) {
+            parent = p;
+            parentStamp = p ? ChainStamp(p->gameObject()) : 0;
+        }
+        nearest.ConsiderAt(*seen->object, unit.PositionAt(t.version() + parentStamp));
     }
     return nearest.Best();
 }

@@ -101,8 +101,7 @@ public:
         // Up the transforms' own parent links: one object read per step.
         for (const vt::Transform* t = &transform(); t; t = t->parent())
             pose += t->version(); // versions only go up, so a change raises the sum
-        if (pose != positionPose_ || positionHierarchy_ != vt::gHierarchyGeneration) RefreshPosition(pose);
-        return position_;
+        return PositionAt(pose);
     }
     // The target search itself, measured from `from`: the nearest living unit, the earlier
     // entry on a tie; the robot searches with it too.
@@ -163,7 +162,8 @@ private:
         std::weak_ptr<vt::GameObject> ref;
         vt::GameObject* object = nullptr;
         const PlayerController* unit = nullptr;
-        std::uint64_t freedAt = kNeverSeenAlive; // gTransformsFreed when last found alive
+        const vt::Transform* transform = nullptr; // the unit's
+        std::uint64_t freedAt = kNeverSeenAlive;  // gTransformsFreed when last found alive
         // Brings the entry up to date with the list's `entry`: false when its object is gone.
         [[gnu::noinline]] bool Refresh(const ObjRef& entry, std::uint64_t freed);
     };
@@ -196,4 +196,9 @@ private:
     ChainWrite faced_;
     ChainWrite barFaced_;
     void RefreshPosition(std::uint64_t pose) const;
+    // WorldPosition() for the chain stamp `pose` already summed.
+    [[nodiscard]] const vt::Vec3& PositionAt(std::uint64_t pose) const {
+        if (pose != positionPose_ || positionHierarchy_ != vt::gHierarchyGeneration) RefreshPosition(pose);
+        return position_;
+    }
 };
