@@ -646,20 +646,14 @@ void PhysicsWorld::SortSweep() {
     sweepLo_.resize(n + 3);
     sweepLoAcross_.resize(n + 3);
     sweepHiAcross_.resize(n + 3);
-    sweepLoUp_.resize(n + 3);
-    sweepHiUp_.resize(n + 3);
     std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
               std::numeric_limits<float>::quiet_NaN());
-    constexpr float kInf = std::numeric_limits<float>::infinity();
     for (std::uint32_t s = 0; s < n; ++s) {
         const SweepItem& it = sweep_[s];
         sweepLo_[s] = it.lo;
         sweepLoAcross_[s] = it.loAcross;
         sweepHiAcross_[s] = it.hiAcross;
-        const Live& l = live_[it.index];
-        sweepLoUp_[s] = it.tiltedBox ? -kInf : l.tightLo.y;
-        sweepHiUp_[s] = it.tiltedBox ? kInf : l.tightHi.y;
-        Entry& e = *l.entry;
+        Entry& e = *live_[it.index].entry;
         e.sweepRank = s;
         e.sweptIn = sweeps_;
     }
@@ -726,17 +720,14 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     for (std::size_t s = 0; s < n; ++s) {
         const SweepItem& sa = sweep_[s];
         const Live& a = live_[sa.index];
-        const float loUp = sweepLoUp_[s];
-        const float hiUp = sweepHiUp_[s];
         // The items from s + 1 on, four at a time: those before the first whose lo lies past
-        // sa.hi, then of those the ones not apart across or along y by the shapes' own boxes
-        // (the most common rejects, so first).
+        // sa.hi, then of those the ones not apart across by the sweep's boxes, which hold the
+        // boxes tested below (the most common reject, so first).
         unsigned run = 0xF;
         for (std::size_t base = s + 1; base < n && run == 0xF; base += 4) {
             const unsigned along = NotPast(&sweepLo_[base], sa.hi);
             run = (~along & (along + 1)) - 1; // the lanes before the first that fails
-            unsigned meet = run & ~Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross) &
-                            ~Apart(&sweepLoUp_[base], &sweepHiUp_[base], loUp, hiUp);
+            unsigned meet = run & ~Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross);
             for (; meet != 0; meet &= meet - 1) {
                 const std::size_t t = base + static_cast<std::size_t>(std::countr_zero(meet));
                 const SweepItem& sb = sweep_[t];
@@ -753,9 +744,9 @@ void PhysicsWorld::FindContacts(bool unchanged) {
                                a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                         continue;
                     }
-                } else if (sa.lo > sb.hi) {
+                } else if (sa.lo > sb.hi || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                     // Neither tilted: the items are the shapes' own boxes, so the loads above
-                    // made every other test of these boxes already.
+                    // made the other tests of these boxes already.
                     continue;
                 }
                 const auto [i, j] = std::minmax(sa.index, sb.index);

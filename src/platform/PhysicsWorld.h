@@ -227,13 +227,10 @@ private:
     // pairs_ and contacts_ are what the colliders of live_ give.
     bool pairsKept_ = false;
     std::vector<SweepItem> sweep_; // by (lo, index)
-    // sweep_'s lo, loAcross and hiAcross side by side, for the pair loop's vector loads,
-    // and the shapes' own boxes along y (unbounded for a tilted box, which is tested apart).
+    // sweep_'s lo, loAcross and hiAcross side by side, for the pair loop's vector loads.
     std::vector<float> sweepLo_;
     std::vector<float> sweepLoAcross_;
     std::vector<float> sweepHiAcross_;
-    std::vector<float> sweepLoUp_;
-    std::vector<float> sweepHiUp_;
     std::vector<std::uint32_t> byRank_;    // live_ indices by their last sweep rank
     std::vector<std::uint32_t> newcomers_; // live_ indices not in the last sweep
     std::vector<std::uint64_t> pairs_;     // overlapping pairs, as lower index << 32 | higher
