@@ -731,8 +731,8 @@ void PhysicsWorld::FindContacts(bool unchanged) {
             for (; meet != 0; meet &= meet - 1) {
                 const std::size_t t = base + static_cast<std::size_t>(std::countr_zero(meet));
                 const SweepItem& sb = sweep_[t];
-                if (!sa.body && !sb.body) continue;
-                if (sa.body == sb.body) continue; // one unit's own volumes
+                // One unit's own volumes, or two without a body.
+                if (sa.body == sb.body) continue;
                 const Live& b = live_[sb.index];
                 if (sa.tiltedBox || sb.tiltedBox) {
                     if ((sa.tiltedBox && sb.turnedBox) || (sb.tiltedBox && sa.turnedBox)) {
