@@ -731,16 +731,22 @@ void PhysicsWorld::FindContacts(bool unchanged) {
             for (; meet != 0; meet &= meet - 1) {
                 const std::size_t t = base + static_cast<std::size_t>(std::countr_zero(meet));
                 const SweepItem& sb = sweep_[t];
-                if (!sa.body && !sb.body) continue;
-                if (sa.body == sb.body) continue; // one unit's own volumes
+                // One unit's own volumes, or two without a body.
+                if (sa.body == sb.body) continue;
                 const Live& b = live_[sb.index];
-                if ((sa.tiltedBox && sb.turnedBox) || (sb.tiltedBox && sa.turnedBox)) {
-                    if (b.lo.x > a.hi.x || a.lo.x > b.hi.x || b.lo.z > a.hi.z || a.lo.z > b.hi.z || b.lo.y > a.hi.y ||
-                        a.lo.y > b.hi.y) {
+                if (sa.tiltedBox || sb.tiltedBox) {
+                    if ((sa.tiltedBox && sb.turnedBox) || (sb.tiltedBox && sa.turnedBox)) {
+                        if (b.lo.x > a.hi.x || a.lo.x > b.hi.x || b.lo.z > a.hi.z || a.lo.z > b.hi.z ||
+                            b.lo.y > a.hi.y || a.lo.y > b.hi.y) {
+                            continue;
+                        }
+                    } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
+                               a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                         continue;
                     }
-                } else if (b.tightLo.x > a.tightHi.x || a.tightLo.x > b.tightHi.x || b.tightLo.z > a.tightHi.z ||
-                           a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
+                } else if (sa.lo > sb.hi || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
+                    // Neither tilted: the items are the shapes' own boxes, so the loads above
+                    // made the other tests of these boxes already.
                     continue;
                 }
                 const auto [i, j] = std::minmax(sa.index, sb.index);
@@ -752,19 +758,8 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     }
     // In serial order (live_ is), as a test of every pair would find them.
     std::sort(pairs_.begin(), pairs_.end());
-    for (const std::uint64_t key : pairs_) {
-        const Live& a = live_[key >> 32];
-        const Live& b = live_[key & 0xffffffffu];
-        Contact c;
-        c.lo = a.entry->serial;
-        c.hi = b.entry->serial;
-        c.pa = a.collider;
-        c.pb = b.collider;
-        c.sides = Sides(*a.collider, *b.collider);
-        c.trigger = c.sides != 0;
-        current_.push_back(std::move(c));
-    }
-    // Both lists are sorted by (lo, hi): live_ is in serial order.
+    // Both lists go by (lo, hi): live_ is in serial order. A pair that held is moved over
+    // whole, references and all (serials are never reused, so they are the same colliders).
     auto key = [](const Contact& c) { return std::pair{c.lo, c.hi}; };
     auto fresh = [](Contact& c) {
         c.a = Ref<Collider>(std::static_pointer_cast<Collider>(c.pa->shared_from_this()));
@@ -772,27 +767,39 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     };
     std::size_t k = 0;
     bool changed = false;
-    for (Contact& c : current_) {
-        while (k < contacts_.size() && key(contacts_[k]) < key(c))
+    for (const std::uint64_t pair : pairs_) {
+        const Live& a = live_[pair >> 32];
+        const Live& b = live_[pair & 0xffffffffu];
+        const std::pair now{a.entry->serial, b.entry->serial};
+        const std::uint8_t sides = Sides(*a.collider, *b.collider);
+        const bool trigger = sides != 0;
+        while (k < contacts_.size() && key(contacts_[k]) < now)
             ended_.push_back(contacts_[k++]);
-        if (k < contacts_.size() && key(contacts_[k]) == key(c)) {
-            if (contacts_[k].sides != c.sides) changed = true;
-            // A pair that changed kind ends as the old kind and begins as the new one.
-            c.begun = contacts_[k].trigger != c.trigger;
-            if (c.begun) {
-                ended_.push_back(contacts_[k]);
-                fresh(c);
-            } else {
-                // The same colliders (serials are never reused): keep their references.
-                c.a = std::move(contacts_[k].a);
-                c.b = std::move(contacts_[k].b);
-            }
-            ++k;
-        } else {
-            c.begun = true;
-            changed = true;
-            fresh(c);
+        if (k < contacts_.size() && key(contacts_[k]) == now && contacts_[k].trigger == trigger) {
+            if (contacts_[k].sides != sides) changed = true;
+            Contact& c = current_.emplace_back(std::move(contacts_[k++]));
+            c.pa = a.collider;
+            c.pb = b.collider;
+            c.sides = sides;
+            c.begun = false;
+            continue;
         }
+        if (k < contacts_.size() && key(contacts_[k]) == now) {
+            // A pair that changed kind ends as the old kind and begins as the new one.
+            if (contacts_[k].sides != sides) changed = true;
+            ended_.push_back(contacts_[k++]);
+        } else {
+            changed = true;
+        }
+        Contact& c = current_.emplace_back();
+        c.lo = now.first;
+        c.hi = now.second;
+        c.pa = a.collider;
+        c.pb = b.collider;
+        c.sides = sides;
+        c.trigger = trigger;
+        c.begun = true;
+        fresh(c);
     }
     while (k < contacts_.size())
         ended_.push_back(contacts_[k++]);
