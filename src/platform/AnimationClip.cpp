@@ -78,19 +78,19 @@ Quat AnimationTrack::SampleFilling(const std::vector<QuatKey>& keys, double t, K
     return SampleAndSpan(keys, t, span, [](const Quat& a, const Quat& b, float f) { return glm::slerp(a, b, f); });
 }
 
-Vec3 AnimationTrack::SamplePosition(double t, std::uint32_t* at) const {
+Vec3 AnimationTrack::SamplePosition(double t) const {
     if (position.empty()) return Vec3{0.0f};
-    return Sample(position, t, at, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
+    return Sample(position, t, nullptr, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
 }
 
-Quat AnimationTrack::SampleRotation(double t, std::uint32_t* at) const {
+Quat AnimationTrack::SampleRotation(double t) const {
     if (rotation.empty()) return kIdentityRotation;
-    return Sample(rotation, t, at, [](const Quat& a, const Quat& b, float f) { return glm::slerp(a, b, f); });
+    return Sample(rotation, t, nullptr, [](const Quat& a, const Quat& b, float f) { return glm::slerp(a, b, f); });
 }
 
-Vec3 AnimationTrack::SampleScale(double t, std::uint32_t* at) const {
+Vec3 AnimationTrack::SampleScale(double t) const {
     if (scale.empty()) return Vec3{1.0f};
-    return Sample(scale, t, at, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
+    return Sample(scale, t, nullptr, [](const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); });
 }
 
 AnimationClip::AnimationClip(std::string name, double duration, bool loop)

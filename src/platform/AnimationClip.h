@@ -50,13 +50,12 @@ struct AnimationTrack {
     std::vector<QuatKey> rotation;
     std::vector<Vec3Key> scale;
 
-    // `at`, if given, remembers the key found for the next call on the same channel
-    // (any value is safe; the result does not depend on it).
-    [[nodiscard]] Vec3 SamplePosition(double t, std::uint32_t* at = nullptr) const;
-    [[nodiscard]] Quat SampleRotation(double t, std::uint32_t* at = nullptr) const;
-    [[nodiscard]] Vec3 SampleScale(double t, std::uint32_t* at = nullptr) const;
+    [[nodiscard]] Vec3 SamplePosition(double t) const;
+    [[nodiscard]] Quat SampleRotation(double t) const;
+    [[nodiscard]] Vec3 SampleScale(double t) const;
 
-    // The same samples through a span of this track's channel (see KeySpan).
+    // The same samples through a span of this track's channel (see KeySpan; any `next` is
+    // safe: outside the span it only says where the search looks first).
     [[nodiscard]] Vec3 SamplePosition(double t, KeySpan& span) const {
         if (t >= span.lo && t < span.hi)
             return glm::mix(position[span.next - 1].value, position[span.next].value, Fraction(position, t, span));

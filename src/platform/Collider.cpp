@@ -19,13 +19,6 @@ void Collider::RefreshLinks() const {
     linksGeneration_ = gHierarchyGeneration;
 }
 
-std::uint64_t Collider::PoseStamp() const {
-    std::uint64_t sum = 0;
-    for (const GameObject* o = &gameObject(); o; o = o->parent())
-        sum += o->transform().version();
-    return sum;
-}
-
 Rigidbody* Collider::attachedRigidbody() const {
     RefreshLinks();
     return body_;

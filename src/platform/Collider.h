@@ -67,7 +67,7 @@ protected:
     template <class Make> const ColliderShape& Cached(const ShapeFields& fields, Make make) const {
         constexpr std::size_t N = kShapeFields;
         bool same = shapeHierarchy_ == gHierarchyGeneration;
-        const std::uint64_t pose = PoseStamp();
+        const std::uint64_t pose = transform().ChainStamp();
         same = same && shapePose_ == pose;
         for (std::size_t i = 0; i < N; ++i)
             same = same && shapeFields_[i] == std::bit_cast<std::uint32_t>(fields[i]);
@@ -84,9 +84,6 @@ protected:
 private:
     friend class PhysicsWorld;
     void RefreshLinks() const;
-    // The versions of this object's transform and its ancestors' added up: it goes up
-    // whenever one of them changes.
-    [[nodiscard]] std::uint64_t PoseStamp() const;
 
     std::uint64_t serial_ = 0;
     // attachedRigidbody() and Receiver(), as of gHierarchyGeneration == linksGeneration_.

@@ -62,13 +62,6 @@ bool ShownAndKept(const Collider& c) {
     return true;
 }
 
-bool ChainUnchangedSince(const GameObject& o, std::uint64_t at) {
-    if (at == gTransformClock) return true;
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (p->transform().version() > at) return false;
-    return true;
-}
-
 using FieldBits = std::array<std::uint32_t, Collider::kShapeFields>;
 
 FieldBits BitsOf(const Collider& c) { return std::bit_cast<FieldBits>(c.Fields()); }
@@ -382,7 +375,7 @@ bool PhysicsWorld::CollectLive() {
         l.entry = &e;
         const FieldBits fields = BitsOf(*c);
         if (l.collider == c && l.serial == e.serial && SameBits(l.fields, fields) &&
-            ChainUnchangedSince(c->gameObject(), l.poseAt)) {
+            c->transform().ChainUnchangedSince(l.poseAt)) {
             // The shape read again would be the same (a new parent anywhere up the chain is a
             // change of the chain's transforms); the body only after a hierarchy change.
             if (l.hierarchyAt != gHierarchyGeneration) {
@@ -463,7 +456,7 @@ bool PhysicsWorld::ShapeHolds(const Live& l) {
         return false;
     }
     if (l.poseAt == gTransformClock) return true;
-    if (l.chainLength == Live::kDeepChain) return ChainUnchangedSince(l.collider->gameObject(), l.poseAt);
+    if (l.chainLength == Live::kDeepChain) return l.collider->transform().ChainUnchangedSince(l.poseAt);
     // Read side by side rather than one parent after the other (a short chain repeats its
     // own transform in the places left).
     static_assert(Live::kChain == 4);
@@ -921,7 +914,9 @@ void PhysicsWorld::ReportStays() {
         if (stayHierarchy_ == gHierarchyGeneration) {
             tell(*p.second, *p.first, calls + p.firstCalls, p.secondCalls);
         } else {
-            Tell(*p.second, *p.first, p.hook, seen);
+            // A callback changed the hierarchy: the second side's listeners as they are now.
+            const std::vector<Component*>& second = Hearers(*p.second, p.hook);
+            tell(*p.second, *p.first, second.data(), second.size());
         }
     }
 }
@@ -998,26 +993,6 @@ const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) 
         if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
     self.hearersAt_[h] = gHierarchyGeneration;
     return hearers;
-}
-
-bool PhysicsWorld::Tell(Collider& self, Collider& other, Hook hook, Seen& seen) {
-    // Only Hearers writes the list, and never while it is being read here (Step is not
-    // re-entered), so the list stays put while callbacks run. A component added by a
-    // callback moves the generation and hears from the next report on.
-    const std::vector<Component*>& hearers = Hearers(self, hook);
-    return Tell(self, other, hook, seen, hearers.data(), hearers.size());
-}
-
-bool PhysicsWorld::Tell(Collider& self, Collider& other, Hook hook, Seen& seen, Component* const* hearers,
-                        std::size_t n) {
-    switch (hook) {
-    case Hook::TriggerEnter: return TellAs<Hook::TriggerEnter>(self, other, seen, hearers, n);
-    case Hook::TriggerStay: return TellAs<Hook::TriggerStay>(self, other, seen, hearers, n);
-    case Hook::TriggerExit: return TellAs<Hook::TriggerExit>(self, other, seen, hearers, n);
-    case Hook::CollisionStay: return TellAs<Hook::CollisionStay>(self, other, seen, hearers, n);
-    case Hook::CollisionExit: return TellAs<Hook::CollisionExit>(self, other, seen, hearers, n);
-    }
-    return true;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance) const {

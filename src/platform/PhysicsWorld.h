@@ -183,10 +183,8 @@ private:
     // its raw pointers stand in for the references.
     void Report(const Contact& c, Hook hook, bool held);
     template <Hook H> void ReportAs(const Contact& c, bool held);
-    // False once the side is destroyed or waiting to be: the pair's calls stop.
-    bool Tell(Collider& self, Collider& other, Hook hook, Seen& seen);
-    // Tell with self's listeners for the hook given.
-    bool Tell(Collider& self, Collider& other, Hook hook, Seen& seen, Component* const* hearers, std::size_t n);
+    // Tells self's listeners `hearers` of the hook; false once a side is destroyed or
+    // waiting to be: the pair's calls stop.
     template <Hook H>
     bool TellAs(Collider& self, Collider& other, Seen& seen, Component* const* hearers, std::size_t n);
     // Self's listeners for the hook, brought up to date.

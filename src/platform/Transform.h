@@ -68,6 +68,16 @@ public:
     // Goes up with every change of the local position, rotation or scale (and of the
     // parent link), so whatever is derived from them can tell whether it is still current.
     [[nodiscard]] std::uint64_t version() const { return changed_; }
+    // Whether no transform from this one up to its root changed after clock value `at`.
+    [[nodiscard]] bool ChainUnchangedSince(std::uint64_t at) const;
+    // The versions of this transform and its ancestors added up: versions only go up, so
+    // any change up the chain (a new parent link included) raises it.
+    [[nodiscard]] std::uint64_t ChainStamp() const {
+        std::uint64_t stamp = 0;
+        for (const Transform* t = this; t; t = t->parent_)
+            stamp += t->changed_;
+        return stamp;
+    }
     // Re-parents the object (nullptr: a root of its scene). With worldPositionStays the
     // object keeps its world pose; otherwise its local numbers are kept. Moved under a
     // hidden parent, a shown object is hidden as by SetActive(false): its routines end.
@@ -96,8 +106,6 @@ private:
     void Touch() { changed_ = ++gTransformClock; }
     // The object's parent link changed (its world values did with it).
     void NoteParentChanged();
-    // Whether no transform from this one up to its root changed after clock value `at`.
-    [[nodiscard]] bool ChainUnchangedSince(std::uint64_t at) const;
     // glm::inverse(rotation()), for the children that set their world rotation.
     [[nodiscard]] const Quat& inverseRotation() const;
 

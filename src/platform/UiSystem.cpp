@@ -190,15 +190,6 @@ void UiSystem::Unregister(const UiRect& rect) {
 }
 
 namespace {
-// Sum of the transform versions of `o` and its ancestors: versions only go up, so any
-// change on the chain raises it.
-std::uint64_t ChainStamp(const GameObject& o) {
-    std::uint64_t stamp = 0;
-    for (const GameObject* p = &o; p; p = p->parent())
-        stamp += p->transform().version();
-    return stamp;
-}
-
 bool SameBits(Vec2 a, Vec2 b) {
     return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
            std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
@@ -276,7 +267,7 @@ void UiSystem::StepTriggers2D() {
             o.body = r.hasBody2D;
             changed = true;
         }
-        const std::uint64_t stamp = ChainStamp(r.gameObject());
+        const std::uint64_t stamp = r.transform().ChainStamp();
         if (stamp == o.stamp && o.hierarchy == gHierarchyGeneration && SameBits(o.size, r.size) &&
             SameBits(o.pivot, r.pivot))
             continue;

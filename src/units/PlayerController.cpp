@@ -155,22 +155,16 @@ vt::Image* PlayerController::BarFill(vt::GameObject& fillObject) {
     return fill_;
 }
 
-std::uint64_t PlayerController::ChainStamp(const vt::GameObject& o) {
-    std::uint64_t stamp = 0;
-    for (const vt::Transform* t = &o.transform(); t; t = t->parent())
-        stamp += t->version();
-    return stamp;
-}
-
 bool PlayerController::ChainWrite::Holds(const vt::GameObject& o, const vt::Vec3& at) const {
-    return object == &o && hierarchy == vt::gHierarchyGeneration && SameBits(aim, at) && stamp == ChainStamp(o);
+    return object == &o && hierarchy == vt::gHierarchyGeneration && SameBits(aim, at) &&
+           stamp == o.transform().ChainStamp();
 }
 
 void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3& at) {
     object = &o;
     hierarchy = vt::gHierarchyGeneration;
     aim = at;
-    stamp = ChainStamp(o);
+    stamp = o.transform().ChainStamp();
 }
 
 void PlayerController::FaceTarget(const vt::Vec3& target) {
@@ -409,7 +403,7 @@ vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemi
         const vt::Transform& t = *seen->transform;
         if (const vt::Transform* p = t.parent(); p != parent) {
             parent = p;
-            parentStamp = p ? ChainStamp(p->gameObject()) : 0;
+            parentStamp = p ? p->ChainStamp() : 0;
         }
         nearest.ConsiderAt(*seen->object, unit.PositionAt(t.version() + parentStamp));
     }

@@ -96,13 +96,7 @@ public:
     // transform().position(), worked out again only after the unit or an ancestor has
     // changed its transform or its place in the hierarchy: every unit's target search reads
     // every opponent's (inline for that reason too).
-    [[nodiscard]] vt::Vec3 WorldPosition() const {
-        std::uint64_t pose = 0;
-        // Up the transforms' own parent links: one object read per step.
-        for (const vt::Transform* t = &transform(); t; t = t->parent())
-            pose += t->version(); // versions only go up, so a change raises the sum
-        return PositionAt(pose);
-    }
+    [[nodiscard]] vt::Vec3 WorldPosition() const { return PositionAt(transform().ChainStamp()); }
     // The target search itself, measured from `from`: the nearest living unit, the earlier
     // entry on a tie; the robot searches with it too.
     [[nodiscard]] static ObjRef ClosestLiving(const std::vector<ObjRef>& units, const vt::Vec3& from);
@@ -168,9 +162,6 @@ private:
         [[gnu::noinline]] bool Refresh(const ObjRef& entry, std::uint64_t freed);
     };
     mutable std::vector<Seen> seen_;
-    // Sum of the transform versions of `o` and its ancestors: versions only go up, so a
-    // change anywhere on the chain raises it.
-    [[nodiscard]] static std::uint64_t ChainStamp(const vt::GameObject& o);
     // A transform write whose result depends only on the chain it was made on (and what it
     // aims at): while the chain stays as it was right after the write, writing again
     // would leave the same bits.

@@ -74,8 +74,7 @@ private:
 
 // obj.tag() == tag, without the length count of a C string on every contact.
 [[nodiscard]] inline bool TagIs(const vt::GameObject& obj, std::string_view tag) {
-    const std::string& own = obj.tag();
-    return own.size() == tag.size() && std::char_traits<char>::compare(own.data(), tag.data(), tag.size()) == 0;
+    return std::string_view{obj.tag()} == tag;
 }
 
 // GetComponent<T> on the holder's own object, remembered: a hit stays good as long as the

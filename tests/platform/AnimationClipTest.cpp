@@ -76,19 +76,25 @@ TEST(AnimationClipShortcuts, RememberedKeysSampleAsTheSearchDoes) {
     for (const double t : {0.9, 0.05, 0.1, 0.1, 0.35, 0.0, -0.2, -1.0, 1.0, 2.0, 0.5, 0.2, 0.99, -0.1, -0.2})
         times.push_back(t);
 
-    std::uint32_t at[3] = {0, 0, 0};
-    std::uint32_t wild[3] = {99, 7, 1u << 31}; // a stale or nonsense key costs only time
     vt::KeySpan spans[3];
+    // Spans emptied before each sample: only the remembered key is left to go by.
+    vt::KeySpan at[3];
+    const auto keyOnly = [](vt::KeySpan& s) -> vt::KeySpan& {
+        s.lo = 1.0;
+        s.hi = 0.0;
+        return s;
+    };
+    vt::KeySpan wild; // a stale or nonsense key costs only time
     for (const double t : times) {
         SCOPED_TRACE("t " + std::to_string(t));
         EXPECT_TRUE(SameBits(track.SamplePosition(t, spans[0]), track.SamplePosition(t)));
         EXPECT_TRUE(SameBits(track.SampleRotation(t, spans[1]), track.SampleRotation(t)));
         EXPECT_TRUE(SameBits(track.SampleScale(t, spans[2]), track.SampleScale(t)));
-        EXPECT_TRUE(SameBits(track.SamplePosition(t, &at[0]), track.SamplePosition(t)));
-        EXPECT_TRUE(SameBits(track.SampleRotation(t, &at[1]), track.SampleRotation(t)));
-        EXPECT_TRUE(SameBits(track.SampleScale(t, &at[2]), track.SampleScale(t)));
-        EXPECT_TRUE(SameBits(track.SampleScale(t, &wild[2]), track.SampleScale(t)));
-        wild[2] = 1u << 31;
+        EXPECT_TRUE(SameBits(track.SamplePosition(t, keyOnly(at[0])), track.SamplePosition(t)));
+        EXPECT_TRUE(SameBits(track.SampleRotation(t, keyOnly(at[1])), track.SampleRotation(t)));
+        EXPECT_TRUE(SameBits(track.SampleScale(t, keyOnly(at[2])), track.SampleScale(t)));
+        wild.next = 1u << 31;
+        EXPECT_TRUE(SameBits(track.SampleScale(t, keyOnly(wild)), track.SampleScale(t)));
     }
 }
 
