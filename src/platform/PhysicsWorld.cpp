@@ -85,6 +85,42 @@ static_assert(offsetof(ColliderShape, halfExtents) + 4 * sizeof(float) <= sizeof
 
 template <int I> __m128 Splat(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I)); }
 
+// Whether b's center lies strictly inside a (t: the center in a's frame, as BoxBox works it
+// out) and both boxes are of a sane make: then no axis of BoxBox parts them, so it may answer
+// at once. Lanes: x, y and z of the axes of a (ax..az) and of b (bx..bz); the fourth is unused.
+//
+// Why, in real numbers on the very floats BoxBox reads, with u = 2^-24 and |r[i][j]| < 1.21
+// (the axes are shorter than 1.1): |t[i]| < ea[i] bounds each axis's distance by a's share
+// of its reach, so
+//  - a's face i: |t[i]| < ea[i] <= ea[i] + rb, however rounded;
+//  - b's face j: the distance is under Q = sum ea[i] |r[i][j]| <= 3.63 max(ea), and
+//    eb[j] >= 2^-16 max(ea) is far above the 7 u Q the roundings of both sides can take;
+//  - a's axis i across b's axis j: the distance is under S = ea[i2] |r[i1][j]| + ea[i1]
+//    |r[i2][j]|, ra is at least S + 1e-6 (ea[i1] + ea[i2]) before rounding, and the
+//    roundings take at most 6 u (S + 1e-6 (ea[i1] + ea[i2])) < 4.4e-7 (ea[i1] + ea[i2]).
+// The extents' bounds (2^-60 to 2^60) keep every number clear of overflow, and the margins
+// far above the subnormals' absolute rounding.
+[[gnu::always_inline]] inline bool HoldsCenter(__m128 ax, __m128 ay, __m128 az, __m128 bx, __m128 by, __m128 bz,
+                                               __m128 t, __m128 ea, __m128 eb) {
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 longest = _mm_set1_ps(1.21f);
+    const __m128 smallest = _mm_set1_ps(0x1p-60f);
+    const __m128 largest = _mm_set1_ps(0x1p60f);
+    // Squared lengths of the axes, lane i: axis i (NaNs fail every test below).
+    const __m128 la = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)), _mm_mul_ps(az, az));
+    const __m128 lb = _mm_add_ps(_mm_add_ps(_mm_mul_ps(bx, bx), _mm_mul_ps(by, by)), _mm_mul_ps(bz, bz));
+    __m128 ok = _mm_cmplt_ps(_mm_and_ps(t, absMask), ea);
+    ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmpge_ps(ea, smallest), _mm_cmple_ps(ea, largest)));
+    ok = _mm_and_ps(ok, _mm_cmple_ps(eb, largest));
+    ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmplt_ps(la, longest), _mm_cmplt_ps(lb, longest)));
+    // The largest of ea's three lanes in every lane.
+    const __m128 ea1 = _mm_shuffle_ps(ea, ea, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 ea2 = _mm_shuffle_ps(ea, ea, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 eaMax = _mm_max_ps(ea, _mm_max_ps(ea1, ea2));
+    ok = _mm_and_ps(ok, _mm_cmpge_ps(_mm_mul_ps(eb, _mm_set1_ps(0x1p16f)), eaMax));
+    return (_mm_movemask_ps(ok) & 0x7) == 0x7;
+}
+
 // Each lane is one axis's number, worked out with the operations, in the order, of the
 // one-axis-at-a-time test in the #else branch below, so it has the same bits; the fourth
 // lane is left out. Only whether some axis separates is asked, not which, so every axis is
@@ -109,17 +145,18 @@ bool BoxBox(const ColliderShape& a, const ColliderShape& b) {
     __m128 az = a2;
     __m128 aw = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(ax, ay, az, aw);
+    const __m128 d = _mm_sub_ps(load(b.center), load(a.center));
+    // t[i] = dot(d, a.axes[i]).
+    const __m128 t = add(add(mul(Splat<0>(d), ax), mul(Splat<1>(d), ay)), mul(Splat<2>(d), az));
+    const __m128 ea = load(a.halfExtents);
+    const __m128 eb = load(b.halfExtents);
+    if (HoldsCenter(ax, ay, az, bx, by, bz, t, ea, eb)) return true;
     // r[i][j] = dot(a.axes[i], b.axes[j]): row i over j.
     const auto row = [&](__m128 ai) {
         return add(add(mul(Splat<0>(ai), bx), mul(Splat<1>(ai), by)), mul(Splat<2>(ai), bz));
     };
     const __m128 r[3] = {row(a0), row(a1), row(a2)};
     const __m128 absR[3] = {abs(r[0]), abs(r[1]), abs(r[2])};
-    const __m128 d = _mm_sub_ps(load(b.center), load(a.center));
-    // t[i] = dot(d, a.axes[i]).
-    const __m128 t = add(add(mul(Splat<0>(d), ax), mul(Splat<1>(d), ay)), mul(Splat<2>(d), az));
-    const __m128 ea = load(a.halfExtents);
-    const __m128 eb = load(b.halfExtents);
 
     // a's faces, lane i: absR's column j is the lane's term j.
     __m128 c0 = absR[0];

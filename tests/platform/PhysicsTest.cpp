@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -465,6 +466,98 @@ TEST(PhysicsOverlap, BoxPairsAgreeWithTheOneAxisAtATimeTest) {
     // The pairs must have exercised both answers of the box test itself.
     EXPECT_GT(overlaps, 1000);
     EXPECT_GT(partedPastTheSpheres, 1000);
+}
+
+// A box whose center lies inside the other is answered without every axis: the answer must
+// still be the full test's, for centers a rounding away from a's faces, boxes far thinner
+// than the other, parallel edges, and boxes too odd for the shortcut.
+TEST(PhysicsOverlap, BoxWithItsCenterInsideTheOtherAgreesWithTheFullTest) {
+    const auto box = [](Vec3 center, vt::Quat q, Vec3 half) {
+        vt::ColliderShape s;
+        s.kind = vt::ColliderShape::Kind::Box;
+        s.center = center;
+        s.axes = glm::mat3_cast(q);
+        s.halfExtents = half;
+        s.radius = glm::length(half);
+        return s;
+    };
+    const auto agrees = [](const vt::ColliderShape& a, const vt::ColliderShape& b) {
+        const Vec3 d = b.center - a.center;
+        const bool spheresMeet = glm::dot(d, d) < (a.radius + b.radius) * (a.radius + b.radius);
+        return vt::PhysicsWorld::Overlap(a, b) == (spheresMeet && BoxBoxOneAxisAtATime(a, b));
+    };
+    const vt::Quat none{1.0f, 0.0f, 0.0f, 0.0f};
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        vt::ColliderShape a;
+        vt::ColliderShape b;
+    };
+    const Case cases[] = {
+        // Touching is not overlapping, even with b's center on a's face.
+        {"flat b centred on a's face", box(Vec3{0.0f}, none, Vec3{1.0f}),
+         box(Vec3{1.0f, 0.0f, 0.0f}, none, Vec3{0.0f, 0.5f, 0.5f})},
+        {"flat b just inside a's face", box(Vec3{0.0f}, none, Vec3{1.0f}),
+         box(Vec3{std::nextafter(1.0f, 0.0f), 0.0f, 0.0f}, none, Vec3{0.0f, 0.5f, 0.5f})},
+        {"b a point inside a", box(Vec3{0.0f}, none, Vec3{1.0f}), box(Vec3{0.5f}, none, Vec3{0.0f})},
+        {"b without axes centred on a's face", box(Vec3{0.0f}, none, Vec3{1.0f}),
+         [&] {
+             auto s = box(Vec3{1.0f, 0.0f, 0.0f}, none, Vec3{0.5f});
+             s.axes = glm::mat3{0.0f};
+             return s;
+         }()},
+        {"a of no size", box(Vec3{0.0f}, none, Vec3{0.0f}), box(Vec3{0.0f}, none, Vec3{1.0f})},
+        {"b's axes stretched", box(Vec3{0.0f}, none, Vec3{1.0f}),
+         [&] {
+             auto s = box(Vec3{0.5f, 0.0f, 0.0f}, none, Vec3{0.5f});
+             s.axes = glm::mat3{3.0f};
+             return s;
+         }()},
+        {"b's axes infinite", box(Vec3{0.0f}, none, Vec3{1.0f}),
+         [&] {
+             auto s = box(Vec3{0.5f, 0.0f, 0.0f}, none, Vec3{0.5f});
+             s.axes[0] = Vec3{inf, 0.0f, 0.0f};
+             return s;
+         }()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(agrees(c.a, c.b)) << c.what;
+        EXPECT_TRUE(agrees(c.b, c.a)) << c.what;
+    }
+    EXPECT_FALSE(vt::PhysicsWorld::Overlap(cases[0].a, cases[0].b));
+    EXPECT_TRUE(vt::PhysicsWorld::Overlap(cases[1].a, cases[1].b));
+
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> extent(0.02f, 1.5f);
+    for (int n = 0; n < 40000; ++n) {
+        const vt::Quat qa = n % 3 == 0 ? glm::angleAxis(unit(rng) * 3.2f, Vec3{0.0f, 1.0f, 0.0f})
+                                       : glm::normalize(vt::Quat{unit(rng), unit(rng), unit(rng), unit(rng)});
+        const vt::ColliderShape a =
+            box(Vec3{unit(rng), unit(rng), unit(rng)} * 3.0f, qa, Vec3{extent(rng), extent(rng), extent(rng)});
+        // b's center at a fraction of a's extents, often a rounding or two from a face.
+        Vec3 local;
+        for (int i = 0; i < 3; ++i) {
+            const float edge = 1.0f - std::ldexp(1.0f, -(20 + static_cast<int>(rng() % 5)));
+            local[i] = a.halfExtents[i] * (rng() % 4 == 0 ? std::copysign(edge, unit(rng)) : unit(rng));
+        }
+        if (n % 13 == 0) {
+            // A corner, a rounding inside: b's own faces are then the close ones.
+            for (int i = 0; i < 3; ++i)
+                local[i] = std::copysign(std::nextafter(a.halfExtents[i], 0.0f), unit(rng));
+        }
+        const Vec3 center = a.center + a.axes * local;
+        // Thin to far thinner than a, about as thick, or bigger.
+        const float scale = std::ldexp(1.0f, -static_cast<int>(rng() % 24));
+        const vt::Quat qb = n % 5 == 0 ? qa : glm::normalize(vt::Quat{unit(rng), unit(rng), unit(rng), unit(rng)});
+        Vec3 half{extent(rng), extent(rng), extent(rng)};
+        half *= n % 2 == 0 ? scale : 1.0f;
+        if (n % 11 == 0) half[n % 3] = 0.0f;
+        if (n % 13 == 0) half = Vec3{0.0f};
+        const vt::ColliderShape b = box(center, qb, half);
+        ASSERT_TRUE(agrees(a, b)) << "pair " << n;
+        ASSERT_TRUE(agrees(b, a)) << "pair " << n;
+    }
 }
 
 TEST_F(Physics, RaycastReturnsTheNearestSolidAndSkipsTriggers) {
