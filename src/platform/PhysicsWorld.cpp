@@ -707,6 +707,34 @@ void PhysicsWorld::KeepContacts() {
     }
 }
 
+bool PhysicsWorld::KeptInPlace() {
+    // Mostly the pairs are those of the last step, of the same kinds, so the contacts stay
+    // where they are; else the merge below, which nothing here has touched yet.
+    const std::size_t n = pairs_.size();
+    if (n != contacts_.size()) return false;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Live& a = live_[pairs_[k] >> 32];
+        const Live& b = live_[pairs_[k] & 0xffffffffu];
+        const Contact& c = contacts_[k];
+        if (c.lo != a.serial || c.hi != b.serial || c.trigger != (Sides(*a.collider, *b.collider) != 0)) return false;
+    }
+    bool changed = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Live& a = live_[pairs_[k] >> 32];
+        const Live& b = live_[pairs_[k] & 0xffffffffu];
+        Contact& c = contacts_[k];
+        const std::uint8_t sides = Sides(*a.collider, *b.collider);
+        changed = changed || c.sides != sides;
+        c.pa = a.collider;
+        c.pb = b.collider;
+        c.sides = sides;
+        c.begun = false;
+    }
+    if (changed) ++contactsEpoch_;
+    pairsKept_ = true;
+    return true;
+}
+
 void PhysicsWorld::FindContacts(bool unchanged) {
     current_.clear();
     ended_.clear();
@@ -788,6 +816,7 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     }
     // In serial order (live_ is), as a test of every pair would find them.
     std::sort(pairs_.begin(), pairs_.end());
+    if (KeptInPlace()) return;
     // Both lists go by (lo, hi): live_ is in serial order. A pair that held is moved over
     // whole, references and all (serials are never reused, so they are the same colliders).
     auto key = [](const Contact& c) { return std::pair{c.lo, c.hi}; };

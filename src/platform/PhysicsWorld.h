@@ -176,6 +176,9 @@ private:
     static bool Reshape(Live& l, const FieldBits& fields);
     static void Chain(Live& l);
     void FindContacts(bool unchanged);
+    // pairs_ made into contacts_ without moving them, when they are contacts_'s own pairs
+    // of the same kinds; false (nothing changed) otherwise.
+    bool KeptInPlace();
     static void Bound(Live& l);
     // The pairs of the last step again, with only the trigger flags looked at afresh.
     void KeepContacts();

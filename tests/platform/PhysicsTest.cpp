@@ -992,6 +992,28 @@ TEST_F(Physics, APairThatChangesKindInPlaceEndsAndBeginsAgain) {
                    }));
 }
 
+// The trigger flag passed from the cell to the unit while the unit moves on within the
+// cell: the same pair of the same kind, but the unit's side hears first from then on.
+TEST_F(Physics, SidesSwappedWhileAUnitMovesWithinACellChangeWhoHearsFirst) {
+    GameObject& cell = Cell("Cell", {0, 0, 0}, Vec3{4.0f});
+    GameObject& hero = Unit("Hero", {0, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        Step();
+    log.clear();
+    cell.GetComponent<BoxCollider>()->isTrigger = false;
+    hero.transform().GetChild(0).gameObject().GetComponent<BoxCollider>()->isTrigger = true;
+    hero.transform().SetPosition({0.1f, 0, 0});
+    Step();
+    hero.transform().SetPosition({0.2f, 0, 0});
+    Step();
+    EXPECT_EQ(log, (Log{
+                       "4 TriggerStay Hero Cell",
+                       "4 TriggerStay Cell HeroBody",
+                       "5 TriggerStay Hero Cell",
+                       "5 TriggerStay Cell HeroBody",
+                   }));
+}
+
 // Two volumes alike in every number, one shown in place of the other within one step: the
 // pair moves to the shown one although no shape changed.
 TEST_F(Physics, ShowingOneOfTwoAlikeVolumesInPlaceOfTheOtherMovesThePair) {
