@@ -370,6 +370,26 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
     return a.kind == Kind::Sphere ? SphereBox(a, b) : SphereBox(b, a);
 }
 
+[[gnu::always_inline]] inline FieldBits PhysicsWorld::FieldsOf(const Live& l) {
+    if (!l.extra) return BitsOf(*l.collider);
+    // Fields() as it reads them, zeros after.
+    const Vec3& center = l.collider->center;
+    FieldBits bits{std::bit_cast<std::uint32_t>(center.x),
+                   std::bit_cast<std::uint32_t>(center.y),
+                   std::bit_cast<std::uint32_t>(center.z),
+                   std::bit_cast<std::uint32_t>(l.extra[0]),
+                   0,
+                   0};
+    if (l.extraCount == 3) {
+        bits[4] = std::bit_cast<std::uint32_t>(l.extra[1]);
+        bits[5] = std::bit_cast<std::uint32_t>(l.extra[2]);
+    } else {
+        for (std::uint8_t i = 1; i < l.extraCount; ++i)
+            bits[3 + i] = std::bit_cast<std::uint32_t>(l.extra[i]);
+    }
+    return bits;
+}
+
 bool PhysicsWorld::CollectLive() {
     // Nothing that decides who takes part has moved: only the shapes can differ.
     const Members now{gActivityGeneration, gHierarchyGeneration, nextSerial_, freed_};
@@ -384,7 +404,7 @@ bool PhysicsWorld::CollectLive() {
             const bool trigger = l.collider->isTrigger;
             triggers = triggers || trigger != l.trigger;
             l.trigger = trigger;
-            l.moved = !ShapeHolds(l) && !Reshape(l, BitsOf(*l.collider));
+            l.moved = !ShapeHolds(l) && !Reshape(l, FieldsOf(l));
             same = same && !l.moved;
         }
         triggersMoved_ = triggers;
@@ -474,32 +494,34 @@ void PhysicsWorld::Chain(Live& l) {
 }
 
 bool PhysicsWorld::ShapeHolds(const Live& l) {
-    if (l.extra) {
-        // Fields() as it reads them, zeros after: only those read can differ.
-        const Vec3& center = l.collider->center;
-        std::uint32_t diff = (std::bit_cast<std::uint32_t>(center.x) ^ l.fields[0]) |
-                             (std::bit_cast<std::uint32_t>(center.y) ^ l.fields[1]) |
-                             (std::bit_cast<std::uint32_t>(center.z) ^ l.fields[2]);
-        diff |= std::bit_cast<std::uint32_t>(l.extra[0]) ^ l.fields[3];
-        if (l.extraCount == 3) {
-            diff |= (std::bit_cast<std::uint32_t>(l.extra[1]) ^ l.fields[4]) |
-                    (std::bit_cast<std::uint32_t>(l.extra[2]) ^ l.fields[5]);
+    // The chain first: a collider that moved is then read afresh without its fields looked at twice.
+    if (l.poseAt != gTransformClock) {
+        if (l.chainLength == Live::kDeepChain) {
+            if (!l.collider->transform().ChainUnchangedSince(l.poseAt)) return false;
         } else {
-            for (std::uint8_t i = 1; i < l.extraCount; ++i)
-                diff |= std::bit_cast<std::uint32_t>(l.extra[i]) ^ l.fields[3 + i];
+            // Read side by side rather than one parent after the other (a short chain repeats
+            // its own transform in the places left).
+            static_assert(Live::kChain == 4);
+            const std::uint64_t newest = std::max(std::max(l.chain[0]->version(), l.chain[1]->version()),
+                                                  std::max(l.chain[2]->version(), l.chain[3]->version()));
+            if (newest > l.poseAt) return false;
         }
-        if (diff != 0) return false;
-    } else if (!SameBits(l.fields, BitsOf(*l.collider))) {
-        return false;
     }
-    if (l.poseAt == gTransformClock) return true;
-    if (l.chainLength == Live::kDeepChain) return l.collider->transform().ChainUnchangedSince(l.poseAt);
-    // Read side by side rather than one parent after the other (a short chain repeats its
-    // own transform in the places left).
-    static_assert(Live::kChain == 4);
-    const std::uint64_t newest = std::max(std::max(l.chain[0]->version(), l.chain[1]->version()),
-                                          std::max(l.chain[2]->version(), l.chain[3]->version()));
-    return newest <= l.poseAt;
+    if (!l.extra) return SameBits(l.fields, BitsOf(*l.collider));
+    // Fields() as it reads them, zeros after: only those read can differ.
+    const Vec3& center = l.collider->center;
+    std::uint32_t diff = (std::bit_cast<std::uint32_t>(center.x) ^ l.fields[0]) |
+                         (std::bit_cast<std::uint32_t>(center.y) ^ l.fields[1]) |
+                         (std::bit_cast<std::uint32_t>(center.z) ^ l.fields[2]);
+    diff |= std::bit_cast<std::uint32_t>(l.extra[0]) ^ l.fields[3];
+    if (l.extraCount == 3) {
+        diff |= (std::bit_cast<std::uint32_t>(l.extra[1]) ^ l.fields[4]) |
+                (std::bit_cast<std::uint32_t>(l.extra[2]) ^ l.fields[5]);
+    } else {
+        for (std::uint8_t i = 1; i < l.extraCount; ++i)
+            diff |= std::bit_cast<std::uint32_t>(l.extra[i]) ^ l.fields[3 + i];
+    }
+    return diff == 0;
 }
 
 bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {

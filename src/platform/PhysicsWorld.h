@@ -172,6 +172,8 @@ private:
     bool CollectLive();
     // Whether l's shape holds: its fields and the transforms up its chain are as then.
     static bool ShapeHolds(const Live& l);
+    // What l's collider's Fields() gives now, read in place when it can be.
+    static FieldBits FieldsOf(const Live& l);
     // The shape read afresh; false when its bits changed (l.moved then).
     static bool Reshape(Live& l, const FieldBits& fields);
     static void Chain(Live& l);
