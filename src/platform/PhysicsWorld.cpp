@@ -1042,7 +1042,8 @@ void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
     }
 }
 
-template <PhysicsWorld::Hook H> void PhysicsWorld::ReportAs(const Contact& c, bool held) {
+// Inlined where stays are told, once per pair.
+template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld::ReportAs(const Contact& c, bool held) {
     Collider* a = held ? c.pa : c.a.get();
     Collider* b = held ? c.pb : c.b.get();
     // A pair found in this step took part in it: alive unless something changed since.
