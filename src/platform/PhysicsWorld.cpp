@@ -841,22 +841,24 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     if (KeptInPlace()) return;
     // Both lists go by (lo, hi): live_ is in serial order. A pair that held is moved over
     // whole, references and all (serials are never reused, so they are the same colliders).
-    auto key = [](const Contact& c) { return std::pair{c.lo, c.hi}; };
     auto fresh = [](Contact& c) {
         c.a = Ref<Collider>(std::static_pointer_cast<Collider>(c.pa->shared_from_this()));
         c.b = Ref<Collider>(std::static_pointer_cast<Collider>(c.pb->shared_from_this()));
     };
     std::size_t k = 0;
+    const std::size_t last = contacts_.size();
     bool changed = false;
     for (const std::uint64_t pair : pairs_) {
         const Live& a = live_[pair >> 32];
         const Live& b = live_[pair & 0xffffffffu];
-        const std::pair now{a.entry->serial, b.entry->serial};
+        const std::uint64_t lo = a.serial;
+        const std::uint64_t hi = b.serial;
         const std::uint8_t sides = Sides(*a.collider, *b.collider);
         const bool trigger = sides != 0;
-        while (k < contacts_.size() && key(contacts_[k]) < now)
+        while (k < last && (contacts_[k].lo < lo || (contacts_[k].lo == lo && contacts_[k].hi < hi)))
             ended_.push_back(contacts_[k++]);
-        if (k < contacts_.size() && key(contacts_[k]) == now && contacts_[k].trigger == trigger) {
+        const bool held = k < last && contacts_[k].lo == lo && contacts_[k].hi == hi;
+        if (held && contacts_[k].trigger == trigger) {
             if (contacts_[k].sides != sides) changed = true;
             Contact& c = current_.emplace_back(std::move(contacts_[k++]));
             c.pa = a.collider;
@@ -865,7 +867,7 @@ void PhysicsWorld::FindContacts(bool unchanged) {
             c.begun = false;
             continue;
         }
-        if (k < contacts_.size() && key(contacts_[k]) == now) {
+        if (held) {
             // A pair that changed kind ends as the old kind and begins as the new one.
             if (contacts_[k].sides != sides) changed = true;
             ended_.push_back(contacts_[k++]);
@@ -873,8 +875,8 @@ void PhysicsWorld::FindContacts(bool unchanged) {
             changed = true;
         }
         Contact& c = current_.emplace_back();
-        c.lo = now.first;
-        c.hi = now.second;
+        c.lo = lo;
+        c.hi = hi;
         c.pa = a.collider;
         c.pb = b.collider;
         c.sides = sides;
