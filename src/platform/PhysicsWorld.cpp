@@ -966,16 +966,7 @@ void PhysicsWorld::ReportStays() {
     const bool settled = contactsEpoch_ == lastStaysEpoch_;
     lastStaysEpoch_ = contactsEpoch_;
     const bool planned = stayEpoch_ == contactsEpoch_ && stayHierarchy_ == gHierarchyGeneration && !stayStale_;
-    if (!collected_.Current() || (!planned && !settled)) {
-        for (const Contact& c : contacts_) {
-            if (c.trigger) {
-                ReportAs<Hook::TriggerStay>(c, true);
-            } else {
-                ReportAs<Hook::CollisionStay>(c, true);
-            }
-        }
-        return;
-    }
+    if (!collected_.Current() || (!planned && !settled)) return ReportStaysInTurn();
     if (!planned) PlanStays();
     std::size_t call = 0;
     std::size_t fetched = 0;
@@ -1007,6 +998,17 @@ void PhysicsWorld::ReportStays() {
             // A callback changed the hierarchy: the second side's listeners as they are now.
             const std::vector<Component*>& second = Hearers(*p.second, p.hook);
             tell(*p.second, *p.first, second.data(), second.size());
+        }
+    }
+}
+
+// Apart from the planned stays, whose loop stays small.
+[[gnu::noinline]] void PhysicsWorld::ReportStaysInTurn() {
+    for (const Contact& c : contacts_) {
+        if (c.trigger) {
+            ReportAs<Hook::TriggerStay>(c, true);
+        } else {
+            ReportAs<Hook::CollisionStay>(c, true);
         }
     }
 }

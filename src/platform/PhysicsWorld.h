@@ -196,6 +196,8 @@ private:
     static const std::vector<Component*>& Hearers(Collider& self, Hook hook);
     static const std::vector<Component*>& RefreshHearers(Collider& self, Hook hook);
     void ReportStays();
+    // Each pair's stays told as Report would, in contacts_'s order.
+    void ReportStaysInTurn();
     void PlanStays();
 
     std::vector<Entry> entries_;     // registration order
