@@ -370,6 +370,40 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
     return a.kind == Kind::Sphere ? SphereBox(a, b) : SphereBox(b, a);
 }
 
+[[gnu::noinline]] bool PhysicsWorld::FieldsHoldAsRead(const Live& l) { return SameBits(l.fields, BitsOf(*l.collider)); }
+
+// Inlined in the step's walk over every collider.
+[[gnu::always_inline]] inline bool PhysicsWorld::ShapeHolds(const Live& l) {
+    // The chain first: a collider that moved is then read afresh without its fields looked at twice.
+    if (l.poseAt != gTransformClock) {
+        if (l.chainLength == Live::kDeepChain) {
+            if (!l.collider->transform().ChainUnchangedSince(l.poseAt)) return false;
+        } else {
+            // Read side by side rather than one parent after the other (a short chain repeats
+            // its own transform in the places left).
+            static_assert(Live::kChain == 4);
+            const std::uint64_t newest = std::max(std::max(l.chain[0]->version(), l.chain[1]->version()),
+                                                  std::max(l.chain[2]->version(), l.chain[3]->version()));
+            if (newest > l.poseAt) return false;
+        }
+    }
+    if (!l.extra) return FieldsHoldAsRead(l);
+    // Fields() as it reads them, zeros after: only those read can differ.
+    const Vec3& center = l.collider->center;
+    std::uint32_t diff = (std::bit_cast<std::uint32_t>(center.x) ^ l.fields[0]) |
+                         (std::bit_cast<std::uint32_t>(center.y) ^ l.fields[1]) |
+                         (std::bit_cast<std::uint32_t>(center.z) ^ l.fields[2]);
+    diff |= std::bit_cast<std::uint32_t>(l.extra[0]) ^ l.fields[3];
+    if (l.extraCount == 3) {
+        diff |= (std::bit_cast<std::uint32_t>(l.extra[1]) ^ l.fields[4]) |
+                (std::bit_cast<std::uint32_t>(l.extra[2]) ^ l.fields[5]);
+    } else {
+        for (std::uint8_t i = 1; i < l.extraCount; ++i)
+            diff |= std::bit_cast<std::uint32_t>(l.extra[i]) ^ l.fields[3 + i];
+    }
+    return diff == 0;
+}
+
 [[gnu::always_inline]] inline FieldBits PhysicsWorld::FieldsOf(const Live& l) {
     if (!l.extra) return BitsOf(*l.collider);
     // Fields() as it reads them, zeros after.
@@ -491,37 +525,6 @@ void PhysicsWorld::Chain(Live& l) {
     }
     for (std::uint8_t i = l.chainLength; i < Live::kChain; ++i)
         l.chain[i] = l.chain[0];
-}
-
-bool PhysicsWorld::ShapeHolds(const Live& l) {
-    // The chain first: a collider that moved is then read afresh without its fields looked at twice.
-    if (l.poseAt != gTransformClock) {
-        if (l.chainLength == Live::kDeepChain) {
-            if (!l.collider->transform().ChainUnchangedSince(l.poseAt)) return false;
-        } else {
-            // Read side by side rather than one parent after the other (a short chain repeats
-            // its own transform in the places left).
-            static_assert(Live::kChain == 4);
-            const std::uint64_t newest = std::max(std::max(l.chain[0]->version(), l.chain[1]->version()),
-                                                  std::max(l.chain[2]->version(), l.chain[3]->version()));
-            if (newest > l.poseAt) return false;
-        }
-    }
-    if (!l.extra) return SameBits(l.fields, BitsOf(*l.collider));
-    // Fields() as it reads them, zeros after: only those read can differ.
-    const Vec3& center = l.collider->center;
-    std::uint32_t diff = (std::bit_cast<std::uint32_t>(center.x) ^ l.fields[0]) |
-                         (std::bit_cast<std::uint32_t>(center.y) ^ l.fields[1]) |
-                         (std::bit_cast<std::uint32_t>(center.z) ^ l.fields[2]);
-    diff |= std::bit_cast<std::uint32_t>(l.extra[0]) ^ l.fields[3];
-    if (l.extraCount == 3) {
-        diff |= (std::bit_cast<std::uint32_t>(l.extra[1]) ^ l.fields[4]) |
-                (std::bit_cast<std::uint32_t>(l.extra[2]) ^ l.fields[5]);
-    } else {
-        for (std::uint8_t i = 1; i < l.extraCount; ++i)
-            diff |= std::bit_cast<std::uint32_t>(l.extra[i]) ^ l.fields[3 + i];
-    }
-    return diff == 0;
 }
 
 bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {

@@ -172,6 +172,8 @@ private:
     bool CollectLive();
     // Whether l's shape holds: its fields and the transforms up its chain are as then.
     static bool ShapeHolds(const Live& l);
+    // The fields part of it for a collider whose fields live elsewhere than ExtraFields().
+    static bool FieldsHoldAsRead(const Live& l);
     // What l's collider's Fields() gives now, read in place when it can be.
     static FieldBits FieldsOf(const Live& l);
     // The shape read afresh; false when its bits changed (l.moved then).
