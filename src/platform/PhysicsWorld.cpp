@@ -774,7 +774,8 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         }
         return;
     }
-    begunLeft_ = true;
+    // Until a new pair is marked begun below: the held ones are marked not begun.
+    begunLeft_ = false;
     // Two colliders that have not moved since the last step overlap as they did then: as
     // a pair of contacts_ (which holds every overlapping pair of that step).
     const bool kept = pairsKept_;
@@ -885,6 +886,7 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         c.sides = sides;
         c.trigger = trigger;
         c.begun = true;
+        begunLeft_ = true;
         fresh(c);
     }
     while (k < contacts_.size())
