@@ -140,15 +140,21 @@ void Engine::StartComponents() {
     if (!startPending_) return;
     startPending_ = false;
     const std::size_t n = starting_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    // Shown, enabled or joined during the pass, they move startFrom_ back themselves.
+    std::size_t i = static_cast<std::size_t>(FirstFrom(starting_, startFrom_) - starting_.begin());
+    startFrom_ = kNoSeq;
+    std::uint64_t waiting = kNoSeq; // the first one left for a later frame
+    for (; i < n; ++i) {
         Component* c = starting_[i].c;
         if (!c) continue;
         if (c->firstStartFrame_ > frameCount_) {
             startPending_ = true;
+            waiting = std::min(waiting, c->seq_);
             continue;
         }
         if (!c->isActiveAndEnabled()) continue;
         starting_[i].c = nullptr;
+        startingHole_ = std::min(startingHole_, c->seq_);
         c->inStarting_ = false;
         holes_ = true;
         c->started_ = true;
@@ -158,6 +164,7 @@ void Engine::StartComponents() {
         }
         c->Start();
     }
+    startFrom_ = std::min(startFrom_, waiting);
 }
 
 void Engine::UpdateComponents() {
@@ -225,15 +232,22 @@ void Engine::ResumeRoutines() {
     }
 }
 
+std::vector<Engine::Slot>::iterator Engine::FirstFrom(std::vector<Slot>& list, std::uint64_t seq) {
+    if (seq == 0) return list.begin();
+    return std::lower_bound(list.begin(), list.end(), seq, [](const Slot& s, std::uint64_t v) { return s.seq < v; });
+}
+
 void Engine::InsertInOrder(std::vector<Slot>& list, Component& c) {
-    auto it = std::lower_bound(list.begin(), list.end(), c.seq_,
-                               [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
-    list.insert(it, Slot{c.seq_, &c});
+    // Components mostly start in the order they awoke: after every one listed.
+    if (list.empty() || list.back().seq < c.seq_) {
+        list.push_back(Slot{c.seq_, &c});
+        return;
+    }
+    list.insert(FirstFrom(list, c.seq_), Slot{c.seq_, &c});
 }
 
 void Engine::Vacate(std::vector<Slot>& list, const Component& c) {
-    auto it = std::lower_bound(list.begin(), list.end(), c.seq_,
-                               [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
+    auto it = FirstFrom(list, c.seq_);
     if (it != list.end() && it->seq == c.seq_ && it->c == &c) it->c = nullptr;
 }
 
@@ -243,7 +257,10 @@ void Engine::NoteRoutines(Component& c) {
 }
 
 void Engine::ForgetComponent(Component& c) {
-    if (c.inStarting_) Vacate(starting_, c);
+    if (c.inStarting_) {
+        Vacate(starting_, c);
+        startingHole_ = std::min(startingHole_, c.seq_);
+    }
     if (c.inUpdating_) Vacate(updating_, c);
     if (c.inRoutines_) {
         Vacate(routineOwners_, c);
@@ -298,7 +315,10 @@ void Engine::Compact() {
     if (!holes_) return;
     holes_ = false;
     auto hole = [](const Slot& s) { return s.c == nullptr; };
-    std::erase_if(starting_, hole);
+    if (startingHole_ != kNoSeq) {
+        starting_.erase(std::remove_if(FirstFrom(starting_, startingHole_), starting_.end(), hole), starting_.end());
+        startingHole_ = kNoSeq;
+    }
     std::erase_if(updating_, hole);
     std::erase_if(routineOwners_, hole);
     std::erase(animators_, nullptr);
@@ -462,6 +482,7 @@ void Engine::OnComponentJoined(const std::shared_ptr<Component>& c) {
     starting_.push_back(Slot{c->seq_, c.get()});
     c->inStarting_ = true;
     startPending_ = true;
+    startFrom_ = std::min(startFrom_, c->seq_);
     // A routine started before the object joined a scene runs from now on.
     if (!c->routines_.empty() && !c->inRoutines_) NoteRoutines(*c);
     c->Awake();

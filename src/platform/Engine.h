@@ -26,6 +26,7 @@
 #include "platform/Template.h"
 #include "platform/WallClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -141,6 +142,11 @@ public:
     void OnComponentJoined(const std::shared_ptr<Component>& c);
     // Something may have become startable (an object shown, a component enabled).
     void NoteShown() { startPending_ = true; }
+    // `c`, awoken and not started, may be startable now (its object shown, or it enabled).
+    void NoteStartable(const Component& c) {
+        startPending_ = true;
+        startFrom_ = std::min(startFrom_, c.seq_);
+    }
     // `c` has routines now; it joins the routine list before the next routine step.
     void NoteRoutines(Component& c);
     // `c` is being freed: it leaves every per-frame list.
@@ -164,6 +170,8 @@ private:
         Component* c;
     };
     static void InsertInOrder(std::vector<Slot>& list, Component& c);
+    // The first slot of `list` at or after awakening number `seq`.
+    static std::vector<Slot>::iterator FirstFrom(std::vector<Slot>& list, std::uint64_t seq);
     static void Vacate(std::vector<Slot>& list, const Component& c);
 
     std::unique_ptr<PrefStore> prefs_;
@@ -180,8 +188,15 @@ private:
     std::string pendingScene_;
     std::map<std::string, Template, std::less<>> resources_;
 
+    static constexpr std::uint64_t kNoSeq = ~std::uint64_t{0};
     // Awoken, not started yet.
     std::vector<Slot> starting_;
+    // The ones before this awakening number were left hidden or disabled by an earlier
+    // start pass, and none of them was shown or enabled since: a pass looks from here on.
+    std::uint64_t startFrom_ = 0;
+    // starting_ has no hole before this awakening number (it is the longest list, mostly
+    // hidden ones: compacting it whole each time a new one starts would cost the most).
+    std::uint64_t startingHole_ = kNoSeq;
     // Started, with an Update of their own (as far as is known yet).
     std::vector<Slot> updating_;
     // With routines; routineJoins_ wait to be merged in at the next routine step.
