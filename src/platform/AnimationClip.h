@@ -8,7 +8,10 @@
 // not loop (it would wrap thousands of times a frame).
 #include "platform/Math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,7 +111,23 @@ public:
     // The same bits, with `passes` a guess of the passes in `elapsed` (a whole number; a
     // wrong one only costs time), updated for the next call: wrapping is then a
     // multiply-add instead of fmod.
-    [[nodiscard]] double LocalTime(double elapsed, double& passes) const;
+    [[nodiscard]] double LocalTime(double elapsed, double& passes) const {
+        if (!(elapsed > 0.0)) return 0.0;
+        if (!loop_) return std::min(elapsed, duration_);
+        // fmod's result is exact: elapsed - n * duration for the whole n that puts it in
+        // [0, duration), and so representable. A fused multiply-add rounds once, so with
+        // that n it gives the same bits; with any other n the exact value lies outside
+        // [0, duration) and so does its rounding (0 and duration are doubles). So a
+        // result in range proves the guess, and a wrong guess is never taken.
+        for (const double n : {passes, passes + 1.0}) {
+            const double r = std::fma(-n, duration_, elapsed);
+            if (r >= 0.0 && r < duration_) {
+                passes = n;
+                return r;
+            }
+        }
+        return WrapAnew(elapsed, passes);
+    }
 
     // Appends the names of the events passed while the elapsed time moved from `from`
     // (exclusive) to `to` (inclusive), in time order; a looping clip yields the events of
@@ -123,6 +142,8 @@ public:
 
 private:
     AnimationTrack& TrackFor(std::string_view path);
+    // LocalTime of a looping clip by fmod, and the passes in it.
+    double WrapAnew(double elapsed, double& passes) const;
 
     std::string name_;
     double duration_ = 0.0;

@@ -17,7 +17,11 @@ std::vector<Animator::Target> Animator::TargetsOf(const AnimationClip& clip) {
     std::vector<Target> targets(clip.tracks().size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const AnimationTrack& t = clip.tracks()[i];
-        targets[i].constant = t.position.size() <= 1 && t.rotation.size() <= 1 && t.scale.size() <= 1;
+        const std::size_t keys[3] = {t.position.size(), t.rotation.size(), t.scale.size()};
+        for (unsigned c = 0; c < 3; ++c) {
+            if (keys[c] > 0) targets[i].keyed |= static_cast<std::uint8_t>(1u << c);
+            if (keys[c] > 1) targets[i].moving |= static_cast<std::uint8_t>(1u << c);
+        }
     }
     return targets;
 }
@@ -248,11 +252,11 @@ void Animator::ApplyPose(State& state) {
         // object already holds the bits the setters would write, and a channel of one
         // key holds them at any time.
         const bool unmoved = slot.version == tr.version();
-        if (unmoved && (slot.timeBits == timeBits || slot.constant)) continue;
-        const auto due = [unmoved](std::size_t keys) { return keys > 1 || (keys == 1 && !unmoved); };
-        if (due(track.position.size())) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
-        if (due(track.rotation.size())) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1]));
-        if (due(track.scale.size())) tr.SetLocalScale(track.SampleScale(t, slot.spans[2]));
+        if (unmoved && (slot.timeBits == timeBits || slot.moving == 0)) continue;
+        const unsigned due = unmoved ? slot.moving : slot.keyed;
+        if (due & 1u) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
+        if (due & 2u) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1]));
+        if (due & 4u) tr.SetLocalScale(track.SampleScale(t, slot.spans[2]));
         slot.version = tr.version();
         slot.timeBits = timeBits;
     }
@@ -285,11 +289,13 @@ void Animator::Advance(float dt) {
 
     ApplyPose(state);
     if (state.clip.events().empty()) return;
-    // The list of a frame's events keeps its room from frame to frame.
+    // The list of a frame's events keeps its room from frame to frame; it is handed over
+    // only on the frames that have events.
+    state.clip.CollectEvents(from, elapsed_, eventScratch_);
+    if (eventScratch_.empty()) return;
     std::vector<std::string> events;
     events.swap(eventScratch_);
-    state.clip.CollectEvents(from, elapsed_, events);
-    if (!events.empty()) Dispatch(events);
+    Dispatch(events);
     events.clear();
     eventScratch_.swap(events);
 }

@@ -88,9 +88,12 @@ private:
         std::uint64_t freedAt = 0;      // while gTransformsFreed still reads this
         std::uint64_t version = 0;      // the object's Transform::version() after the write; 0: none
         std::uint64_t timeBits = 0;     // the clip time written, as bits
-        bool constant = false;          // no channel of the track has more than one key
-        Ref<GameObject> object;         // resolved on use
-        KeySpan spans[3];               // position, rotation, scale: the keys sampling mixed last
+        // Channels, as bits (1 position, 2 rotation, 4 scale): with keys, and with more
+        // than one key (none: the track holds one pose at any time).
+        std::uint8_t keyed = 0;
+        std::uint8_t moving = 0;
+        Ref<GameObject> object; // resolved on use
+        KeySpan spans[3];       // position, rotation, scale: the keys sampling mixed last
     };
     struct State {
         std::string name;
