@@ -11,7 +11,6 @@
 
 namespace vt {
 namespace {
-Engine* gCurrent = nullptr;
 constexpr double kClockSlack = 1e-9; // absorbs the rounding of summed frame steps
 
 void CallOnDestroy(GameObject& o) {
@@ -39,16 +38,17 @@ void VisitDepthFirst(GameObject& o, const std::function<void(GameObject&)>& fn) 
 } // namespace
 
 double RoutineClock(WaitClock clock) {
-    if (!gCurrent) return 0.0;
-    return clock == WaitClock::Real ? gCurrent->realtime() : gCurrent->time();
+    if (!Engine::HasCurrent()) return 0.0;
+    const Engine& e = Engine::Current();
+    return clock == WaitClock::Real ? e.realtime() : e.time();
 }
 
 Engine::Engine(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioBackend> audio)
     : prefs_(std::move(prefs)), audio_(std::move(audio)) {
-    if (gCurrent) throw std::logic_error("only one Engine may exist at a time");
+    if (current_) throw std::logic_error("only one Engine may exist at a time");
     if (!prefs_) throw std::invalid_argument("Engine needs a preference store");
     if (!audio_) audio_ = std::make_unique<SilentAudioBackend>();
-    gCurrent = this;
+    current_ = this;
     physics_ = std::make_unique<PhysicsWorld>();
     ui_ = std::make_unique<UiSystem>();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
@@ -63,15 +63,10 @@ Engine::~Engine() {
     persistent_.reset();
     ui_.reset();
     physics_.reset();
-    gCurrent = nullptr;
+    current_ = nullptr;
 }
 
-Engine& Engine::Current() {
-    if (!gCurrent) throw std::logic_error("no Engine exists");
-    return *gCurrent;
-}
-
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+void Engine::NoEngine() { throw std::logic_error("no Engine exists"); }
 
 void Engine::Frame(double dt) {
     if (inFrame_) throw std::logic_error("Engine::Frame is not reentrant");

@@ -56,8 +56,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static bool HasCurrent();
+    // Inline: game code asks for the engine many times a frame.
+    static Engine& Current() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     void Frame(double dt);
 
@@ -153,6 +157,9 @@ public:
     void ForgetComponent(Component& c);
 
 private:
+    static inline Engine* current_ = nullptr;
+    [[noreturn]] static void NoEngine();
+
     void RunMainThreadQueue();
     void StartComponents();
     void UpdateComponents();
