@@ -255,7 +255,7 @@ void Animator::ApplyPose(State& state) {
         if (unmoved && (slot.timeBits == timeBits || slot.moving == 0)) continue;
         const unsigned due = unmoved ? slot.moving : slot.keyed;
         if (due & 1u) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
-        if (due & 2u) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1]));
+        if (due & 2u) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1], slot.turn));
         if (due & 4u) tr.SetLocalScale(track.SampleScale(t, slot.spans[2]));
         slot.version = tr.version();
         slot.timeBits = timeBits;

@@ -94,6 +94,7 @@ private:
         std::uint8_t moving = 0;
         Ref<GameObject> object; // resolved on use
         KeySpan spans[3];       // position, rotation, scale: the keys sampling mixed last
+        SlerpPair turn;         // of the rotation keys in spans[1]
     };
     struct State {
         std::string name;
