@@ -89,13 +89,6 @@ int Animator::BoolHandle(std::string_view name) {
     return static_cast<int>(boolNames_.size() - 1);
 }
 
-void Animator::SetBoolAt(int handle, bool value) {
-    bool& v = boolValues_[static_cast<std::size_t>(handle)].value;
-    if (v == value) return;
-    v = value;
-    settled_ = false;
-}
-
 bool Animator::GetBool(std::string_view name) const {
     const int i = FindBool(name);
     return i >= 0 && boolValues_[static_cast<std::size_t>(i)].value;

@@ -54,7 +54,12 @@ public:
     // For a bool set every frame: a handle to it, made (as false) if missing, that
     // SetBoolAt takes instead of the name. Good for the animator's life.
     [[nodiscard]] int BoolHandle(std::string_view name);
-    void SetBoolAt(int handle, bool value);
+    void SetBoolAt(int handle, bool value) {
+        bool& v = boolValues_[static_cast<std::size_t>(handle)].value;
+        if (v == value) return;
+        v = value;
+        settled_ = false;
+    }
     [[nodiscard]] bool GetBool(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
