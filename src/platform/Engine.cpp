@@ -7,6 +7,7 @@
 #include "platform/UiSystem.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace vt {
@@ -266,14 +267,19 @@ void Engine::ForgetComponent(Component& c) {
 }
 
 void Engine::EndOfFrame() {
-    for (auto it = delayed_.begin(); it != delayed_.end();) {
-        if (!it->obj) {
-            it = delayed_.erase(it);
-        } else if (it->at <= time_ + kClockSlack) {
-            toDestroy_.push_back(it->obj);
-            it = delayed_.erase(it);
-        } else {
-            ++it;
+    // With none due, the walk would only drop the entries of objects already gone.
+    if (!delayed_.empty() && nextDelayed_ <= time_ + kClockSlack) {
+        nextDelayed_ = std::numeric_limits<double>::infinity();
+        for (auto it = delayed_.begin(); it != delayed_.end();) {
+            if (!it->obj) {
+                it = delayed_.erase(it);
+            } else if (it->at <= time_ + kClockSlack) {
+                toDestroy_.push_back(it->obj);
+                it = delayed_.erase(it);
+            } else {
+                nextDelayed_ = std::min(nextDelayed_, it->at);
+                ++it;
+            }
         }
     }
     // OnDestroy may ask for more destruction: keep going until none is left.
@@ -378,7 +384,9 @@ GameObject& Engine::Instantiate(const Template& t, const Vec3& position, const Q
 
 void Engine::Destroy(GameObject& obj, double delay) {
     if (delay > 0.0) {
-        delayed_.push_back({time_ + delay, obj.ref()});
+        const double at = time_ + delay;
+        nextDelayed_ = delayed_.empty() ? at : std::min(nextDelayed_, at);
+        delayed_.push_back({at, obj.ref()});
         return;
     }
     if (obj.destroyRequested()) return;

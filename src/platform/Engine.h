@@ -221,6 +221,7 @@ private:
         Ref<GameObject> obj;
     };
     std::vector<DelayedDestroy> delayed_;
+    double nextDelayed_ = 0.0; // no entry of delayed_ is due before this game time
     std::vector<Ref<GameObject>> toDestroy_;
 
     std::mutex queueMutex_;

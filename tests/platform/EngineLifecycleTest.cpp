@@ -188,7 +188,16 @@ TEST_F(EngineLifecycle, DestroyAfterDelayCountsGameTime) {
     auto& obj = engine.CreateObject("later");
     auto ref = obj.ref();
     engine.Destroy(obj, 1.0);
-    Frames(59);
+    Frames(10);
+    // Asked for later, due sooner: it does not wait for the first one.
+    auto& soon = engine.CreateObject("sooner");
+    auto soonRef = soon.ref();
+    engine.Destroy(soon, 0.25);
+    Frames(14);
+    EXPECT_TRUE(soonRef);
+    Frames(1);
+    EXPECT_FALSE(soonRef);
+    Frames(34);
     EXPECT_TRUE(ref);
     Frames(1);
     EXPECT_FALSE(ref);
