@@ -212,7 +212,7 @@ void Animator::ChooseState() {
     settled_ = hold_ == Hold::None;
 }
 
-void Animator::ApplyPose(State& state) {
+inline void Animator::ApplyPose(State& state) {
     const auto& tracks = state.clip.tracks();
     if (tracks.empty()) return;
     const double t = state.clip.LocalTime(elapsed_, passes_);

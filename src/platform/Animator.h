@@ -131,7 +131,9 @@ private:
     void Enter(int state, Hold hold, std::string then = {}, bool final = false);
     void ChooseState();
     [[nodiscard]] bool PassDone() const;
-    void ApplyPose(State& state);
+    // Advance's own step, kept apart to read: inlined, the two share one call and the
+    // state's loads.
+    [[gnu::always_inline]] inline void ApplyPose(State& state);
     void Dispatch(const std::vector<std::string>& events);
 
     // What Advance reads every frame, kept together after the states.
