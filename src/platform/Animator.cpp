@@ -268,10 +268,9 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
     }
 }
 
-void Animator::Advance(float dt) {
+void Animator::AdvanceBy(double step) {
     if (!settled_ || !triggers_.empty()) ChooseState();
     if (current_ < 0) return;
-    const double step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0;
     const double rate = std::isfinite(speed) && speed > 0.0f ? speed : 0.0;
 
     State& state = states_[current_];

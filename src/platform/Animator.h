@@ -32,6 +32,7 @@
 #include "platform/AnimationClip.h"
 #include "platform/Component.h"
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -80,7 +81,10 @@ public:
 
     void Awake() override;
     // Called by the engine once per frame while the animator is enabled and shown.
-    void Advance(float dt);
+    void Advance(float dt) { AdvanceBy(StepOf(dt)); }
+    // The same for a step from StepOf, which the engine works out once for all animators.
+    [[nodiscard]] static double StepOf(float dt) { return std::isfinite(dt) && dt > 0.0f ? dt : 0.0; }
+    void AdvanceBy(double step);
 
 private:
     enum class Hold { None, Pass, Trigger };

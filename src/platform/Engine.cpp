@@ -178,10 +178,11 @@ void Engine::UpdateComponents() {
 }
 
 void Engine::AdvanceAnimators() {
+    const double step = Animator::StepOf(deltaTime());
     const std::size_t n = animators_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* a = animators_[i];
-        if (a && a->isActiveAndEnabled()) static_cast<Animator*>(a)->Advance(deltaTime());
+        if (a && a->isActiveAndEnabled()) static_cast<Animator*>(a)->AdvanceBy(step);
     }
 }
 
