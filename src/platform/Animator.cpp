@@ -228,10 +228,11 @@ inline void Animator::ApplyPose(State& state) {
         Target& slot = slots[i];
         // Asking the reference reads its shared count, one more cache line per track
         // each frame; with no transform freed since it was last asked, it would answer yes.
-        if (!slot.transform || slot.freedAt != freed) {
+        if (slot.freedAt != freed) {
             GameObject* target = slot.object.get();
             if (!target) {
                 slot.transform = nullptr;
+                slot.freedAt = kUnresolved;
                 target = gameObject().FindPath(track.path);
                 if (!target) continue;
                 slot.object = target->ref();
@@ -271,7 +272,11 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
 void Animator::AdvanceBy(double step) {
     if (!settled_ || !triggers_.empty()) ChooseState();
     if (current_ < 0) return;
-    const double rate = std::isfinite(speed) && speed > 0.0f ? speed : 0.0;
+    if (std::bit_cast<std::uint32_t>(speed) != std::bit_cast<std::uint32_t>(rateOf_)) {
+        rateOf_ = speed;
+        rate_ = std::isfinite(speed) && speed > 0.0f ? speed : 0.0;
+    }
+    const double rate = rate_;
 
     State& state = states_[current_];
     const double from = fresh_ ? -std::numeric_limits<double>::infinity() : elapsed_;

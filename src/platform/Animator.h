@@ -88,15 +88,17 @@ public:
 
 private:
     enum class Hold { None, Pass, Trigger };
+    // A Target's freedAt while it has no transform: gTransformsFreed never reads it.
+    static constexpr std::uint64_t kUnresolved = ~std::uint64_t{0};
     // What a track last wrote: while its object's transform has not changed since, and
     // the clip time is the same (or no channel of the track has more than one key), the
     // same pose is still in place and sampling it again is skipped.
     // What every frame reads to skip the track comes first, together.
     struct Target {
-        Transform* transform = nullptr; // object's, read without asking the reference
-        std::uint64_t freedAt = 0;      // while gTransformsFreed still reads this
-        std::uint64_t version = 0;      // the object's Transform::version() after the write; 0: none
-        std::uint64_t timeBits = 0;     // the clip time written, as bits
+        Transform* transform = nullptr;      // object's, read without asking the reference
+        std::uint64_t freedAt = kUnresolved; // while gTransformsFreed still reads this
+        std::uint64_t version = 0;           // the object's Transform::version() after the write; 0: none
+        std::uint64_t timeBits = 0;          // the clip time written, as bits
         // Channels, as bits (1 position, 2 rotation, 4 scale): with keys, and with more
         // than one key (none: the track holds one pose at any time).
         std::uint8_t keyed = 0;
@@ -144,6 +146,8 @@ private:
     std::vector<State> states_;
     double elapsed_ = 0.0; // since the state was entered, in clip seconds
     double passes_ = 0.0;  // whole passes of a looping clip in elapsed_, as last found
+    float rateOf_ = 1.0f;  // the speed that rate_ was worked out for
+    double rate_ = 1.0;    // clip seconds per game second at that speed
     int current_ = -1;
     // The bool rules and the default chose the current state, no hold keeps it, and no
     // bool, rule or state changed since: choosing again would choose it again.
