@@ -134,21 +134,7 @@ double AnimationClip::LocalTime(double elapsed) const {
     return std::min(elapsed, duration_);
 }
 
-double AnimationClip::LocalTime(double elapsed, double& passes) const {
-    if (!(elapsed > 0.0)) return 0.0;
-    if (!loop_) return std::min(elapsed, duration_);
-    // fmod's result is exact: elapsed - n * duration for the whole n that puts it in
-    // [0, duration), and so representable. A fused multiply-add rounds once, so with
-    // that n it gives the same bits; with any other n the exact value lies outside
-    // [0, duration) and so does its rounding (0 and duration are doubles). So a
-    // result in range proves the guess, and a wrong guess is never taken.
-    for (const double n : {passes, passes + 1.0}) {
-        const double r = std::fma(-n, duration_, elapsed);
-        if (r >= 0.0 && r < duration_) {
-            passes = n;
-            return r;
-        }
-    }
+double AnimationClip::WrapAnew(double elapsed, double& passes) const {
     const double r = std::fmod(elapsed, duration_);
     passes = std::isfinite(r) ? std::floor(elapsed / duration_) : 0.0;
     return r;

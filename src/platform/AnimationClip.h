@@ -8,7 +8,10 @@
 // not loop (it would wrap thousands of times a frame).
 #include "platform/Math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,37 @@ struct KeySpan {
     std::uint32_t next = 0;
 };
 
+// The parts of a slerp between two rotation keys that do not depend on the fraction,
+// worked out as glm::slerp does, so that Mix gives its bits without the arc cosine and
+// one of the sines each time.
+struct SlerpPair {
+    SlerpPair() = default;
+    SlerpPair(const Quat& x, const Quat& y, std::uint32_t keyAfter) : next(keyAfter), z(y) {
+        float cosTheta = glm::dot(x, y);
+        if (cosTheta < 0.0f) { // the short way round
+            z = -y;
+            cosTheta = -cosTheta;
+        }
+        linear = cosTheta > 1.0f - glm::epsilon<float>();
+        if (!linear) {
+            angle = glm::acos(cosTheta);
+            sinAngle = glm::sin(angle);
+        }
+    }
+    // glm::slerp(x, y, a) for the x and y this was made from.
+    [[nodiscard]] Quat Mix(const Quat& x, float a) const {
+        if (linear)
+            return Quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+        return (glm::sin((1.0f - a) * angle) * x + glm::sin(a * angle) * z) / sinAngle;
+    }
+
+    std::uint32_t next = 0; // the KeySpan::next of the two keys; 0: none
+    bool linear = false;
+    float angle = 0.0f;
+    float sinAngle = 0.0f;
+    Quat z{kIdentityRotation};
+};
+
 // Local position, rotation and scale keys of one object, named by a "/" path of names
 // relative to the animator's object ("" is that object itself). Only the channels that
 // have keys are written. Rotations are slerped along the short way, so keys more than
@@ -64,6 +98,15 @@ struct AnimationTrack {
     [[nodiscard]] Quat SampleRotation(double t, KeySpan& span) const {
         if (t >= span.lo && t < span.hi)
             return glm::slerp(rotation[span.next - 1].value, rotation[span.next].value, Fraction(rotation, t, span));
+        return SampleFilling(rotation, t, span);
+    }
+    // The same again, the slerp's own parts of the span's keys kept in `pair`.
+    [[nodiscard]] Quat SampleRotation(double t, KeySpan& span, SlerpPair& pair) const {
+        if (t >= span.lo && t < span.hi) {
+            const Quat& from = rotation[span.next - 1].value;
+            if (pair.next != span.next) pair = SlerpPair(from, rotation[span.next].value, span.next);
+            return pair.Mix(from, Fraction(rotation, t, span));
+        }
         return SampleFilling(rotation, t, span);
     }
     [[nodiscard]] Vec3 SampleScale(double t, KeySpan& span) const {
@@ -108,7 +151,23 @@ public:
     // The same bits, with `passes` a guess of the passes in `elapsed` (a whole number; a
     // wrong one only costs time), updated for the next call: wrapping is then a
     // multiply-add instead of fmod.
-    [[nodiscard]] double LocalTime(double elapsed, double& passes) const;
+    [[nodiscard]] double LocalTime(double elapsed, double& passes) const {
+        if (!(elapsed > 0.0)) return 0.0;
+        if (!loop_) return std::min(elapsed, duration_);
+        // fmod's result is exact: elapsed - n * duration for the whole n that puts it in
+        // [0, duration), and so representable. A fused multiply-add rounds once, so with
+        // that n it gives the same bits; with any other n the exact value lies outside
+        // [0, duration) and so does its rounding (0 and duration are doubles). So a
+        // result in range proves the guess, and a wrong guess is never taken.
+        for (const double n : {passes, passes + 1.0}) {
+            const double r = std::fma(-n, duration_, elapsed);
+            if (r >= 0.0 && r < duration_) {
+                passes = n;
+                return r;
+            }
+        }
+        return WrapAnew(elapsed, passes);
+    }
 
     // Appends the names of the events passed while the elapsed time moved from `from`
     // (exclusive) to `to` (inclusive), in time order; a looping clip yields the events of
@@ -123,6 +182,8 @@ public:
 
 private:
     AnimationTrack& TrackFor(std::string_view path);
+    // LocalTime of a looping clip by fmod, and the passes in it.
+    double WrapAnew(double elapsed, double& passes) const;
 
     std::string name_;
     double duration_ = 0.0;

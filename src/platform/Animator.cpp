@@ -17,7 +17,11 @@ std::vector<Animator::Target> Animator::TargetsOf(const AnimationClip& clip) {
     std::vector<Target> targets(clip.tracks().size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const AnimationTrack& t = clip.tracks()[i];
-        targets[i].constant = t.position.size() <= 1 && t.rotation.size() <= 1 && t.scale.size() <= 1;
+        const std::size_t keys[3] = {t.position.size(), t.rotation.size(), t.scale.size()};
+        for (unsigned c = 0; c < 3; ++c) {
+            if (keys[c] > 0) targets[i].keyed |= static_cast<std::uint8_t>(1u << c);
+            if (keys[c] > 1) targets[i].moving |= static_cast<std::uint8_t>(1u << c);
+        }
     }
     return targets;
 }
@@ -83,13 +87,6 @@ int Animator::BoolHandle(std::string_view name) {
     if (const int i = FindBool(name); i >= 0) return i;
     SetBool(name, false);
     return static_cast<int>(boolNames_.size() - 1);
-}
-
-void Animator::SetBoolAt(int handle, bool value) {
-    bool& v = boolValues_[static_cast<std::size_t>(handle)].value;
-    if (v == value) return;
-    v = value;
-    settled_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -215,7 +212,7 @@ void Animator::ChooseState() {
     settled_ = hold_ == Hold::None;
 }
 
-void Animator::ApplyPose(State& state) {
+inline void Animator::ApplyPose(State& state) {
     const auto& tracks = state.clip.tracks();
     if (tracks.empty()) return;
     const double t = state.clip.LocalTime(elapsed_, passes_);
@@ -231,10 +228,11 @@ void Animator::ApplyPose(State& state) {
         Target& slot = slots[i];
         // Asking the reference reads its shared count, one more cache line per track
         // each frame; with no transform freed since it was last asked, it would answer yes.
-        if (!slot.transform || slot.freedAt != freed) {
+        if (slot.freedAt != freed) {
             GameObject* target = slot.object.get();
             if (!target) {
                 slot.transform = nullptr;
+                slot.freedAt = kUnresolved;
                 target = gameObject().FindPath(track.path);
                 if (!target) continue;
                 slot.object = target->ref();
@@ -248,11 +246,11 @@ void Animator::ApplyPose(State& state) {
         // object already holds the bits the setters would write, and a channel of one
         // key holds them at any time.
         const bool unmoved = slot.version == tr.version();
-        if (unmoved && (slot.timeBits == timeBits || slot.constant)) continue;
-        const auto due = [unmoved](std::size_t keys) { return keys > 1 || (keys == 1 && !unmoved); };
-        if (due(track.position.size())) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
-        if (due(track.rotation.size())) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1]));
-        if (due(track.scale.size())) tr.SetLocalScale(track.SampleScale(t, slot.spans[2]));
+        if (unmoved && (slot.timeBits == timeBits || slot.moving == 0)) continue;
+        const unsigned due = unmoved ? slot.moving : slot.keyed;
+        if (due & 1u) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
+        if (due & 2u) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1], slot.turn));
+        if (due & 4u) tr.SetLocalScale(track.SampleScale(t, slot.spans[2]));
         slot.version = tr.version();
         slot.timeBits = timeBits;
     }
@@ -271,11 +269,14 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
     }
 }
 
-void Animator::Advance(float dt) {
+void Animator::AdvanceBy(double step) {
     if (!settled_ || !triggers_.empty()) ChooseState();
     if (current_ < 0) return;
-    const double step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0;
-    const double rate = std::isfinite(speed) && speed > 0.0f ? speed : 0.0;
+    if (std::bit_cast<std::uint32_t>(speed) != std::bit_cast<std::uint32_t>(rateOf_)) {
+        rateOf_ = speed;
+        rate_ = std::isfinite(speed) && speed > 0.0f ? speed : 0.0;
+    }
+    const double rate = rate_;
 
     State& state = states_[current_];
     const double from = fresh_ ? -std::numeric_limits<double>::infinity() : elapsed_;
@@ -285,11 +286,13 @@ void Animator::Advance(float dt) {
 
     ApplyPose(state);
     if (state.clip.events().empty()) return;
-    // The list of a frame's events keeps its room from frame to frame.
+    // The list of a frame's events keeps its room from frame to frame; it is handed over
+    // only on the frames that have events.
+    state.clip.CollectEvents(from, elapsed_, eventScratch_);
+    if (eventScratch_.empty()) return;
     std::vector<std::string> events;
     events.swap(eventScratch_);
-    state.clip.CollectEvents(from, elapsed_, events);
-    if (!events.empty()) Dispatch(events);
+    Dispatch(events);
     events.clear();
     eventScratch_.swap(events);
 }

@@ -32,6 +32,7 @@
 #include "platform/AnimationClip.h"
 #include "platform/Component.h"
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -54,7 +55,12 @@ public:
     // For a bool set every frame: a handle to it, made (as false) if missing, that
     // SetBoolAt takes instead of the name. Good for the animator's life.
     [[nodiscard]] int BoolHandle(std::string_view name);
-    void SetBoolAt(int handle, bool value);
+    void SetBoolAt(int handle, bool value) {
+        bool& v = boolValues_[static_cast<std::size_t>(handle)].value;
+        if (v == value) return;
+        v = value;
+        settled_ = false;
+    }
     [[nodiscard]] bool GetBool(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
@@ -75,22 +81,31 @@ public:
 
     void Awake() override;
     // Called by the engine once per frame while the animator is enabled and shown.
-    void Advance(float dt);
+    void Advance(float dt) { AdvanceBy(StepOf(dt)); }
+    // The same for a step from StepOf, which the engine works out once for all animators.
+    [[nodiscard]] static double StepOf(float dt) { return std::isfinite(dt) && dt > 0.0f ? dt : 0.0; }
+    void AdvanceBy(double step);
 
 private:
     enum class Hold { None, Pass, Trigger };
+    // A Target's freedAt while it has no transform: gTransformsFreed never reads it.
+    static constexpr std::uint64_t kUnresolved = ~std::uint64_t{0};
     // What a track last wrote: while its object's transform has not changed since, and
     // the clip time is the same (or no channel of the track has more than one key), the
     // same pose is still in place and sampling it again is skipped.
     // What every frame reads to skip the track comes first, together.
     struct Target {
-        Transform* transform = nullptr; // object's, read without asking the reference
-        std::uint64_t freedAt = 0;      // while gTransformsFreed still reads this
-        std::uint64_t version = 0;      // the object's Transform::version() after the write; 0: none
-        std::uint64_t timeBits = 0;     // the clip time written, as bits
-        bool constant = false;          // no channel of the track has more than one key
-        Ref<GameObject> object;         // resolved on use
-        KeySpan spans[3];               // position, rotation, scale: the keys sampling mixed last
+        Transform* transform = nullptr;      // object's, read without asking the reference
+        std::uint64_t freedAt = kUnresolved; // while gTransformsFreed still reads this
+        std::uint64_t version = 0;           // the object's Transform::version() after the write; 0: none
+        std::uint64_t timeBits = 0;          // the clip time written, as bits
+        // Channels, as bits (1 position, 2 rotation, 4 scale): with keys, and with more
+        // than one key (none: the track holds one pose at any time).
+        std::uint8_t keyed = 0;
+        std::uint8_t moving = 0;
+        Ref<GameObject> object; // resolved on use
+        KeySpan spans[3];       // position, rotation, scale: the keys sampling mixed last
+        SlerpPair turn;         // of the rotation keys in spans[1]
     };
     struct State {
         std::string name;
@@ -122,13 +137,17 @@ private:
     void Enter(int state, Hold hold, std::string then = {}, bool final = false);
     void ChooseState();
     [[nodiscard]] bool PassDone() const;
-    void ApplyPose(State& state);
+    // Advance's own step, kept apart to read: inlined, the two share one call and the
+    // state's loads.
+    [[gnu::always_inline]] inline void ApplyPose(State& state);
     void Dispatch(const std::vector<std::string>& events);
 
     // What Advance reads every frame, kept together after the states.
     std::vector<State> states_;
     double elapsed_ = 0.0; // since the state was entered, in clip seconds
     double passes_ = 0.0;  // whole passes of a looping clip in elapsed_, as last found
+    float rateOf_ = 1.0f;  // the speed that rate_ was worked out for
+    double rate_ = 1.0;    // clip seconds per game second at that speed
     int current_ = -1;
     // The bool rules and the default chose the current state, no hold keeps it, and no
     // bool, rule or state changed since: choosing again would choose it again.

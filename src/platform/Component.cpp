@@ -18,7 +18,10 @@ Component::~Component() {
 
 void Component::SetEnabled(bool e) {
     if (e == enabled_) return;
-    if (e && Engine::HasCurrent()) Engine::Current().NoteShown();
+    if (e && Engine::HasCurrent()) {
+        if (inStarting_) Engine::Current().NoteStartable(*this);
+        Engine::Current().NoteShown();
+    }
     enabled_ = e;
     ++gActivityGeneration;
 }

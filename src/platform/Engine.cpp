@@ -7,11 +7,11 @@
 #include "platform/UiSystem.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace vt {
 namespace {
-Engine* gCurrent = nullptr;
 constexpr double kClockSlack = 1e-9; // absorbs the rounding of summed frame steps
 
 void CallOnDestroy(GameObject& o) {
@@ -39,16 +39,17 @@ void VisitDepthFirst(GameObject& o, const std::function<void(GameObject&)>& fn) 
 } // namespace
 
 double RoutineClock(WaitClock clock) {
-    if (!gCurrent) return 0.0;
-    return clock == WaitClock::Real ? gCurrent->realtime() : gCurrent->time();
+    if (!Engine::HasCurrent()) return 0.0;
+    const Engine& e = Engine::Current();
+    return clock == WaitClock::Real ? e.realtime() : e.time();
 }
 
 Engine::Engine(std::unique_ptr<PrefStore> prefs, std::unique_ptr<AudioBackend> audio)
     : prefs_(std::move(prefs)), audio_(std::move(audio)) {
-    if (gCurrent) throw std::logic_error("only one Engine may exist at a time");
+    if (current_) throw std::logic_error("only one Engine may exist at a time");
     if (!prefs_) throw std::invalid_argument("Engine needs a preference store");
     if (!audio_) audio_ = std::make_unique<SilentAudioBackend>();
-    gCurrent = this;
+    current_ = this;
     physics_ = std::make_unique<PhysicsWorld>();
     ui_ = std::make_unique<UiSystem>();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
@@ -63,15 +64,10 @@ Engine::~Engine() {
     persistent_.reset();
     ui_.reset();
     physics_.reset();
-    gCurrent = nullptr;
+    current_ = nullptr;
 }
 
-Engine& Engine::Current() {
-    if (!gCurrent) throw std::logic_error("no Engine exists");
-    return *gCurrent;
-}
-
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+void Engine::NoEngine() { throw std::logic_error("no Engine exists"); }
 
 void Engine::Frame(double dt) {
     if (inFrame_) throw std::logic_error("Engine::Frame is not reentrant");
@@ -140,15 +136,21 @@ void Engine::StartComponents() {
     if (!startPending_) return;
     startPending_ = false;
     const std::size_t n = starting_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    // Shown, enabled or joined during the pass, they move startFrom_ back themselves.
+    std::size_t i = static_cast<std::size_t>(FirstFrom(starting_, startFrom_) - starting_.begin());
+    startFrom_ = kNoSeq;
+    std::uint64_t waiting = kNoSeq; // the first one left for a later frame
+    for (; i < n; ++i) {
         Component* c = starting_[i].c;
         if (!c) continue;
         if (c->firstStartFrame_ > frameCount_) {
             startPending_ = true;
+            waiting = std::min(waiting, c->seq_);
             continue;
         }
         if (!c->isActiveAndEnabled()) continue;
         starting_[i].c = nullptr;
+        startingHole_ = std::min(startingHole_, c->seq_);
         c->inStarting_ = false;
         holes_ = true;
         c->started_ = true;
@@ -158,6 +160,7 @@ void Engine::StartComponents() {
         }
         c->Start();
     }
+    startFrom_ = std::min(startFrom_, waiting);
 }
 
 void Engine::UpdateComponents() {
@@ -175,10 +178,11 @@ void Engine::UpdateComponents() {
 }
 
 void Engine::AdvanceAnimators() {
+    const double step = Animator::StepOf(deltaTime());
     const std::size_t n = animators_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* a = animators_[i];
-        if (a && a->isActiveAndEnabled()) static_cast<Animator*>(a)->Advance(deltaTime());
+        if (a && a->isActiveAndEnabled()) static_cast<Animator*>(a)->AdvanceBy(step);
     }
 }
 
@@ -225,15 +229,22 @@ void Engine::ResumeRoutines() {
     }
 }
 
+std::vector<Engine::Slot>::iterator Engine::FirstFrom(std::vector<Slot>& list, std::uint64_t seq) {
+    if (seq == 0) return list.begin();
+    return std::lower_bound(list.begin(), list.end(), seq, [](const Slot& s, std::uint64_t v) { return s.seq < v; });
+}
+
 void Engine::InsertInOrder(std::vector<Slot>& list, Component& c) {
-    auto it = std::lower_bound(list.begin(), list.end(), c.seq_,
-                               [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
-    list.insert(it, Slot{c.seq_, &c});
+    // Components mostly start in the order they awoke: after every one listed.
+    if (list.empty() || list.back().seq < c.seq_) {
+        list.push_back(Slot{c.seq_, &c});
+        return;
+    }
+    list.insert(FirstFrom(list, c.seq_), Slot{c.seq_, &c});
 }
 
 void Engine::Vacate(std::vector<Slot>& list, const Component& c) {
-    auto it = std::lower_bound(list.begin(), list.end(), c.seq_,
-                               [](const Slot& s, std::uint64_t seq) { return s.seq < seq; });
+    auto it = FirstFrom(list, c.seq_);
     if (it != list.end() && it->seq == c.seq_ && it->c == &c) it->c = nullptr;
 }
 
@@ -243,7 +254,10 @@ void Engine::NoteRoutines(Component& c) {
 }
 
 void Engine::ForgetComponent(Component& c) {
-    if (c.inStarting_) Vacate(starting_, c);
+    if (c.inStarting_) {
+        Vacate(starting_, c);
+        startingHole_ = std::min(startingHole_, c.seq_);
+    }
     if (c.inUpdating_) Vacate(updating_, c);
     if (c.inRoutines_) {
         Vacate(routineOwners_, c);
@@ -254,14 +268,19 @@ void Engine::ForgetComponent(Component& c) {
 }
 
 void Engine::EndOfFrame() {
-    for (auto it = delayed_.begin(); it != delayed_.end();) {
-        if (!it->obj) {
-            it = delayed_.erase(it);
-        } else if (it->at <= time_ + kClockSlack) {
-            toDestroy_.push_back(it->obj);
-            it = delayed_.erase(it);
-        } else {
-            ++it;
+    // With none due, the walk would only drop the entries of objects already gone.
+    if (!delayed_.empty() && nextDelayed_ <= time_ + kClockSlack) {
+        nextDelayed_ = std::numeric_limits<double>::infinity();
+        for (auto it = delayed_.begin(); it != delayed_.end();) {
+            if (!it->obj) {
+                it = delayed_.erase(it);
+            } else if (it->at <= time_ + kClockSlack) {
+                toDestroy_.push_back(it->obj);
+                it = delayed_.erase(it);
+            } else {
+                nextDelayed_ = std::min(nextDelayed_, it->at);
+                ++it;
+            }
         }
     }
     // OnDestroy may ask for more destruction: keep going until none is left.
@@ -298,7 +317,10 @@ void Engine::Compact() {
     if (!holes_) return;
     holes_ = false;
     auto hole = [](const Slot& s) { return s.c == nullptr; };
-    std::erase_if(starting_, hole);
+    if (startingHole_ != kNoSeq) {
+        starting_.erase(std::remove_if(FirstFrom(starting_, startingHole_), starting_.end(), hole), starting_.end());
+        startingHole_ = kNoSeq;
+    }
     std::erase_if(updating_, hole);
     std::erase_if(routineOwners_, hole);
     std::erase(animators_, nullptr);
@@ -363,7 +385,9 @@ GameObject& Engine::Instantiate(const Template& t, const Vec3& position, const Q
 
 void Engine::Destroy(GameObject& obj, double delay) {
     if (delay > 0.0) {
-        delayed_.push_back({time_ + delay, obj.ref()});
+        const double at = time_ + delay;
+        nextDelayed_ = delayed_.empty() ? at : std::min(nextDelayed_, at);
+        delayed_.push_back({at, obj.ref()});
         return;
     }
     if (obj.destroyRequested()) return;
@@ -462,6 +486,7 @@ void Engine::OnComponentJoined(const std::shared_ptr<Component>& c) {
     starting_.push_back(Slot{c->seq_, c.get()});
     c->inStarting_ = true;
     startPending_ = true;
+    startFrom_ = std::min(startFrom_, c->seq_);
     // A routine started before the object joined a scene runs from now on.
     if (!c->routines_.empty() && !c->inRoutines_) NoteRoutines(*c);
     c->Awake();

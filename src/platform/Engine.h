@@ -26,6 +26,7 @@
 #include "platform/Template.h"
 #include "platform/WallClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -55,8 +56,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static bool HasCurrent();
+    // Inline: game code asks for the engine many times a frame.
+    static Engine& Current() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     void Frame(double dt);
 
@@ -141,12 +146,20 @@ public:
     void OnComponentJoined(const std::shared_ptr<Component>& c);
     // Something may have become startable (an object shown, a component enabled).
     void NoteShown() { startPending_ = true; }
+    // `c`, awoken and not started, may be startable now (its object shown, or it enabled).
+    void NoteStartable(const Component& c) {
+        startPending_ = true;
+        startFrom_ = std::min(startFrom_, c.seq_);
+    }
     // `c` has routines now; it joins the routine list before the next routine step.
     void NoteRoutines(Component& c);
     // `c` is being freed: it leaves every per-frame list.
     void ForgetComponent(Component& c);
 
 private:
+    static inline Engine* current_ = nullptr;
+    [[noreturn]] static void NoEngine();
+
     void RunMainThreadQueue();
     void StartComponents();
     void UpdateComponents();
@@ -164,6 +177,8 @@ private:
         Component* c;
     };
     static void InsertInOrder(std::vector<Slot>& list, Component& c);
+    // The first slot of `list` at or after awakening number `seq`.
+    static std::vector<Slot>::iterator FirstFrom(std::vector<Slot>& list, std::uint64_t seq);
     static void Vacate(std::vector<Slot>& list, const Component& c);
 
     std::unique_ptr<PrefStore> prefs_;
@@ -180,8 +195,15 @@ private:
     std::string pendingScene_;
     std::map<std::string, Template, std::less<>> resources_;
 
+    static constexpr std::uint64_t kNoSeq = ~std::uint64_t{0};
     // Awoken, not started yet.
     std::vector<Slot> starting_;
+    // The ones before this awakening number were left hidden or disabled by an earlier
+    // start pass, and none of them was shown or enabled since: a pass looks from here on.
+    std::uint64_t startFrom_ = 0;
+    // starting_ has no hole before this awakening number (it is the longest list, mostly
+    // hidden ones: compacting it whole each time a new one starts would cost the most).
+    std::uint64_t startingHole_ = kNoSeq;
     // Started, with an Update of their own (as far as is known yet).
     std::vector<Slot> updating_;
     // With routines; routineJoins_ wait to be merged in at the next routine step.
@@ -199,6 +221,7 @@ private:
         Ref<GameObject> obj;
     };
     std::vector<DelayedDestroy> delayed_;
+    double nextDelayed_ = 0.0; // no entry of delayed_ is due before this game time
     std::vector<Ref<GameObject>> toDestroy_;
 
     std::mutex queueMutex_;

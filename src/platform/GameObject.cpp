@@ -37,6 +37,10 @@ void GameObject::RefreshShown() {
     const bool shown = active_ && (!parent_ || parent_->shown_);
     if (shown == shown_) return; // the subtree below already agrees with it
     shown_ = shown;
+    if (shown && Engine::HasCurrent()) {
+        for (const auto& c : components_)
+            if (c->inStarting_) Engine::Current().NoteStartable(*c);
+    }
     for (const auto& ch : children_)
         ch->RefreshShown();
 }

@@ -5,19 +5,15 @@
 
 namespace vt {
 
-void TrailRenderer::Points::push_back(const Point& p) {
-    if (size_ == ring_.size()) {
-        // Full: unroll into a larger ring, oldest first.
-        std::vector<Point> grown;
-        grown.reserve(ring_.empty() ? 16 : ring_.size() * 2);
-        for (std::size_t i = 0; i < size_; ++i)
-            grown.push_back((*this)[i]);
-        grown.resize(grown.capacity());
-        ring_.swap(grown);
-        head_ = 0;
-    }
-    ring_[(head_ + size_) % ring_.size()] = p;
-    ++size_;
+void TrailRenderer::Points::Grow() {
+    const std::size_t room = ring_.empty() ? 16 : ring_.size() * 2;
+    std::vector<Point> grown;
+    grown.reserve(room);
+    for (std::size_t i = 0; i < size_; ++i)
+        grown.push_back((*this)[i]);
+    grown.resize(room);
+    ring_.swap(grown);
+    head_ = 0;
 }
 
 void TrailRenderer::Record() {

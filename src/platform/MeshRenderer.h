@@ -43,16 +43,24 @@ public:
     public:
         [[nodiscard]] std::size_t size() const { return size_; }
         [[nodiscard]] bool empty() const { return size_ == 0; }
-        [[nodiscard]] const Point& operator[](std::size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+        [[nodiscard]] const Point& operator[](std::size_t i) const { return ring_[(head_ + i) & Wrap()]; }
         [[nodiscard]] const Point& front() const { return (*this)[0]; }
         [[nodiscard]] const Point& back() const { return (*this)[size_ - 1]; }
-        void push_back(const Point& p);
+        void push_back(const Point& p) {
+            if (size_ == ring_.size()) Grow();
+            ring_[(head_ + size_) & Wrap()] = p;
+            ++size_;
+        }
         void pop_front() {
-            head_ = (head_ + 1) % ring_.size();
+            head_ = (head_ + 1) & Wrap();
             --size_;
         }
 
     private:
+        // The ring's size is a power of two, so wrapping an index is a mask, not a division.
+        [[nodiscard]] std::size_t Wrap() const { return ring_.size() - 1; }
+        // Full: unrolls into a ring twice as large, oldest first.
+        void Grow();
         std::vector<Point> ring_;
         std::size_t head_ = 0;
         std::size_t size_ = 0;

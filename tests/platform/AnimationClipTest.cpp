@@ -85,16 +85,42 @@ TEST(AnimationClipShortcuts, RememberedKeysSampleAsTheSearchDoes) {
         return s;
     };
     vt::KeySpan wild; // a stale or nonsense key costs only time
+    vt::KeySpan turnSpan;
+    vt::SlerpPair turn;
     for (const double t : times) {
         SCOPED_TRACE("t " + std::to_string(t));
         EXPECT_TRUE(SameBits(track.SamplePosition(t, spans[0]), track.SamplePosition(t)));
         EXPECT_TRUE(SameBits(track.SampleRotation(t, spans[1]), track.SampleRotation(t)));
+        EXPECT_TRUE(SameBits(track.SampleRotation(t, turnSpan, turn), track.SampleRotation(t)));
         EXPECT_TRUE(SameBits(track.SampleScale(t, spans[2]), track.SampleScale(t)));
         EXPECT_TRUE(SameBits(track.SamplePosition(t, keyOnly(at[0])), track.SamplePosition(t)));
         EXPECT_TRUE(SameBits(track.SampleRotation(t, keyOnly(at[1])), track.SampleRotation(t)));
         EXPECT_TRUE(SameBits(track.SampleScale(t, keyOnly(at[2])), track.SampleScale(t)));
         wild.next = 1u << 31;
         EXPECT_TRUE(SameBits(track.SampleScale(t, keyOnly(wild)), track.SampleScale(t)));
+    }
+}
+
+// The slerp's parts kept for two keys give glm::slerp's bits whichever way it goes:
+// keys a hair apart (mixed linearly), far apart, or more than half a turn apart (it
+// takes the other sign of the second key).
+TEST(AnimationClip, KeptSlerpPartsGiveTheSameBits) {
+    const vt::Quat a = glm::normalize(vt::EulerDegrees(5.0f, 10.0f, 0.0f));
+    const vt::Quat pairs[][2] = {
+        {a, glm::normalize(vt::EulerDegrees(5.0f, 10.001f, 0.0f))},
+        {a, glm::normalize(vt::EulerDegrees(-80.0f, 40.0f, 10.0f))},
+        {a, glm::normalize(vt::EulerDegrees(5.0f, 260.0f, 0.0f))},
+        {a, -a},
+    };
+    for (const auto& p : pairs) {
+        vt::AnimationTrack track;
+        track.rotation = {{0.0, p[0]}, {1.0, p[1]}};
+        vt::KeySpan span;
+        vt::SlerpPair pair;
+        for (double t = 0.0; t <= 1.0; t += 1.0 / 64.0) {
+            SCOPED_TRACE("t " + std::to_string(t));
+            EXPECT_TRUE(SameBits(track.SampleRotation(t, span, pair), track.SampleRotation(t)));
+        }
     }
 }
 

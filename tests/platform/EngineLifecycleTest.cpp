@@ -92,6 +92,31 @@ TEST_F(EngineLifecycle, LateStartersStartWhenStartableAndUpdateInAwakeningOrder)
     EXPECT_EQ(events, (std::vector<std::string>{"c:update"}));
 }
 
+// A hidden component that start passes went over (for components created meanwhile)
+// still starts once shown, even when a component that starts after it in the same pass
+// shows it: then in the next frame.
+TEST_F(EngineLifecycle, PassedOverComponentsStartOnceShown) {
+    struct Shower : vt::Component {
+        void Start() override { target->SetActive(true); }
+        vt::GameObject* target = nullptr;
+    };
+    auto& hidden = engine.CreateObject("hidden");
+    hidden.SetActive(false);
+    engine.CreateObject("early", &hidden.transform()).AddComponent<Recorder>("early");
+    Frames(1);
+    engine.CreateObject("late").AddComponent<Recorder>("late");
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"early:awake", "late:awake", "late:start", "late:update"}));
+
+    events.clear();
+    engine.CreateObject("shower").AddComponent<Shower>().target = &hidden;
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"late:update"})) << "shown by a later Start: waits a frame";
+    events.clear();
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"early:start", "early:update", "late:update"}));
+}
+
 TEST_F(EngineLifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
     engine.CreateObject("spawner").AddComponent<Spawner>();
     Frames(1);
@@ -163,7 +188,16 @@ TEST_F(EngineLifecycle, DestroyAfterDelayCountsGameTime) {
     auto& obj = engine.CreateObject("later");
     auto ref = obj.ref();
     engine.Destroy(obj, 1.0);
-    Frames(59);
+    Frames(10);
+    // Asked for later, due sooner: it does not wait for the first one.
+    auto& soon = engine.CreateObject("sooner");
+    auto soonRef = soon.ref();
+    engine.Destroy(soon, 0.25);
+    Frames(14);
+    EXPECT_TRUE(soonRef);
+    Frames(1);
+    EXPECT_FALSE(soonRef);
+    Frames(34);
     EXPECT_TRUE(ref);
     Frames(1);
     EXPECT_FALSE(ref);
