@@ -357,57 +357,125 @@ PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<Obj
     return best ? best->ref() : ObjRef{};
 }
 
-bool PlayerController::Seen::Refresh(const ObjRef& entry, std::uint64_t freed) {
-    const std::weak_ptr<vt::GameObject>& weak = entry.weak();
-    if (weak.owner_before(ref) || ref.owner_before(weak)) {
-        ref = weak;
-        object = entry.get();
-        unit = object ? unit_lookup::First<PlayerController>(*object) : nullptr;
-        freedAt = kNeverSeenAlive;
+// What the searches know of one list, shared by all its searchers: each entry's object,
+// unit and position as of its transform's last version. Most searches find the refs, the
+// freed count and the hierarchy as the table last saw them, so an entry costs its
+// identity, its liveness, one version check and the distance.
+class PlayerController::SearchTable {
+public:
+    // The table kept for `list`, by its address (a side's list, or another one a test
+    // or the robot searches): only the contents count for what the table knows.
+    static SearchTable& For(const std::vector<ObjRef>& list) {
+        static std::array<SearchTable, 4> tables;
+        static std::size_t next = 0;
+        for (SearchTable& t : tables)
+            if (t.list_ == &list) return t;
+        SearchTable& t = tables[next];
+        next = (next + 1) % tables.size();
+        t.list_ = &list;
+        t.synced_ = false;
+        return t;
     }
-    // Alive now means alive when it was looked up, so the object is known. Found alive
-    // before and no object freed since, it still is: its shared count is not read.
-    if (freedAt != freed) {
-        if (weak.expired() || !object) return false;
-        freedAt = freed;
+
+    vt::GameObject* Closest(const std::vector<ObjRef>& list, const vt::Vec3& from) {
+        for (;;) {
+            if (!synced_ || entries_.size() != list.size() || freed_ != vt::gTransformsFreed ||
+                hierarchy_ != vt::gHierarchyGeneration)
+                Sync(list);
+            NearestLiving nearest(from);
+            if (irregular_) {
+                // Units under other parents, or objects without one: asked one by one.
+                for (const Entry& e : entries_)
+                    if (e.object) nearest.Consider(*e.object, e.unit);
+                synced_ = false; // a unit-less object is looked at again next time
+                return nearest.Best();
+            }
+            // The units share their parent: its chain's stamp, summed once for the search.
+            const std::uint64_t parentStamp = parent_ ? parent_->ChainStamp() : 0;
+            if (parentStamp != parentStamp_) {
+                parentStamp_ = parentStamp;
+                for (Entry& e : entries_)
+                    e.version = kStale;
+            }
+            const ObjRef* ref = list.data();
+            bool same = true;
+            for (Entry& e : entries_) {
+                const std::weak_ptr<vt::GameObject>& weak = (ref++)->weak();
+                if (weak.owner_before(e.ref) || e.ref.owner_before(weak)) {
+                    same = false;
+                    break;
+                }
+                if (*e.dead) continue;
+                const std::uint64_t version = e.transform->version();
+                if (version != e.version) {
+                    e.position = e.unit->PositionAt(version + parentStamp);
+                    e.version = version;
+                }
+                nearest.ConsiderAt(*e.object, e.position);
+            }
+            if (same) return nearest.Best();
+            synced_ = false; // an entry replaced in place: look at the list again
+        }
     }
-    if (!unit) unit = unit_lookup::First<PlayerController>(*object);
-    transform = unit ? &unit->transform() : nullptr;
-    return true;
-}
+
+private:
+    static constexpr std::uint64_t kStale = ~std::uint64_t{0};
+    static constexpr bool kPassBy = true; // the liveness of an entry without a unit
+    struct Entry {
+        std::weak_ptr<vt::GameObject> ref;
+        const bool* dead = &kPassBy; // the unit's isDie
+        const vt::Transform* transform = nullptr;
+        std::uint64_t version = kStale;
+        vt::Vec3 position{0.0f};
+        vt::GameObject* object = nullptr; // nullptr: gone
+        const PlayerController* unit = nullptr;
+    };
+
+    void Sync(const std::vector<ObjRef>& list) {
+        entries_.resize(list.size());
+        irregular_ = false;
+        parent_ = nullptr;
+        bool first = true;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Entry& e = entries_[i];
+            const std::weak_ptr<vt::GameObject>& weak = list[i].weak();
+            if (weak.owner_before(e.ref) || e.ref.owner_before(weak)) e.ref = weak;
+            e.object = list[i].get();
+            e.unit = e.object ? unit_lookup::First<PlayerController>(*e.object) : nullptr;
+            e.dead = &kPassBy;
+            e.version = kStale;
+            if (!e.object) continue;
+            if (!e.unit) {
+                irregular_ = true;
+                continue;
+            }
+            e.dead = &e.unit->isDie;
+            e.transform = &e.unit->transform();
+            const vt::Transform* p = e.transform->parent();
+            if (first) {
+                parent_ = p;
+                first = false;
+            } else if (p != parent_) {
+                irregular_ = true;
+            }
+        }
+        freed_ = vt::gTransformsFreed;
+        hierarchy_ = vt::gHierarchyGeneration;
+        synced_ = true;
+    }
+
+    const std::vector<ObjRef>* list_ = nullptr;
+    std::vector<Entry> entries_;
+    bool synced_ = false;
+    bool irregular_ = false;
+    const vt::Transform* parent_ = nullptr;
+    std::uint64_t parentStamp_ = kStale;
+    std::uint64_t freed_ = 0;
+    std::uint64_t hierarchy_ = 0;
+};
 
 vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemies) const {
-    // ClosestLiving, with each entry's object and unit kept from the last search.
-    const vt::Vec3 pos = WorldPosition();
-    if (seen_.size() != enemies.size()) seen_.resize(enemies.size());
-    NearestLiving nearest(pos);
-    // Nothing below changes the list or frees an object: read its bounds and the freed
-    // count once, not again after every write to the kept entries.
-    const ObjRef* ref = enemies.data();
-    Seen* seen = seen_.data();
-    Seen* const end = seen + enemies.size();
-    const std::uint64_t freed = vt::gTransformsFreed;
-    // The units share their parent: its chain's stamp, summed once for the whole search.
-    const vt::Transform* parent = nullptr;
-    std::uint64_t parentStamp = 0;
-    for (; seen != end; ++seen, ++ref) {
-        // Most entries are the unit found alive last time, with no object freed since.
-        const bool known = !ref->weak().owner_before(seen->ref) && !seen->ref.owner_before(ref->weak()) &&
-                           seen->freedAt == freed && seen->unit;
-        if (!known && (!seen->Refresh(*ref, freed) || !seen->unit)) {
-            if (seen->freedAt == freed) nearest.Consider(*seen->object, seen->unit);
-            continue;
-        }
-        const PlayerController& unit = *seen->unit;
-        if (unit.isDie) continue;
-        const vt::Transform& t = *seen->transform;
-        if (const vt::Transform* p = t.parent(); p != parent) {
-            parent = p;
-            parentStamp = p ? p->ChainStamp() : 0;
-        }
-        nearest.ConsiderAt(*seen->object, unit.PositionAt(t.version() + parentStamp));
-    }
-    return nearest.Best();
+    return SearchTable::For(enemies).Closest(enemies, WorldPosition());
 }
 
 void PlayerController::RefreshPosition(std::uint64_t pose) const {

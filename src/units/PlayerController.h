@@ -148,20 +148,8 @@ private:
     unit_lookup::RecentLookups<ItemGridControl> stayCell_;
     unit_lookup::RecentLookups<PlayerController> touching_;
     unit_lookup::RecentLookups<PlayerController> targetUnit_; // of the target faced or approached
-    // What GetClosestEnemy last found at each place of the list it searched: an entry that
-    // still names the same object (the same reference's owner) skips the look-ups, so only
-    // whether it still lives is asked.
-    static constexpr std::uint64_t kNeverSeenAlive = ~std::uint64_t{0};
-    struct Seen {
-        std::weak_ptr<vt::GameObject> ref;
-        vt::GameObject* object = nullptr;
-        const PlayerController* unit = nullptr;
-        const vt::Transform* transform = nullptr; // the unit's
-        std::uint64_t freedAt = kNeverSeenAlive;  // gTransformsFreed when last found alive
-        // Brings the entry up to date with the list's `entry`: false when its object is gone.
-        [[gnu::noinline]] bool Refresh(const ObjRef& entry, std::uint64_t freed);
-    };
-    mutable std::vector<Seen> seen_;
+    // What the target searches know of a list they read (PlayerController.cpp).
+    class SearchTable;
     // A transform write whose result depends only on the chain it was made on (and what it
     // aims at): while the chain stays as it was right after the write, writing again
     // would leave the same bits.

@@ -168,6 +168,50 @@ TEST_F(PlayerControllerTest, ClosestTargetFollowsEveryMoveAndDeath) {
     EXPECT_EQ(hero.GetClosestEnemy(changed).get(), nullptr);
 }
 
+// What one search learns of a list serves every searcher of it and every list with the
+// same entries: it must still see the parent they share move, a searcher elsewhere, an
+// object that is no unit, and many lists searched in turn.
+TEST_F(PlayerControllerTest, ClosestTargetOfSharedListsAndASharedParent) {
+    PlayerController& hero = Spawn({});
+    PlayerController& other = Spawn({.position = {0, 0.77f, 10}});
+    PlayerController& a = Spawn({.enemy = true, .position = {0, 0.77f, 2}});
+    PlayerController& b = Spawn({.enemy = true, .position = {0, 0.77f, 8}});
+    vt::GameObject& carrier = engine.CreateObject("Carrier");
+    a.transform().SetParent(&carrier.transform());
+    b.transform().SetParent(&carrier.transform());
+    const std::vector<PlayerController::ObjRef> list{a.gameObject().ref(), b.gameObject().ref()};
+    EXPECT_EQ(hero.GetClosestEnemy(list).get(), &a.gameObject());
+    EXPECT_EQ(other.GetClosestEnemy(list).get(), &b.gameObject());
+    carrier.transform().SetPosition({0, 0, -7}); // a at -5, b at 1
+    EXPECT_EQ(hero.GetClosestEnemy(list).get(), &b.gameObject());
+    EXPECT_EQ(other.GetClosestEnemy(list).get(), &b.gameObject());
+    carrier.transform().SetLocalRotation(vt::EulerDegrees(0, 180, 0)); // a at -9, b at -15
+    EXPECT_EQ(hero.GetClosestEnemy(list).get(), &a.gameObject());
+    EXPECT_EQ(other.GetClosestEnemy(list).get(), &a.gameObject());
+
+    // A plain object is measured where it stands, alive as long as it exists.
+    vt::GameObject& post = engine.CreateObject("Post");
+    post.transform().SetPosition({0, 0.77f, 20});
+    const std::vector<PlayerController::ObjRef> mixed{b.gameObject().ref(), post.ref()};
+    EXPECT_EQ(other.GetClosestEnemy(mixed).get(), &post);
+    EXPECT_EQ(hero.GetClosestEnemy(mixed).get(), &b.gameObject());
+
+    // More lists than are ever kept at once, each searched in turn, twice round: list i
+    // holds units i and i+1 (of six, round), the lower one the nearer.
+    std::vector<PlayerController*> units;
+    for (int i = 0; i < 6; ++i)
+        units.push_back(&Spawn({.enemy = true, .position = {static_cast<float>(i), 0.77f, 1}}));
+    std::vector<std::vector<PlayerController::ObjRef>> lists;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        lists.push_back({units[i]->gameObject().ref(), units[(i + 1) % units.size()]->gameObject().ref()});
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const PlayerController* expected = units[i + 1 < units.size() ? i : 0];
+            EXPECT_EQ(hero.GetClosestEnemy(lists[i]).get(), &expected->gameObject()) << round << " " << i;
+        }
+    }
+}
+
 TEST_F(PlayerControllerTest, ArcherSignalsFirstFrameThenEveryOneAndAHalfSecondsAndItsArrowsLand) {
     PlayerController& archer = Spawn({.type = ATK_FAR});
     PlayerController& enemy = Spawn({.enemy = true, .type = ATK_FAR, .position = {0, 0.77f, 3}});
