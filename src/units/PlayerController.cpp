@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -43,6 +44,8 @@ bool SameBits(const vt::Vec3& a, const vt::Vec3& b) {
         if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
     return true;
 }
+
+bool SameBits(const vt::Quat& a, const vt::Quat& b) { return std::memcmp(&a, &b, sizeof(vt::Quat)) == 0; }
 
 } // namespace
 
@@ -167,6 +170,27 @@ void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3&
     stamp = o.transform().ChainStamp();
 }
 
+bool PlayerController::RotationWrite::Holds(const vt::GameObject& o) const {
+    if (object != &o || hierarchy != vt::gHierarchyGeneration) return false;
+    const vt::Transform& t = o.transform();
+    if (!SameBits(t.localRotation(), own)) return false;
+    const vt::Transform* p = t.parent();
+    if (!p) return true;
+    const vt::Transform* pp = p->parent();
+    return SameBits(p->localRotation(), parent) && (pp ? pp->ChainStamp() : 0) == above;
+}
+
+void PlayerController::RotationWrite::Note(const vt::GameObject& o) {
+    const vt::Transform& t = o.transform();
+    object = &o;
+    hierarchy = vt::gHierarchyGeneration;
+    own = t.localRotation();
+    const vt::Transform* p = t.parent();
+    parent = p ? p->localRotation() : vt::Quat{};
+    const vt::Transform* pp = p ? p->parent() : nullptr;
+    above = pp ? pp->ChainStamp() : 0;
+}
+
 void PlayerController::FaceTarget(const vt::Vec3& target) {
     if (faced_.Holds(gameObject(), target)) return;
     const vt::Vec3 d = target - WorldPosition();
@@ -183,9 +207,9 @@ void PlayerController::LookAlong(const vt::Vec3& d, float length) {
 void PlayerController::FaceBarToWorld() {
     // The bar keeps one orientation in the world whichever way the unit faces.
     vt::GameObject* bar = isEnemy ? HP_Enemy.get() : HP_Player.get();
-    if (!bar || barFaced_.Holds(*bar, vt::Vec3{0.0f})) return;
+    if (!bar || barFaced_.Holds(*bar)) return;
     bar->transform().SetRotation(vt::kIdentityRotation);
-    barFaced_.Note(*bar, vt::Vec3{0.0f});
+    barFaced_.Note(*bar);
 }
 
 void PlayerController::Update() {

@@ -172,8 +172,21 @@ private:
     vt::Ref<vt::GameObject> fillObject_;
     vt::Image* fill_ = nullptr;
     std::size_t fillSeen_ = ~std::size_t{0};
+    // The bar's world rotation write: what it leaves depends only on the local rotations
+    // above the bar (so on its parent's and the stamp of the chain above that). While those
+    // and the bar's own stay as they were right after the write, writing again would leave
+    // the same bits, however the unit has moved.
+    struct RotationWrite {
+        const vt::GameObject* object = nullptr;
+        std::uint64_t hierarchy = ~std::uint64_t{0};
+        vt::Quat own{};
+        vt::Quat parent{};
+        std::uint64_t above = 0;
+        [[nodiscard]] bool Holds(const vt::GameObject& o) const;
+        void Note(const vt::GameObject& o);
+    };
     ChainWrite faced_;
-    ChainWrite barFaced_;
+    RotationWrite barFaced_;
     void RefreshPosition(std::uint64_t pose) const;
     // WorldPosition() for the chain stamp `pose` already summed.
     [[nodiscard]] const vt::Vec3& PositionAt(std::uint64_t pose) const {

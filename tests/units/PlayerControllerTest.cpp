@@ -283,6 +283,39 @@ TEST_F(PlayerControllerTest, ArcherFacesItsTargetAndKeepsItsBarUprightThroughEve
     }
 }
 
+// A hero already in reach strikes without turning: its bar must still follow every turn
+// above it, of the hero or of whatever carries the hero.
+TEST_F(PlayerControllerTest, BarOfAHeroInReachStaysUprightWhenItOrItsCarrierTurns) {
+    PlayerController& hero = Spawn({});
+    Spawn({.enemy = true, .position = {0, 0.77f, 0.8f}});
+    vt::GameObject& carrier = engine.CreateObject("Carrier");
+    hero.transform().SetParent(&carrier.transform());
+    vt::GameObject& bar = *hero.HP_Player.get();
+    board->isStartFight = true;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"still", [] {}},
+        {"hero turned",
+         [&] {
+             hero.transform().SetLocalRotation(vt::EulerDegrees({0, 30, 0}));
+         }},
+        {"carrier turned",
+         [&] {
+             carrier.transform().SetLocalRotation(vt::EulerDegrees({0, -20, 0}));
+         }},
+        {"carrier moved",
+         [&] {
+             carrier.transform().SetPosition({0.1f, 0, 0});
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        Frames(1);
+        EXPECT_TRUE(Anim(hero).GetBool("isAttack"));
+        EXPECT_GT(std::abs(glm::dot(bar.transform().rotation(), vt::kIdentityRotation)), 1.0f - 1e-6f);
+    }
+}
+
 TEST_F(PlayerControllerTest, HealthBarFillsWhicheverObjectIsItsFirstChild) {
     PlayerController& hero = Spawn({});
     Spawn({.enemy = true, .type = ATK_FAR, .position = {0, 0.77f, 8}});
