@@ -82,14 +82,17 @@ private:
 template <class T> class Remembered {
 public:
     [[nodiscard]] T* Get(const vt::GameObject& obj) {
-        if (!found_ && seen_ != obj.components().size()) {
-            found_ = obj.GetComponent<T>();
-            seen_ = obj.components().size();
-        }
+        if (!found_ && seen_ != obj.components().size()) Look(obj);
         return found_;
     }
 
 private:
+    // Out of line, so that a hit costs its caller no more than the test.
+    [[gnu::noinline]] void Look(const vt::GameObject& obj) {
+        found_ = obj.GetComponent<T>();
+        seen_ = obj.components().size();
+    }
+
     T* found_ = nullptr;
     std::size_t seen_ = std::numeric_limits<std::size_t>::max();
 };
