@@ -268,6 +268,13 @@ void PlayerController::Fight(CreateGridPlayer& board) {
 }
 
 void PlayerController::SetAnimatorBool(vt::Animator& a, AnimBool which, bool value) {
+    const std::weak_ptr<vt::Animator>& of = animator.weak();
+    const auto i = static_cast<std::size_t>(which);
+    if (of.owner_before(handlesOf_) || handlesOf_.owner_before(of) || boolHandles_[i] < 0) LookUpBool(a, which);
+    a.SetBoolAt(boolHandles_[i], value);
+}
+
+void PlayerController::LookUpBool(vt::Animator& a, AnimBool which) {
     static constexpr std::string_view kNames[] = {"isRun", "isAttack", "isArcher", "isPhepATK"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(AnimBool::count));
     const std::weak_ptr<vt::Animator>& of = animator.weak();
@@ -277,7 +284,6 @@ void PlayerController::SetAnimatorBool(vt::Animator& a, AnimBool which, bool val
     }
     const auto i = static_cast<std::size_t>(which);
     if (boolHandles_[i] < 0) boolHandles_[i] = a.BoolHandle(kNames[i]);
-    a.SetBoolAt(boolHandles_[i], value);
 }
 
 // The parameter is a pulse: true on the first frame with a target, then once per 1.5 s

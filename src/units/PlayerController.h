@@ -129,6 +129,8 @@ private:
     // name once for each animator the unit has had.
     enum class AnimBool { isRun, isAttack, isArcher, isPhepATK, count };
     void SetAnimatorBool(vt::Animator& a, AnimBool which, bool value);
+    // The handle of `which` on `a`, after `a` became the unit's animator or before the first use.
+    [[gnu::noinline]] void LookUpBool(vt::Animator& a, AnimBool which);
     void RangedAttackSignal(AnimBool parameter);
     void MeleeApproach();
     void FaceBarToWorld();
