@@ -382,20 +382,19 @@ private:
     float bestSquare_ = std::numeric_limits<float>::infinity();
 };
 
-PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
+PlayerController::ObjRef PlayerController::GetClosestEnemy(const UnitList& enemies) const {
     vt::GameObject* best = ClosestObject(enemies);
     return best ? best->ref() : ObjRef{};
 }
 
 // What the searches know of one list, shared by all its searchers: each entry's object,
-// unit and position as of its transform's last version. Most searches find the refs, the
-// freed count and the hierarchy as the table last saw them, so an entry costs its
-// identity, its liveness, one version check and the distance.
+// unit and position as of its transform's last version. Most searches find the list's
+// generation, the freed count and the hierarchy as the table last saw them, so an entry
+// costs its liveness, one version check and the distance.
 class PlayerController::SearchTable {
 public:
-    // The table kept for `list`, by its address (a side's list, or another one a test
-    // or the robot searches): only the contents count for what the table knows.
-    static SearchTable& For(const std::vector<ObjRef>& list) {
+    // The table kept for `list` (a side's list, or another one a test searches).
+    static SearchTable& For(const UnitList& list) {
         static std::array<SearchTable, 4> tables;
         static std::size_t next = 0;
         for (SearchTable& t : tables)
@@ -407,52 +406,40 @@ public:
         return t;
     }
 
-    vt::GameObject* Closest(const std::vector<ObjRef>& list, const vt::Vec3& from) {
-        for (;;) {
-            if (!synced_ || entries_.size() != list.size() || freed_ != vt::gTransformsFreed ||
-                hierarchy_ != vt::gHierarchyGeneration)
-                Sync(list);
-            NearestLiving nearest(from);
-            if (irregular_) {
-                // Units under other parents, or objects without one: asked one by one.
-                for (const Entry& e : entries_)
-                    if (e.object) nearest.Consider(*e.object, e.unit);
-                synced_ = false; // a unit-less object is looked at again next time
-                return nearest.Best();
-            }
-            // The units share their parent: its chain's stamp, summed once for the search.
-            const std::uint64_t parentStamp = parent_ ? parent_->ChainStamp() : 0;
-            if (parentStamp != parentStamp_) {
-                parentStamp_ = parentStamp;
-                for (Entry& e : entries_)
-                    e.version = kStale;
-            }
-            const ObjRef* ref = list.data();
-            bool same = true;
-            for (Entry& e : entries_) {
-                const std::weak_ptr<vt::GameObject>& weak = (ref++)->weak();
-                if (weak.owner_before(e.ref) || e.ref.owner_before(weak)) {
-                    same = false;
-                    break;
-                }
-                if (*e.dead) continue;
-                const std::uint64_t version = e.transform->version();
-                if (version != e.version) {
-                    e.position = e.unit->PositionAt(version + parentStamp);
-                    e.version = version;
-                }
-                nearest.ConsiderAt(*e.object, e.position);
-            }
-            if (same) return nearest.Best();
-            synced_ = false; // an entry replaced in place: look at the list again
+    vt::GameObject* Closest(const UnitList& list, const vt::Vec3& from) {
+        if (!synced_ || generation_ != list.generation() || freed_ != vt::gTransformsFreed ||
+            hierarchy_ != vt::gHierarchyGeneration)
+            Sync(list);
+        NearestLiving nearest(from);
+        if (irregular_) {
+            // Units under other parents, or objects without one: asked one by one.
+            for (const Entry& e : entries_)
+                if (e.object) nearest.Consider(*e.object, e.unit);
+            return nearest.Best();
         }
+        // The units share their parent: its chain's stamp, summed once for the search.
+        const std::uint64_t parentStamp = parent_ ? parent_->ChainStamp() : 0;
+        if (parentStamp != parentStamp_) {
+            parentStamp_ = parentStamp;
+            for (Entry& e : entries_)
+                e.version = kStale;
+        }
+        for (Entry& e : entries_) {
+            if (*e.dead) continue;
+            const std::uint64_t version = e.transform->version();
+            if (version != e.version) {
+                e.position = e.unit->PositionAt(version + parentStamp);
+                e.version = version;
+            }
+            nearest.ConsiderAt(*e.object, e.position);
+        }
+        return nearest.Best();
     }
 
 private:
     static constexpr std::uint64_t kStale = ~std::uint64_t{0};
     static constexpr bool kPassBy = true; // the liveness of an entry without a unit
     struct Entry {
-        std::weak_ptr<vt::GameObject> ref;
         const bool* dead = &kPassBy; // the unit's isDie
         const vt::Transform* transform = nullptr;
         std::uint64_t version = kStale;
@@ -461,15 +448,13 @@ private:
         const PlayerController* unit = nullptr;
     };
 
-    void Sync(const std::vector<ObjRef>& list) {
+    void Sync(const UnitList& list) {
         entries_.resize(list.size());
         irregular_ = false;
         parent_ = nullptr;
         bool first = true;
         for (std::size_t i = 0; i < list.size(); ++i) {
             Entry& e = entries_[i];
-            const std::weak_ptr<vt::GameObject>& weak = list[i].weak();
-            if (weak.owner_before(e.ref) || e.ref.owner_before(weak)) e.ref = weak;
             e.object = list[i].get();
             e.unit = e.object ? unit_lookup::First<PlayerController>(*e.object) : nullptr;
             e.dead = &kPassBy;
@@ -489,22 +474,26 @@ private:
                 irregular_ = true;
             }
         }
+        // Alive now, alive until an object is freed; a unit is added to an object only with
+        // a change of the hierarchy.
+        generation_ = list.generation();
         freed_ = vt::gTransformsFreed;
         hierarchy_ = vt::gHierarchyGeneration;
         synced_ = true;
     }
 
-    const std::vector<ObjRef>* list_ = nullptr;
+    const UnitList* list_ = nullptr;
     std::vector<Entry> entries_;
     bool synced_ = false;
     bool irregular_ = false;
     const vt::Transform* parent_ = nullptr;
     std::uint64_t parentStamp_ = kStale;
+    std::uint64_t generation_ = 0;
     std::uint64_t freed_ = 0;
     std::uint64_t hierarchy_ = 0;
 };
 
-vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemies) const {
+vt::GameObject* PlayerController::ClosestObject(const UnitList& enemies) const {
     return SearchTable::For(enemies).Closest(enemies, WorldPosition());
 }
 
@@ -563,15 +552,14 @@ void PlayerController::Die() {
     isDie = true;
     CreateGridPlayer* board = CreateGridPlayer::instance.get();
     vt::GameObject* self = &gameObject();
-    const auto isSelf = [self](const ObjRef& r) { return r.get() == self; };
 
     if (isEnemy || isBoxCoin) {
         vt::SetShown(HP_Enemy, false);
-        if (board) std::erase_if(board->listAllEnemy, isSelf);
+        if (board) board->listAllEnemy.Erase(self);
         if (isBoxCoin) vt::Destroy(*self);
     } else {
         vt::SetShown(HP_Player, false);
-        if (board) std::erase_if(board->listAllPlayer, isSelf);
+        if (board) board->listAllPlayer.Erase(self);
     }
 
     // Re-enabled so a frozen enemy still plays its death.

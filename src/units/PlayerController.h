@@ -19,6 +19,7 @@
 
 class CreateGridPlayer;
 class ItemGridControl;
+class UnitList;
 namespace vt {
 class Image;
 class Rigidbody;
@@ -92,7 +93,7 @@ public:
         return o ? unit_lookup::First<PlayerController>(*o) : nullptr;
     }
 
-    [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
+    [[nodiscard]] ObjRef GetClosestEnemy(const UnitList& enemies) const;
     // transform().position(), worked out again only after the unit or an ancestor has
     // changed its transform or its place in the hierarchy: every unit's target search reads
     // every opponent's (inline for that reason too).
@@ -118,7 +119,7 @@ public:
 private:
     class NearestLiving; // the rule both target searches share
     // GetClosestEnemy's object, without making a reference to it.
-    [[nodiscard]] vt::GameObject* ClosestObject(const std::vector<ObjRef>& enemies) const;
+    [[nodiscard]] vt::GameObject* ClosestObject(const UnitList& enemies) const;
     // Update's work once the fight is on; Update itself stays small, for the frames before.
     void Fight(CreateGridPlayer& board);
     void Die();

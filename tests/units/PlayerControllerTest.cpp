@@ -99,9 +99,8 @@ TEST_F(PlayerControllerTest, ClosestTargetKeepsListOrderOnTiesAndSkipsNoneAndDea
     vt::GameObject& far = Spawn({.enemy = true, .position = {0, 0.77f, 5}}).gameObject();
     PlayerController& dead = Spawn({.enemy = true, .position = {0, 0.77f, 1}});
     dead.isDie = true;
-    using Refs = std::vector<PlayerController::ObjRef>;
     struct Case {
-        Refs list;
+        UnitList list;
         vt::GameObject* expected;
     };
     const std::vector<Case> cases = {
@@ -130,7 +129,7 @@ TEST_F(PlayerControllerTest, ClosestTargetFollowsEveryMoveAndDeath) {
     PlayerController& a = Spawn({.enemy = true, .position = {0, 0.77f, 2}});
     PlayerController& b = Spawn({.enemy = true, .position = {0, 0.77f, 4}});
     vt::GameObject& carrier = engine.CreateObject("Carrier");
-    const std::vector<PlayerController::ObjRef> list{a.gameObject().ref(), b.gameObject().ref()};
+    const UnitList list{a.gameObject().ref(), b.gameObject().ref()};
     const std::vector<std::pair<std::function<void()>, PlayerController*>> steps = {
         {[] {}, &a},
         {[&] {
@@ -156,16 +155,21 @@ TEST_F(PlayerControllerTest, ClosestTargetFollowsEveryMoveAndDeath) {
             EXPECT_EQ(u->WorldPosition(), u->transform().position()) << "step " << i;
     }
 
-    // The list changing under the search: an entry replaced in place, then its object freed.
+    // The list changing under the search: written over with another entry first, grown,
+    // an entry's object freed, an entry dropped.
     PlayerController& c = Spawn({.enemy = true, .position = {0, 0.77f, 5}});
-    std::vector<PlayerController::ObjRef> changed = list;
-    changed[0] = c.gameObject().ref();
+    const PlayerController::ObjRef cRef = c.gameObject().ref();
+    UnitList changed = list;
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &b.gameObject());
+    changed = {cRef, b.gameObject().ref()};
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &c.gameObject());
+    changed.push_back(a.gameObject().ref());
     EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &c.gameObject());
     vt::Destroy(c.gameObject());
     Frames(1);
     EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &b.gameObject());
-    changed.pop_back();
-    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), nullptr);
+    changed.Erase(&b.gameObject());
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), nullptr); // a is dead, c gone
 }
 
 // What one search learns of a list serves every searcher of it and every list with the
@@ -179,7 +183,7 @@ TEST_F(PlayerControllerTest, ClosestTargetOfSharedListsAndASharedParent) {
     vt::GameObject& carrier = engine.CreateObject("Carrier");
     a.transform().SetParent(&carrier.transform());
     b.transform().SetParent(&carrier.transform());
-    const std::vector<PlayerController::ObjRef> list{a.gameObject().ref(), b.gameObject().ref()};
+    const UnitList list{a.gameObject().ref(), b.gameObject().ref()};
     EXPECT_EQ(hero.GetClosestEnemy(list).get(), &a.gameObject());
     EXPECT_EQ(other.GetClosestEnemy(list).get(), &b.gameObject());
     carrier.transform().SetPosition({0, 0, -7}); // a at -5, b at 1
@@ -192,7 +196,7 @@ TEST_F(PlayerControllerTest, ClosestTargetOfSharedListsAndASharedParent) {
     // A plain object is measured where it stands, alive as long as it exists.
     vt::GameObject& post = engine.CreateObject("Post");
     post.transform().SetPosition({0, 0.77f, 20});
-    const std::vector<PlayerController::ObjRef> mixed{b.gameObject().ref(), post.ref()};
+    const UnitList mixed{b.gameObject().ref(), post.ref()};
     EXPECT_EQ(other.GetClosestEnemy(mixed).get(), &post);
     EXPECT_EQ(hero.GetClosestEnemy(mixed).get(), &b.gameObject());
 
@@ -201,7 +205,7 @@ TEST_F(PlayerControllerTest, ClosestTargetOfSharedListsAndASharedParent) {
     std::vector<PlayerController*> units;
     for (int i = 0; i < 6; ++i)
         units.push_back(&Spawn({.enemy = true, .position = {static_cast<float>(i), 0.77f, 1}}));
-    std::vector<std::vector<PlayerController::ObjRef>> lists;
+    std::vector<UnitList> lists;
     for (std::size_t i = 0; i < units.size(); ++i)
         lists.push_back({units[i]->gameObject().ref(), units[(i + 1) % units.size()]->gameObject().ref()});
     for (int round = 0; round < 2; ++round) {
