@@ -146,6 +146,11 @@ void PlayerController::Start() {
 vt::GameObject* PlayerController::Bar() const { return (isEnemy || isBoxCoin) ? HP_Enemy.get() : HP_Player.get(); }
 
 vt::Image* PlayerController::BarFill(vt::GameObject& fillObject) {
+    if (fill_ && fillObject_.get() == &fillObject) return fill_;
+    return LookUpFill(fillObject);
+}
+
+vt::Image* PlayerController::LookUpFill(vt::GameObject& fillObject) {
     if (fillObject_.get() != &fillObject) {
         fillObject_ = fillObject.ref();
         fill_ = nullptr;

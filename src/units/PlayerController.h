@@ -172,6 +172,7 @@ private:
     // The health bar's fill (the Image on the bar's first child), looked up again only
     // when that child is another object or, with none found, has gained a component.
     [[nodiscard]] vt::Image* BarFill(vt::GameObject& fillObject);
+    [[gnu::noinline]] vt::Image* LookUpFill(vt::GameObject& fillObject);
     vt::Ref<vt::GameObject> fillObject_;
     vt::Image* fill_ = nullptr;
     std::size_t fillSeen_ = ~std::size_t{0};
