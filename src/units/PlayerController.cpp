@@ -536,10 +536,6 @@ void PlayerController::OnTriggerEnter(vt::Collider& other) {
     if (struck) Strike(*victim, *board);
 }
 
-void PlayerController::WakeOwnBody() {
-    if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
-}
-
 void PlayerController::Strike(PlayerController& victim, CreateGridPlayer& board) {
     victim.currentHp -= TableAt(listDamageNear_PlayerByLevel, indexLevel, "listDamageNear_PlayerByLevel");
     const float value = victim.TableAt(victim.listCoinGift_PlayerByLevel, indexLevel, "listCoinGift_PlayerByLevel");

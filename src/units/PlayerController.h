@@ -6,6 +6,7 @@
 #include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/Label.h"
+#include "platform/Rigidbody.h"
 #include "platform/Template.h"
 #include "state/TYPE_PLAYER.h"
 #include "units/UnitLookup.h"
@@ -22,7 +23,6 @@ class ItemGridControl;
 class UnitList;
 namespace vt {
 class Image;
-class Rigidbody;
 } // namespace vt
 
 class PlayerController final : public vt::Component {
@@ -136,8 +136,11 @@ private:
     void MeleeApproach();
     void FaceBarToWorld();
     [[nodiscard]] vt::GameObject* Bar() const;
-    // Marks this unit's own body awake, as every contact of the unit does.
-    void WakeOwnBody();
+    // Marks this unit's own body awake, as every contact of the unit does (inline: the
+    // stay handlers of two sources call it every physics step).
+    void WakeOwnBody() {
+        if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
+    }
 
     float timerArcher = 0;
     float MaxTimerArcher = 1.5f;
