@@ -400,12 +400,10 @@ class PlayerController::SearchTable {
 public:
     // The table kept for `list` (a side's list, or another one a test searches).
     static SearchTable& For(const UnitList& list) {
-        static std::array<SearchTable, 4> tables;
-        static std::size_t next = 0;
-        for (SearchTable& t : tables)
+        for (SearchTable& t : tables_)
             if (t.list_ == &list) return t;
-        SearchTable& t = tables[next];
-        next = (next + 1) % tables.size();
+        SearchTable& t = tables_[next_];
+        next_ = (next_ + 1) % tables_.size();
         t.list_ = &list;
         t.synced_ = false;
         return t;
@@ -487,6 +485,8 @@ private:
         synced_ = true;
     }
 
+    static std::array<SearchTable, 4> tables_;
+    static std::size_t next_; // the table a list not among them takes
     const UnitList* list_ = nullptr;
     std::vector<Entry> entries_;
     bool synced_ = false;
@@ -497,6 +497,9 @@ private:
     std::uint64_t freed_ = 0;
     std::uint64_t hierarchy_ = 0;
 };
+
+std::array<PlayerController::SearchTable, 4> PlayerController::SearchTable::tables_;
+std::size_t PlayerController::SearchTable::next_ = 0;
 
 vt::GameObject* PlayerController::ClosestObject(const UnitList& enemies) const {
     return SearchTable::For(enemies).Closest(enemies, WorldPosition());
