@@ -7,6 +7,7 @@
 // CreateGridPlayer.cpp (start-up, grid, per-frame check, panel buttons),
 // LevelMaps.cpp (waves), BoardSave.cpp (save and lookups), HeroShop.cpp (buy buttons),
 // Skills.cpp (skill buttons and the freeze).
+#include "board/UnitList.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Label.h"
@@ -47,8 +48,8 @@ public:
     static vt::Ref<CreateGridPlayer> instance;
     bool isStartFight = false;
     std::vector<ObjRef> listObjectButton;
-    std::vector<ObjRef> listAllPlayer;
-    std::vector<ObjRef> listAllEnemy;
+    UnitList listAllPlayer;
+    UnitList listAllEnemy;
     ObjRef Confetti_WinGame;
     ObjRef WinGamePanel;
     ObjRef LoseGamePanel;

@@ -34,10 +34,6 @@ std::optional<Pointer> ReadPointer(const vt::Input& input) {
                    t.phase == vt::TouchPhase::Ended || t.phase == vt::TouchPhase::Canceled};
 }
 
-template <class T> void EraseRef(std::vector<vt::Ref<T>>& list, const T* item) {
-    std::erase_if(list, [item](const vt::Ref<T>& r) { return r.get() == item; });
-}
-
 template <class T> void EraseEntry(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item) {
     std::erase(list, item);
 }
@@ -142,7 +138,7 @@ void DragPlayer::Drop(PlayerController& held) {
     } else {
         if (entry) {
             EraseEntry(board->listInfoPlayer, entry);
-            EraseRef(board->listAllPlayer, &hero);
+            board->listAllPlayer.Erase(&hero);
         }
         held.indexColumn = cell->indexColumn;
         held.indexRow = cell->indexRow;
@@ -176,11 +172,11 @@ void DragPlayer::Merge(PlayerController& held, PlayerController& resident, vt::G
     cell.listPlayerGrid.clear();
     if (const EntityInfoPlayerPtr gone = board.GetInfoPlayerFromList(resident.indexColumn, resident.indexRow))
         EraseEntry(board.listInfoPlayer, gone);
-    EraseRef(board.listAllPlayer, &consumed);
+    board.listAllPlayer.Erase(&consumed);
 
     const int level = held.indexLevel + 1;
     EraseEntry(board.listInfoPlayer, entry);
-    EraseRef(board.listAllPlayer, &hero);
+    board.listAllPlayer.Erase(&hero);
     held.indexColumn = cell.indexColumn;
     held.indexRow = cell.indexRow;
     entry->indexColumn = cell.indexColumn;
@@ -198,7 +194,7 @@ void DragPlayer::Merge(PlayerController& held, PlayerController& resident, vt::G
         board.CreateHero(type, level, held.indexColumn, held.indexRow, hero.transform().position());
 
     vt::Destroy(hero);
-    EraseRef(board.listAllPlayer, &hero);
+    board.listAllPlayer.Erase(&hero);
     target = merged ? merged->ref() : ObjRef{};
     if (!merged) return;
 

@@ -38,8 +38,9 @@ public:
 
 private:
     void SetLook(std::size_t entry);
-    // OnTriggerStay while the squad is set up (the fight's steps return before it).
-    void StayBeforeFight(vt::Collider& other);
+    // OnTriggerStay while the squad is set up (the fight's steps return before it, out of
+    // line so that they save no registers for it).
+    [[gnu::noinline]] void StayBeforeFight(vt::Collider& other);
     // OnTriggerStay's general pass for a hero: the registry and the merge it may set up.
     void Register(vt::GameObject& otherObj);
 

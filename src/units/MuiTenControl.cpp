@@ -42,6 +42,9 @@ void MuiTenControl::Update() {
 }
 
 void MuiTenControl::OnTriggerStay(vt::Collider& other) {
+    // One hit per projectile, even when two opponents are touched in the same step; the
+    // tests below only read, so a spent projectile skips them.
+    if (isTrigger) return;
     vt::GameObject& hit = other.gameObject();
     if (!hit.CompareTag("Player") && !hit.CompareTag("Enemy")) return;
     // Without its shooter the projectile cannot tell friend from foe.
@@ -49,9 +52,8 @@ void MuiTenControl::OnTriggerStay(vt::Collider& other) {
     if (!shooter || hit.tag() == shooter->tag()) return;
 
     PlayerController* unit = unit_lookup::First<PlayerController>(hit);
-    if (!unit || unit->isDie || isTrigger) return;
+    if (!unit || unit->isDie) return;
 
-    // One hit per projectile, even when two opponents are touched in the same step.
     if (auto* own = gameObject().GetComponent<vt::SphereCollider>()) own->SetEnabled(false);
     isTrigger = true;
 

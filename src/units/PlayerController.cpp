@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -43,6 +44,8 @@ bool SameBits(const vt::Vec3& a, const vt::Vec3& b) {
         if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
     return true;
 }
+
+bool SameBits(const vt::Quat& a, const vt::Quat& b) { return std::memcmp(&a, &b, sizeof(vt::Quat)) == 0; }
 
 } // namespace
 
@@ -143,6 +146,11 @@ void PlayerController::Start() {
 vt::GameObject* PlayerController::Bar() const { return (isEnemy || isBoxCoin) ? HP_Enemy.get() : HP_Player.get(); }
 
 vt::Image* PlayerController::BarFill(vt::GameObject& fillObject) {
+    if (fill_ && fillObject_.get() == &fillObject) return fill_;
+    return LookUpFill(fillObject);
+}
+
+vt::Image* PlayerController::LookUpFill(vt::GameObject& fillObject) {
     if (fillObject_.get() != &fillObject) {
         fillObject_ = fillObject.ref();
         fill_ = nullptr;
@@ -167,6 +175,27 @@ void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3&
     stamp = o.transform().ChainStamp();
 }
 
+bool PlayerController::RotationWrite::Holds(const vt::GameObject& o) const {
+    if (object != &o || hierarchy != vt::gHierarchyGeneration) return false;
+    const vt::Transform& t = o.transform();
+    if (!SameBits(t.localRotation(), own)) return false;
+    const vt::Transform* p = t.parent();
+    if (!p) return true;
+    const vt::Transform* pp = p->parent();
+    return SameBits(p->localRotation(), parent) && (pp ? pp->ChainStamp() : 0) == above;
+}
+
+void PlayerController::RotationWrite::Note(const vt::GameObject& o) {
+    const vt::Transform& t = o.transform();
+    object = &o;
+    hierarchy = vt::gHierarchyGeneration;
+    own = t.localRotation();
+    const vt::Transform* p = t.parent();
+    parent = p ? p->localRotation() : vt::Quat{};
+    const vt::Transform* pp = p ? p->parent() : nullptr;
+    above = pp ? pp->ChainStamp() : 0;
+}
+
 void PlayerController::FaceTarget(const vt::Vec3& target) {
     if (faced_.Holds(gameObject(), target)) return;
     const vt::Vec3 d = target - WorldPosition();
@@ -183,9 +212,9 @@ void PlayerController::LookAlong(const vt::Vec3& d, float length) {
 void PlayerController::FaceBarToWorld() {
     // The bar keeps one orientation in the world whichever way the unit faces.
     vt::GameObject* bar = isEnemy ? HP_Enemy.get() : HP_Player.get();
-    if (!bar || barFaced_.Holds(*bar, vt::Vec3{0.0f})) return;
+    if (!bar || barFaced_.Holds(*bar)) return;
     bar->transform().SetRotation(vt::kIdentityRotation);
-    barFaced_.Note(*bar, vt::Vec3{0.0f});
+    barFaced_.Note(*bar);
 }
 
 void PlayerController::Update() {
@@ -244,6 +273,13 @@ void PlayerController::Fight(CreateGridPlayer& board) {
 }
 
 void PlayerController::SetAnimatorBool(vt::Animator& a, AnimBool which, bool value) {
+    const std::weak_ptr<vt::Animator>& of = animator.weak();
+    const auto i = static_cast<std::size_t>(which);
+    if (of.owner_before(handlesOf_) || handlesOf_.owner_before(of) || boolHandles_[i] < 0) LookUpBool(a, which);
+    a.SetBoolAt(boolHandles_[i], value);
+}
+
+void PlayerController::LookUpBool(vt::Animator& a, AnimBool which) {
     static constexpr std::string_view kNames[] = {"isRun", "isAttack", "isArcher", "isPhepATK"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(AnimBool::count));
     const std::weak_ptr<vt::Animator>& of = animator.weak();
@@ -253,7 +289,6 @@ void PlayerController::SetAnimatorBool(vt::Animator& a, AnimBool which, bool val
     }
     const auto i = static_cast<std::size_t>(which);
     if (boolHandles_[i] < 0) boolHandles_[i] = a.BoolHandle(kNames[i]);
-    a.SetBoolAt(boolHandles_[i], value);
 }
 
 // The parameter is a pulse: true on the first frame with a target, then once per 1.5 s
@@ -352,62 +387,122 @@ private:
     float bestSquare_ = std::numeric_limits<float>::infinity();
 };
 
-PlayerController::ObjRef PlayerController::GetClosestEnemy(const std::vector<ObjRef>& enemies) const {
+PlayerController::ObjRef PlayerController::GetClosestEnemy(const UnitList& enemies) const {
     vt::GameObject* best = ClosestObject(enemies);
     return best ? best->ref() : ObjRef{};
 }
 
-bool PlayerController::Seen::Refresh(const ObjRef& entry, std::uint64_t freed) {
-    const std::weak_ptr<vt::GameObject>& weak = entry.weak();
-    if (weak.owner_before(ref) || ref.owner_before(weak)) {
-        ref = weak;
-        object = entry.get();
-        unit = object ? unit_lookup::First<PlayerController>(*object) : nullptr;
-        freedAt = kNeverSeenAlive;
+// What the searches know of one list, shared by all its searchers: each entry's object,
+// unit and position as of its transform's last version. Most searches find the list's
+// generation, the freed count and the hierarchy as the table last saw them, so an entry
+// costs its liveness, one version check and the distance.
+class PlayerController::SearchTable {
+public:
+    // The table kept for `list` (a side's list, or another one a test searches).
+    static SearchTable& For(const UnitList& list) {
+        for (SearchTable& t : tables_)
+            if (t.list_ == &list) return t;
+        SearchTable& t = tables_[next_];
+        next_ = (next_ + 1) % tables_.size();
+        t.list_ = &list;
+        t.synced_ = false;
+        return t;
     }
-    // Alive now means alive when it was looked up, so the object is known. Found alive
-    // before and no object freed since, it still is: its shared count is not read.
-    if (freedAt != freed) {
-        if (weak.expired() || !object) return false;
-        freedAt = freed;
-    }
-    if (!unit) unit = unit_lookup::First<PlayerController>(*object);
-    transform = unit ? &unit->transform() : nullptr;
-    return true;
-}
 
-vt::GameObject* PlayerController::ClosestObject(const std::vector<ObjRef>& enemies) const {
-    // ClosestLiving, with each entry's object and unit kept from the last search.
-    const vt::Vec3 pos = WorldPosition();
-    if (seen_.size() != enemies.size()) seen_.resize(enemies.size());
-    NearestLiving nearest(pos);
-    // Nothing below changes the list or frees an object: read its bounds and the freed
-    // count once, not again after every write to the kept entries.
-    const ObjRef* ref = enemies.data();
-    Seen* seen = seen_.data();
-    Seen* const end = seen + enemies.size();
-    const std::uint64_t freed = vt::gTransformsFreed;
-    // The units share their parent: its chain's stamp, summed once for the whole search.
-    const vt::Transform* parent = nullptr;
-    std::uint64_t parentStamp = 0;
-    for (; seen != end; ++seen, ++ref) {
-        // Most entries are the unit found alive last time, with no object freed since.
-        const bool known = !ref->weak().owner_before(seen->ref) && !seen->ref.owner_before(ref->weak()) &&
-                           seen->freedAt == freed && seen->unit;
-        if (!known && (!seen->Refresh(*ref, freed) || !seen->unit)) {
-            if (seen->freedAt == freed) nearest.Consider(*seen->object, seen->unit);
-            continue;
+    vt::GameObject* Closest(const UnitList& list, const vt::Vec3& from) {
+        if (!synced_ || generation_ != list.generation() || freed_ != vt::gTransformsFreed ||
+            hierarchy_ != vt::gHierarchyGeneration)
+            Sync(list);
+        NearestLiving nearest(from);
+        if (irregular_) {
+            // Units under other parents, or objects without one: asked one by one.
+            for (const Entry& e : entries_)
+                if (e.object) nearest.Consider(*e.object, e.unit);
+            return nearest.Best();
         }
-        const PlayerController& unit = *seen->unit;
-        if (unit.isDie) continue;
-        const vt::Transform& t = *seen->transform;
-        if (const vt::Transform* p = t.parent(); p != parent) {
-            parent = p;
-            parentStamp = p ? p->ChainStamp() : 0;
+        // The units share their parent: its chain's stamp, summed once for the search.
+        const std::uint64_t parentStamp = parent_ ? parent_->ChainStamp() : 0;
+        if (parentStamp != parentStamp_) {
+            parentStamp_ = parentStamp;
+            for (Entry& e : entries_)
+                e.version = kStale;
         }
-        nearest.ConsiderAt(*seen->object, unit.PositionAt(t.version() + parentStamp));
+        for (Entry& e : entries_) {
+            if (*e.dead) continue;
+            const std::uint64_t version = e.transform->version();
+            if (version != e.version) {
+                e.position = e.unit->PositionAt(version + parentStamp);
+                e.version = version;
+            }
+            nearest.ConsiderAt(*e.object, e.position);
+        }
+        return nearest.Best();
     }
-    return nearest.Best();
+
+private:
+    static constexpr std::uint64_t kStale = ~std::uint64_t{0};
+    static constexpr bool kPassBy = true; // the liveness of an entry without a unit
+    struct Entry {
+        const bool* dead = &kPassBy; // the unit's isDie
+        const vt::Transform* transform = nullptr;
+        std::uint64_t version = kStale;
+        vt::Vec3 position{0.0f};
+        vt::GameObject* object = nullptr; // nullptr: gone
+        const PlayerController* unit = nullptr;
+    };
+
+    void Sync(const UnitList& list) {
+        entries_.resize(list.size());
+        irregular_ = false;
+        parent_ = nullptr;
+        bool first = true;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Entry& e = entries_[i];
+            e.object = list[i].get();
+            e.unit = e.object ? unit_lookup::First<PlayerController>(*e.object) : nullptr;
+            e.dead = &kPassBy;
+            e.version = kStale;
+            if (!e.object) continue;
+            if (!e.unit) {
+                irregular_ = true;
+                continue;
+            }
+            e.dead = &e.unit->isDie;
+            e.transform = &e.unit->transform();
+            const vt::Transform* p = e.transform->parent();
+            if (first) {
+                parent_ = p;
+                first = false;
+            } else if (p != parent_) {
+                irregular_ = true;
+            }
+        }
+        // Alive now, alive until an object is freed; a unit is added to an object only with
+        // a change of the hierarchy.
+        generation_ = list.generation();
+        freed_ = vt::gTransformsFreed;
+        hierarchy_ = vt::gHierarchyGeneration;
+        synced_ = true;
+    }
+
+    static std::array<SearchTable, 4> tables_;
+    static std::size_t next_; // the table a list not among them takes
+    const UnitList* list_ = nullptr;
+    std::vector<Entry> entries_;
+    bool synced_ = false;
+    bool irregular_ = false;
+    const vt::Transform* parent_ = nullptr;
+    std::uint64_t parentStamp_ = kStale;
+    std::uint64_t generation_ = 0;
+    std::uint64_t freed_ = 0;
+    std::uint64_t hierarchy_ = 0;
+};
+
+std::array<PlayerController::SearchTable, 4> PlayerController::SearchTable::tables_;
+std::size_t PlayerController::SearchTable::next_ = 0;
+
+vt::GameObject* PlayerController::ClosestObject(const UnitList& enemies) const {
+    return SearchTable::For(enemies).Closest(enemies, WorldPosition());
 }
 
 void PlayerController::RefreshPosition(std::uint64_t pose) const {
@@ -444,10 +539,6 @@ void PlayerController::OnTriggerEnter(vt::Collider& other) {
     if (struck) Strike(*victim, *board);
 }
 
-void PlayerController::WakeOwnBody() {
-    if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
-}
-
 void PlayerController::Strike(PlayerController& victim, CreateGridPlayer& board) {
     victim.currentHp -= TableAt(listDamageNear_PlayerByLevel, indexLevel, "listDamageNear_PlayerByLevel");
     const float value = victim.TableAt(victim.listCoinGift_PlayerByLevel, indexLevel, "listCoinGift_PlayerByLevel");
@@ -465,15 +556,14 @@ void PlayerController::Die() {
     isDie = true;
     CreateGridPlayer* board = CreateGridPlayer::instance.get();
     vt::GameObject* self = &gameObject();
-    const auto isSelf = [self](const ObjRef& r) { return r.get() == self; };
 
     if (isEnemy || isBoxCoin) {
         vt::SetShown(HP_Enemy, false);
-        if (board) std::erase_if(board->listAllEnemy, isSelf);
+        if (board) board->listAllEnemy.Erase(self);
         if (isBoxCoin) vt::Destroy(*self);
     } else {
         vt::SetShown(HP_Player, false);
-        if (board) std::erase_if(board->listAllPlayer, isSelf);
+        if (board) board->listAllPlayer.Erase(self);
     }
 
     // Re-enabled so a frozen enemy still plays its death.

@@ -6,6 +6,7 @@
 #include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/Label.h"
+#include "platform/Rigidbody.h"
 #include "platform/Template.h"
 #include "state/TYPE_PLAYER.h"
 #include "units/UnitLookup.h"
@@ -19,9 +20,9 @@
 
 class CreateGridPlayer;
 class ItemGridControl;
+class UnitList;
 namespace vt {
 class Image;
-class Rigidbody;
 } // namespace vt
 
 class PlayerController final : public vt::Component {
@@ -92,7 +93,7 @@ public:
         return o ? unit_lookup::First<PlayerController>(*o) : nullptr;
     }
 
-    [[nodiscard]] ObjRef GetClosestEnemy(const std::vector<ObjRef>& enemies) const;
+    [[nodiscard]] ObjRef GetClosestEnemy(const UnitList& enemies) const;
     // transform().position(), worked out again only after the unit or an ancestor has
     // changed its transform or its place in the hierarchy: every unit's target search reads
     // every opponent's (inline for that reason too).
@@ -118,7 +119,7 @@ public:
 private:
     class NearestLiving; // the rule both target searches share
     // GetClosestEnemy's object, without making a reference to it.
-    [[nodiscard]] vt::GameObject* ClosestObject(const std::vector<ObjRef>& enemies) const;
+    [[nodiscard]] vt::GameObject* ClosestObject(const UnitList& enemies) const;
     // Update's work once the fight is on; Update itself stays small, for the frames before.
     void Fight(CreateGridPlayer& board);
     void Die();
@@ -129,12 +130,17 @@ private:
     // name once for each animator the unit has had.
     enum class AnimBool { isRun, isAttack, isArcher, isPhepATK, count };
     void SetAnimatorBool(vt::Animator& a, AnimBool which, bool value);
+    // The handle of `which` on `a`, after `a` became the unit's animator or before the first use.
+    [[gnu::noinline]] void LookUpBool(vt::Animator& a, AnimBool which);
     void RangedAttackSignal(AnimBool parameter);
     void MeleeApproach();
     void FaceBarToWorld();
     [[nodiscard]] vt::GameObject* Bar() const;
-    // Marks this unit's own body awake, as every contact of the unit does.
-    void WakeOwnBody();
+    // Marks this unit's own body awake, as every contact of the unit does (inline: the
+    // stay handlers of two sources call it every physics step).
+    void WakeOwnBody() {
+        if (vt::Rigidbody* body = ownBody_.Get(gameObject())) body->WakeUp();
+    }
 
     float timerArcher = 0;
     float MaxTimerArcher = 1.5f;
@@ -148,20 +154,8 @@ private:
     unit_lookup::RecentLookups<ItemGridControl> stayCell_;
     unit_lookup::RecentLookups<PlayerController> touching_;
     unit_lookup::RecentLookups<PlayerController> targetUnit_; // of the target faced or approached
-    // What GetClosestEnemy last found at each place of the list it searched: an entry that
-    // still names the same object (the same reference's owner) skips the look-ups, so only
-    // whether it still lives is asked.
-    static constexpr std::uint64_t kNeverSeenAlive = ~std::uint64_t{0};
-    struct Seen {
-        std::weak_ptr<vt::GameObject> ref;
-        vt::GameObject* object = nullptr;
-        const PlayerController* unit = nullptr;
-        const vt::Transform* transform = nullptr; // the unit's
-        std::uint64_t freedAt = kNeverSeenAlive;  // gTransformsFreed when last found alive
-        // Brings the entry up to date with the list's `entry`: false when its object is gone.
-        [[gnu::noinline]] bool Refresh(const ObjRef& entry, std::uint64_t freed);
-    };
-    mutable std::vector<Seen> seen_;
+    // What the target searches know of a list they read (PlayerController.cpp).
+    class SearchTable;
     // A transform write whose result depends only on the chain it was made on (and what it
     // aims at): while the chain stays as it was right after the write, writing again
     // would leave the same bits.
@@ -181,11 +175,25 @@ private:
     // The health bar's fill (the Image on the bar's first child), looked up again only
     // when that child is another object or, with none found, has gained a component.
     [[nodiscard]] vt::Image* BarFill(vt::GameObject& fillObject);
+    [[gnu::noinline]] vt::Image* LookUpFill(vt::GameObject& fillObject);
     vt::Ref<vt::GameObject> fillObject_;
     vt::Image* fill_ = nullptr;
     std::size_t fillSeen_ = ~std::size_t{0};
+    // The bar's world rotation write: what it leaves depends only on the local rotations
+    // above the bar (so on its parent's and the stamp of the chain above that). While those
+    // and the bar's own stay as they were right after the write, writing again would leave
+    // the same bits, however the unit has moved.
+    struct RotationWrite {
+        const vt::GameObject* object = nullptr;
+        std::uint64_t hierarchy = ~std::uint64_t{0};
+        vt::Quat own{};
+        vt::Quat parent{};
+        std::uint64_t above = 0;
+        [[nodiscard]] bool Holds(const vt::GameObject& o) const;
+        void Note(const vt::GameObject& o);
+    };
     ChainWrite faced_;
-    ChainWrite barFaced_;
+    RotationWrite barFaced_;
     void RefreshPosition(std::uint64_t pose) const;
     // WorldPosition() for the chain stamp `pose` already summed.
     [[nodiscard]] const vt::Vec3& PositionAt(std::uint64_t pose) const {

@@ -34,6 +34,15 @@ template <class T> [[nodiscard]] T* First(const vt::GameObject& obj) {
 template <class T, std::size_t N = 4> class RecentLookups {
 public:
     [[nodiscard]] T* Get(const vt::GameObject& obj) {
+        // Most asks are of the object of the last answer, and it still stands.
+        const Entry& last = entries_[last_];
+        if (last.object == &obj && last.id == obj.id() && (last.found || last.seen == obj.components().size()))
+            return last.found;
+        return Look(obj);
+    }
+
+private:
+    [[gnu::noinline]] T* Look(const vt::GameObject& obj) {
         const std::uint64_t id = obj.id();
         const auto holds = [&obj, id](const Entry& e) { return e.object == &obj && e.id == id; };
         std::size_t at = last_;
@@ -60,7 +69,6 @@ public:
         return e.found;
     }
 
-private:
     struct Entry {
         const vt::GameObject* object = nullptr;
         std::uint64_t id = 0;
@@ -82,14 +90,17 @@ private:
 template <class T> class Remembered {
 public:
     [[nodiscard]] T* Get(const vt::GameObject& obj) {
-        if (!found_ && seen_ != obj.components().size()) {
-            found_ = obj.GetComponent<T>();
-            seen_ = obj.components().size();
-        }
+        if (!found_ && seen_ != obj.components().size()) Look(obj);
         return found_;
     }
 
 private:
+    // Out of line, so that a hit costs its caller no more than the test.
+    [[gnu::noinline]] void Look(const vt::GameObject& obj) {
+        found_ = obj.GetComponent<T>();
+        seen_ = obj.components().size();
+    }
+
     T* found_ = nullptr;
     std::size_t seen_ = std::numeric_limits<std::size_t>::max();
 };

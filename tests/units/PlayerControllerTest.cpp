@@ -99,9 +99,8 @@ TEST_F(PlayerControllerTest, ClosestTargetKeepsListOrderOnTiesAndSkipsNoneAndDea
     vt::GameObject& far = Spawn({.enemy = true, .position = {0, 0.77f, 5}}).gameObject();
     PlayerController& dead = Spawn({.enemy = true, .position = {0, 0.77f, 1}});
     dead.isDie = true;
-    using Refs = std::vector<PlayerController::ObjRef>;
     struct Case {
-        Refs list;
+        UnitList list;
         vt::GameObject* expected;
     };
     const std::vector<Case> cases = {
@@ -130,7 +129,7 @@ TEST_F(PlayerControllerTest, ClosestTargetFollowsEveryMoveAndDeath) {
     PlayerController& a = Spawn({.enemy = true, .position = {0, 0.77f, 2}});
     PlayerController& b = Spawn({.enemy = true, .position = {0, 0.77f, 4}});
     vt::GameObject& carrier = engine.CreateObject("Carrier");
-    const std::vector<PlayerController::ObjRef> list{a.gameObject().ref(), b.gameObject().ref()};
+    const UnitList list{a.gameObject().ref(), b.gameObject().ref()};
     const std::vector<std::pair<std::function<void()>, PlayerController*>> steps = {
         {[] {}, &a},
         {[&] {
@@ -156,16 +155,65 @@ TEST_F(PlayerControllerTest, ClosestTargetFollowsEveryMoveAndDeath) {
             EXPECT_EQ(u->WorldPosition(), u->transform().position()) << "step " << i;
     }
 
-    // The list changing under the search: an entry replaced in place, then its object freed.
+    // The list changing under the search: written over with another entry first, grown,
+    // an entry's object freed, an entry dropped.
     PlayerController& c = Spawn({.enemy = true, .position = {0, 0.77f, 5}});
-    std::vector<PlayerController::ObjRef> changed = list;
-    changed[0] = c.gameObject().ref();
+    const PlayerController::ObjRef cRef = c.gameObject().ref();
+    UnitList changed = list;
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &b.gameObject());
+    changed = {cRef, b.gameObject().ref()};
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &c.gameObject());
+    changed.push_back(a.gameObject().ref());
     EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &c.gameObject());
     vt::Destroy(c.gameObject());
     Frames(1);
     EXPECT_EQ(hero.GetClosestEnemy(changed).get(), &b.gameObject());
-    changed.pop_back();
-    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), nullptr);
+    changed.Erase(&b.gameObject());
+    EXPECT_EQ(hero.GetClosestEnemy(changed).get(), nullptr); // a is dead, c gone
+}
+
+// What one search learns of a list serves every searcher of it and every list with the
+// same entries: it must still see the parent they share move, a searcher elsewhere, an
+// object that is no unit, and many lists searched in turn.
+TEST_F(PlayerControllerTest, ClosestTargetOfSharedListsAndASharedParent) {
+    PlayerController& hero = Spawn({});
+    PlayerController& other = Spawn({.position = {0, 0.77f, 10}});
+    PlayerController& a = Spawn({.enemy = true, .position = {0, 0.77f, 2}});
+    PlayerController& b = Spawn({.enemy = true, .position = {0, 0.77f, 8}});
+    vt::GameObject& carrier = engine.CreateObject("Carrier");
+    a.transform().SetParent(&carrier.transform());
+    b.transform().SetParent(&carrier.transform());
+    const UnitList list{a.gameObject().ref(), b.gameObject().ref()};
+    EXPECT_EQ(hero.GetClosestEnemy(list).get(), &a.gameObject());
+    EXPECT_EQ(other.GetClosestEnemy(list).get(), &b.gameObject());
+    carrier.transform().SetPosition({0, 0, -7}); // a at -5, b at 1
+    EXPECT_EQ(hero.GetClosestEnemy(list).get(), &b.gameObject());
+    EXPECT_EQ(other.GetClosestEnemy(list).get(), &b.gameObject());
+    carrier.transform().SetLocalRotation(vt::EulerDegrees(0, 180, 0)); // a at -9, b at -15
+    EXPECT_EQ(hero.GetClosestEnemy(list).get(), &a.gameObject());
+    EXPECT_EQ(other.GetClosestEnemy(list).get(), &a.gameObject());
+
+    // A plain object is measured where it stands, alive as long as it exists.
+    vt::GameObject& post = engine.CreateObject("Post");
+    post.transform().SetPosition({0, 0.77f, 20});
+    const UnitList mixed{b.gameObject().ref(), post.ref()};
+    EXPECT_EQ(other.GetClosestEnemy(mixed).get(), &post);
+    EXPECT_EQ(hero.GetClosestEnemy(mixed).get(), &b.gameObject());
+
+    // More lists than are ever kept at once, each searched in turn, twice round: list i
+    // holds units i and i+1 (of six, round), the lower one the nearer.
+    std::vector<PlayerController*> units;
+    for (int i = 0; i < 6; ++i)
+        units.push_back(&Spawn({.enemy = true, .position = {static_cast<float>(i), 0.77f, 1}}));
+    std::vector<UnitList> lists;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        lists.push_back({units[i]->gameObject().ref(), units[(i + 1) % units.size()]->gameObject().ref()});
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const PlayerController* expected = units[i + 1 < units.size() ? i : 0];
+            EXPECT_EQ(hero.GetClosestEnemy(lists[i]).get(), &expected->gameObject()) << round << " " << i;
+        }
+    }
 }
 
 TEST_F(PlayerControllerTest, ArcherSignalsFirstFrameThenEveryOneAndAHalfSecondsAndItsArrowsLand) {
@@ -236,6 +284,39 @@ TEST_F(PlayerControllerTest, ArcherFacesItsTargetAndKeepsItsBarUprightThroughEve
         const vt::Quat aim = vt::LookRotation(enemy.transform().position() - archer.transform().position());
         EXPECT_GT(std::abs(glm::dot(archer.transform().rotation(), aim)), 1.0f - 1e-5f);
         EXPECT_GT(std::abs(glm::dot(bar.transform().rotation(), vt::kIdentityRotation)), 1.0f - 1e-5f);
+    }
+}
+
+// A hero already in reach strikes without turning: its bar must still follow every turn
+// above it, of the hero or of whatever carries the hero.
+TEST_F(PlayerControllerTest, BarOfAHeroInReachStaysUprightWhenItOrItsCarrierTurns) {
+    PlayerController& hero = Spawn({});
+    Spawn({.enemy = true, .position = {0, 0.77f, 0.8f}});
+    vt::GameObject& carrier = engine.CreateObject("Carrier");
+    hero.transform().SetParent(&carrier.transform());
+    vt::GameObject& bar = *hero.HP_Player.get();
+    board->isStartFight = true;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"still", [] {}},
+        {"hero turned",
+         [&] {
+             hero.transform().SetLocalRotation(vt::EulerDegrees({0, 30, 0}));
+         }},
+        {"carrier turned",
+         [&] {
+             carrier.transform().SetLocalRotation(vt::EulerDegrees({0, -20, 0}));
+         }},
+        {"carrier moved",
+         [&] {
+             carrier.transform().SetPosition({0.1f, 0, 0});
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        Frames(1);
+        EXPECT_TRUE(Anim(hero).GetBool("isAttack"));
+        EXPECT_GT(std::abs(glm::dot(bar.transform().rotation(), vt::kIdentityRotation)), 1.0f - 1e-6f);
     }
 }
 
