@@ -14,7 +14,10 @@ namespace {
 // glm's matrix products a column at a time: each lane does the multiplies and adds of glm's
 // column arithmetic in the same order, so every result has the same bits.
 __m128 Load(const Vec4& v) { return _mm_loadu_ps(&v[0]); }
-template <int I> __m128 Splat(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I)); }
+// A lane picked from one register by pshufd, which needs no copy of its source first
+// as shufps would: fewer instructions, the same bits.
+template <int Pick> __m128 Turn(__m128 v) { return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), Pick)); }
+template <int I> __m128 Splat(__m128 v) { return Turn<_MM_SHUFFLE(I, I, I, I)>(v); }
 
 // Column j: ((a0 * b[j].x + a1 * b[j].y) + a2 * b[j].z) + a3 * b[j].w.
 Mat4 Product(const Mat4& a, const Mat4& b) {
@@ -43,9 +46,7 @@ Vec4 Product(const Mat4& m, const Vec4& v) {
 }
 
 // The lanes of a picked by Pick times those of b picked by With.
-template <int Pick, int With> __m128 Term(__m128 a, __m128 b) {
-    return _mm_mul_ps(_mm_shuffle_ps(a, a, Pick), _mm_shuffle_ps(b, b, With));
-}
+template <int Pick, int With> __m128 Term(__m128 a, __m128 b) { return _mm_mul_ps(Turn<Pick>(a), Turn<With>(b)); }
 
 // p * q as glm: w = ((pw qw - px qx) - py qy) - pz qz, x = ((pw qx + px qw) + py qz) - pz qy,
 // and y and z as x turned; lanes in the storage order x, y, z, w.
