@@ -66,7 +66,68 @@ Quat Product(const Quat& p, const Quat& q) {
     _mm_storeu_ps(&out[0], r);
     return out;
 }
+
+// Sign bits in the lanes picked by the mask's bits (bit 0: x).
+template <int Lanes> __m128 SignsIn() {
+    return _mm_castsi128_ps(_mm_setr_epi32((Lanes & 1) ? INT32_MIN : 0, (Lanes & 2) ? INT32_MIN : 0,
+                                           (Lanes & 4) ? INT32_MIN : 0, (Lanes & 8) ? INT32_MIN : 0));
+}
+
+// Column `Diagonal` of glm::mat3_cast, lane 3 +0: (a + b) or (a - b) lane by lane as the
+// products of glm's terms, times 2, and 1 minus that on the diagonal. a - b is a + (-b) and
+// 1 - t is -t + 1 bit for bit, for values short of NaN.
+template <int Diagonal, int APick, int AWith, int BPick, int BWith, int Minus> __m128 RotationColumn(__m128 q) {
+    const __m128 a = _mm_mul_ps(Turn<APick>(q), Turn<AWith>(q));
+    const __m128 b = _mm_mul_ps(Turn<BPick>(q), Turn<BWith>(q));
+    const __m128 t = _mm_mul_ps(_mm_set1_ps(2.0f), _mm_add_ps(a, _mm_xor_ps(b, SignsIn<Minus>())));
+    // Adding -0 leaves every value as it is: only the diagonal lane gains the 1.
+    const __m128 one = _mm_or_ps(
+        _mm_and_ps(_mm_set1_ps(1.0f), _mm_castsi128_ps(_mm_setr_epi32(Diagonal == 0 ? -1 : 0, Diagonal == 1 ? -1 : 0,
+                                                                      Diagonal == 2 ? -1 : 0, 0))),
+        SignsIn<0xF & ~(1 << Diagonal)>());
+    const __m128 c = _mm_add_ps(_mm_xor_ps(t, SignsIn<1 << Diagonal>()), one);
+    return _mm_and_ps(c, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+}
+
+// glm::translate(I, p) * mat4_cast(q), column j of the rotation r: lane i is r[j][i] plus
+// the zeros 0 * r[j][k] and p'[i] * 0 (p' the translation column, p with -0 made +0), so it
+// is r[j][i] unless that is zero, and a zero is -0 only when all four of those are.
+__m128 TranslatedColumn(__m128 r, __m128 t) {
+    const __m128 all = _mm_and_ps(_mm_and_ps(r, Turn<_MM_SHUFFLE(3, 0, 2, 1)>(r)), Turn<_MM_SHUFFLE(3, 1, 0, 2)>(r));
+    return _mm_add_ps(r, _mm_and_ps(_mm_and_ps(all, t), _mm_set1_ps(-0.0f)));
+}
+
+// Whether every lane's magnitude is below 2^60 (so not NaN or infinite either).
+bool Moderate(__m128 v) {
+    const __m128i magnitude = _mm_castps_si128(_mm_andnot_ps(_mm_set1_ps(-0.0f), v));
+    return _mm_movemask_epi8(_mm_cmpgt_epi32(magnitude, _mm_set1_epi32(0x5d7fffff))) == 0;
+}
+
+// glm::scale(glm::translate(I, p) * glm::mat4_cast(q), s) with the identity's multiplies
+// and adds worked out ahead, for a moderate p and q (the products of q's entries and the
+// translate's zeros then stay finite); false for the others.
+bool Compose(const Vec3& p, const Quat& q, const Vec3& s, Mat4& m) {
+    const __m128 pv = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+    const __m128 qv = _mm_loadu_ps(&q[0]);
+    if (!Moderate(pv) || !Moderate(qv)) return false;
+    // glm::translate(I, p)[3]: each of x, y, z is p's entry plus zeros, one of them +0.
+    const __m128 t = _mm_add_ps(pv, _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
+    // Columns of mat3_cast: (1 - 2(yy + zz), 2(xy + wz), 2(xz - wy)), (2(xy - wz),
+    // 1 - 2(xx + zz), 2(yz + wx)), (2(xz + wy), 2(yz - wx), 1 - 2(xx + yy)).
+    const __m128 r0 = RotationColumn<0, _MM_SHUFFLE(0, 0, 0, 1), _MM_SHUFFLE(0, 2, 1, 1), _MM_SHUFFLE(0, 3, 3, 2),
+                                     _MM_SHUFFLE(0, 1, 2, 2), 4>(qv);
+    const __m128 r1 = RotationColumn<1, _MM_SHUFFLE(0, 1, 0, 0), _MM_SHUFFLE(0, 2, 0, 1), _MM_SHUFFLE(0, 3, 2, 3),
+                                     _MM_SHUFFLE(0, 0, 2, 2), 1>(qv);
+    const __m128 r2 = RotationColumn<2, _MM_SHUFFLE(0, 0, 1, 0), _MM_SHUFFLE(0, 0, 2, 2), _MM_SHUFFLE(0, 1, 3, 3),
+                                     _MM_SHUFFLE(0, 1, 0, 1), 2>(qv);
+    _mm_storeu_ps(&m[0][0], _mm_mul_ps(TranslatedColumn(r0, t), _mm_set1_ps(s.x)));
+    _mm_storeu_ps(&m[1][0], _mm_mul_ps(TranslatedColumn(r1, t), _mm_set1_ps(s.y)));
+    _mm_storeu_ps(&m[2][0], _mm_mul_ps(TranslatedColumn(r2, t), _mm_set1_ps(s.z)));
+    _mm_storeu_ps(&m[3][0], t);
+    return true;
+}
 #else
+bool Compose(const Vec3&, const Quat&, const Vec3&, Mat4&) { return false; }
 Mat4 Product(const Mat4& a, const Mat4& b) { return a * b; }
 Vec4 Product(const Mat4& m, const Vec4& v) { return m * v; }
 Quat Product(const Quat& p, const Quat& q) { return p * q; }
@@ -82,9 +143,11 @@ void Transform::NoteParentChanged() {
 
 const Mat4& Transform::localMatrix() const {
     if (localDirty_) {
-        Mat4 m = glm::translate(Mat4{1.0f}, localPosition_);
-        m = Product(m, glm::mat4_cast(localRotation_));
-        localMatrix_ = glm::scale(m, localScale_);
+        if (!Compose(localPosition_, localRotation_, localScale_, localMatrix_)) {
+            Mat4 m = glm::translate(Mat4{1.0f}, localPosition_);
+            m = Product(m, glm::mat4_cast(localRotation_));
+            localMatrix_ = glm::scale(m, localScale_);
+        }
         localDirty_ = false;
     }
     return localMatrix_;
