@@ -183,7 +183,7 @@ const Mat4& Transform::worldToLocal() const {
     return inverseWorld_;
 }
 
-Vec3 Transform::position() const {
+const Vec3& Transform::position() const {
     const Transform* p = parent();
     if (!p) return localPosition_;
     if (positionAt_ == 0 || !ChainUnchangedSince(positionAt_)) {
@@ -198,7 +198,7 @@ void Transform::SetPosition(const Vec3& world) {
     Assign(localPosition_, p ? Vec3{Product(p->worldToLocal(), Vec4{world, 1.0f})} : world);
 }
 
-Quat Transform::rotation() const {
+const Quat& Transform::rotation() const {
     const Transform* p = parent();
     if (!p) return localRotation_;
     if (rotationAt_ == 0 || !ChainUnchangedSince(rotationAt_)) {
@@ -224,7 +224,7 @@ void Transform::SetRotation(const Quat& world) {
     Assign(localRotation_, glm::normalize(p ? Product(p->inverseRotation(), world) : world));
 }
 
-Vec3 Transform::lossyScale() const {
+const Vec3& Transform::lossyScale() const {
     const Transform* p = parent();
     if (!p) return localScale_;
     if (scaleAt_ == 0 || !ChainUnchangedSince(scaleAt_)) {

@@ -34,16 +34,17 @@ public:
     void SetLocalScale(const Vec3& s) { Assign(localScale_, s); }
     void SetLocalScale(float s) { Assign(localScale_, Vec3{s}); }
 
-    [[nodiscard]] Vec3 position() const;
+    // World values, kept in the transform like the matrices below (copy them to hold on).
+    [[nodiscard]] const Vec3& position() const;
     void SetPosition(const Vec3& world);
-    [[nodiscard]] Quat rotation() const;
+    [[nodiscard]] const Quat& rotation() const;
     void SetRotation(const Quat& world);
     void SetPositionAndRotation(const Vec3& p, const Quat& q) {
         SetPosition(p);
         SetRotation(q);
     }
     // World scale along the local axes, ignoring shear.
-    [[nodiscard]] Vec3 lossyScale() const;
+    [[nodiscard]] const Vec3& lossyScale() const;
 
     // Kept in the transform until it or its parents change (copy them to hold on).
     [[nodiscard]] const Mat4& localMatrix() const;
