@@ -1,11 +1,12 @@
-// A transform's local matrix is built without glm's products by the identity, so it is
-// held here to glm's own translate, rotate and scale, to the bit.
+// A transform's local matrix, normalised rotations and change checks are worked out in
+// lanes rather than by glm, so they are held here to glm's own results, to the bit.
 #include "support/EngineFixture.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -29,7 +30,7 @@ vt::Mat4 GlmLocal(const Transform& t) {
                       t.localScale());
 }
 
-class TransformLocalMatrix : public EngineFixture {
+class TransformBits : public EngineFixture {
 protected:
     Transform& t = engine.CreateObject("probe").transform();
 
@@ -43,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(TransformLocalMatrix, MatchesGlmForZerosOfBothSignsAndEdgeValues) {
+TEST_F(TransformBits, MatchesGlmForZerosOfBothSignsAndEdgeValues) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // Zeros of either sign in every slot pick which zeros the products give; the last rows
@@ -71,7 +72,7 @@ TEST_F(TransformLocalMatrix, MatchesGlmForZerosOfBothSignsAndEdgeValues) {
                 Expect(p, q, s);
 }
 
-TEST_F(TransformLocalMatrix, MatchesGlmForRandomPoses) {
+TEST_F(TransformBits, MatchesGlmForRandomPoses) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> coord(-50.0f, 50.0f);
     std::uniform_int_distribution<int> pick(0, 3);
@@ -87,6 +88,45 @@ TEST_F(TransformLocalMatrix, MatchesGlmForRandomPoses) {
         const Vec3 s{value(), value(), value()};
         Expect(p, q, s);
     }
+}
+
+// A root's world rotation is its local one, normalised as glm does.
+TEST_F(TransformBits, SetRotationNormalisesAsGlm) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // No length (the identity), squares too small for a float, squares too large, zeros of
+    // both signs, and values that are not finite.
+    const Quat special[] = {Quat{0, 0, 0, 0},
+                            Quat{-0.0f, -0.0f, -0.0f, -0.0f},
+                            Quat{1e-30f, 0, -1e-30f, 0},
+                            Quat{3e38f, 1, 0, 0},
+                            Quat{-2, -0.0f, 0, 5},
+                            Quat{1, 0, 0, 0},
+                            Quat{inf, 0, 0, 1},
+                            Quat{nan, 1, 0, 0}};
+    std::vector<Quat> cases(std::begin(special), std::end(special));
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(-3.0f, 3.0f);
+    for (int i = 0; i < 5000; ++i)
+        cases.push_back(Quat{coord(rng), coord(rng), coord(rng), coord(rng)});
+    for (const Quat& q : cases) {
+        t.SetLocalRotation(vt::EulerDegrees(1, 2, 3));
+        t.SetRotation(q);
+        const Quat expected = glm::normalize(q);
+        ASSERT_TRUE(SameBits(t.localRotation(), expected)) << q.w << "," << q.x << "," << q.y << "," << q.z;
+    }
+}
+
+// A write with the same bits leaves the transform as it was; a zero of the other sign is a
+// change, though it compares equal.
+TEST_F(TransformBits, RotationWritesCountOnlyChangedBits) {
+    t.SetLocalRotation(Quat{0, 1, 0, 0});
+    const std::uint64_t before = t.version();
+    t.SetLocalRotation(Quat{0, 1, 0, 0});
+    EXPECT_EQ(t.version(), before);
+    t.SetLocalRotation(Quat{-0.0f, 1, 0, 0});
+    EXPECT_GT(t.version(), before);
+    EXPECT_TRUE(std::signbit(t.localRotation().w));
 }
 
 } // namespace
