@@ -127,20 +127,7 @@ bool Compose(const Vec3& p, const Quat& q, const Vec3& s, Mat4& m) {
     return true;
 }
 
-// glm::normalize: q times 1 / sqrt((ww + xx) + (yy + zz)), the identity for a length that is
-// not above 0, with the squares and sums done in lanes.
-Quat Normalized(const Quat& q) {
-    const __m128 v = _mm_loadu_ps(&q[0]);
-    const __m128 squares = _mm_mul_ps(v, v); // xx, yy, zz, ww
-    const __m128 pairs = _mm_add_ps(Turn<_MM_SHUFFLE(3, 3, 1, 3)>(squares), Turn<_MM_SHUFFLE(2, 2, 2, 0)>(squares));
-    const __m128 length = _mm_sqrt_ss(_mm_add_ss(pairs, Turn<_MM_SHUFFLE(1, 1, 1, 1)>(pairs)));
-    if (_mm_cvtss_f32(length) <= 0.0f) return kIdentityRotation;
-    Quat out;
-    _mm_storeu_ps(&out[0], _mm_mul_ps(v, Splat<0>(_mm_div_ss(_mm_set_ss(1.0f), length))));
-    return out;
-}
 #else
-Quat Normalized(const Quat& q) { return glm::normalize(q); }
 bool Compose(const Vec3&, const Quat&, const Vec3&, Mat4&) { return false; }
 Mat4 Product(const Mat4& a, const Mat4& b) { return a * b; }
 Vec4 Product(const Mat4& m, const Vec4& v) { return m * v; }
@@ -265,7 +252,7 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 void Transform::Rotate(const Vec3& eulerDegrees, bool selfSpace) {
     const Quat q = EulerDegrees(eulerDegrees);
     if (selfSpace) {
-        Assign(localRotation_, glm::normalize(localRotation_ * q));
+        Assign(localRotation_, Normalized(localRotation_ * q));
     } else {
         SetRotation(q * rotation());
     }

@@ -33,7 +33,7 @@ public:
     [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
     [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) { Assign(localRotation_, glm::normalize(q)); }
+    void SetLocalRotation(const Quat& q) { Assign(localRotation_, Normalized(q)); }
     [[nodiscard]] const Vec3& localScale() const { return localScale_; }
     void SetLocalScale(const Vec3& s) { Assign(localScale_, s); }
     void SetLocalScale(float s) { Assign(localScale_, Vec3{s}); }
