@@ -49,21 +49,20 @@ Vec4 Product(const Mat4& m, const Vec4& v) {
 template <int Pick, int With> __m128 Term(__m128 a, __m128 b) { return _mm_mul_ps(Turn<Pick>(a), Turn<With>(b)); }
 
 // p * q as glm: w = ((pw qw - px qx) - py qy) - pz qz, x = ((pw qx + px qw) + py qz) - pz qy,
-// and y and z as x turned; lanes in the storage order x, y, z, w.
+// and y and z as x turned. The lanes run w, x, y, z, so that the w lane, which subtracts
+// where the others add, is the one movss takes from the difference.
 Quat Product(const Quat& p, const Quat& q) {
     const __m128 a = _mm_loadu_ps(&p[0]);
     const __m128 b = _mm_loadu_ps(&q[0]);
-    // The first three lanes add the second and third terms, w subtracts them.
-    const __m128 w = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-    const auto addSub = [w](__m128 sum, __m128 term) {
-        return _mm_or_ps(_mm_andnot_ps(w, _mm_add_ps(sum, term)), _mm_and_ps(w, _mm_sub_ps(sum, term)));
+    const auto addSub = [](__m128 sum, __m128 term) {
+        return _mm_move_ss(_mm_add_ps(sum, term), _mm_sub_ps(sum, term));
     };
-    __m128 r = _mm_mul_ps(Splat<3>(a), b);
-    r = addSub(r, Term<_MM_SHUFFLE(0, 2, 1, 0), _MM_SHUFFLE(0, 3, 3, 3)>(a, b));
-    r = addSub(r, Term<_MM_SHUFFLE(1, 0, 2, 1), _MM_SHUFFLE(1, 1, 0, 2)>(a, b));
-    r = _mm_sub_ps(r, Term<_MM_SHUFFLE(2, 1, 0, 2), _MM_SHUFFLE(2, 0, 2, 1)>(a, b));
+    __m128 r = _mm_mul_ps(Splat<3>(a), Turn<_MM_SHUFFLE(2, 1, 0, 3)>(b));
+    r = addSub(r, Term<_MM_SHUFFLE(2, 1, 0, 0), _MM_SHUFFLE(3, 3, 3, 0)>(a, b));
+    r = addSub(r, Term<_MM_SHUFFLE(0, 2, 1, 1), _MM_SHUFFLE(1, 0, 2, 1)>(a, b));
+    r = _mm_sub_ps(r, Term<_MM_SHUFFLE(1, 0, 2, 2), _MM_SHUFFLE(0, 2, 1, 2)>(a, b));
     Quat out;
-    _mm_storeu_ps(&out[0], r);
+    _mm_storeu_ps(&out[0], Turn<_MM_SHUFFLE(0, 3, 2, 1)>(r)); // back to x, y, z, w
     return out;
 }
 

@@ -117,6 +117,27 @@ TEST_F(TransformBits, SetRotationNormalisesAsGlm) {
     }
 }
 
+// World rotations multiply up the chain in lanes; glm's scalar products are the reference,
+// with zeros of both signs common so that the signs of zero sums are put to the test.
+TEST_F(TransformBits, WorldRotationsMatchGlmProducts) {
+    Transform& child = engine.CreateObject("child", &t).transform();
+    Transform& tip = engine.CreateObject("tip", &child).transform();
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> coord(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 2);
+    const auto value = [&] {
+        const int k = pick(rng);
+        return k == 0 ? 0.0f : k == 1 ? -0.0f : coord(rng);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        for (Transform* x : {&t, &child, &tip})
+            x->SetLocalRotation(Quat{value(), value(), value(), value()});
+        const Quat expected = t.localRotation() * (child.localRotation() * tip.localRotation());
+        ASSERT_TRUE(SameBits(tip.rotation(), expected)) << i;
+        ASSERT_TRUE(SameBits(child.rotation(), t.localRotation() * child.localRotation())) << i;
+    }
+}
+
 // A write with the same bits leaves the transform as it was; a zero of the other sign is a
 // change, though it compares equal.
 TEST_F(TransformBits, RotationWritesCountOnlyChangedBits) {
