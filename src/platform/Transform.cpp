@@ -2,6 +2,8 @@
 
 #include "platform/GameObject.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
@@ -36,13 +38,22 @@ Mat4 Product(const Mat4& a, const Mat4& b) {
 }
 
 // (m0 * v.x + m1 * v.y) + (m2 * v.z + m3 * v.w).
-Vec4 Product(const Mat4& m, const Vec4& v) {
-    const __m128 w = Load(v);
+__m128 Product(const Mat4& m, __m128 w) {
     const __m128 xy = _mm_add_ps(_mm_mul_ps(Load(m[0]), Splat<0>(w)), _mm_mul_ps(Load(m[1]), Splat<1>(w)));
     const __m128 zw = _mm_add_ps(_mm_mul_ps(Load(m[2]), Splat<2>(w)), _mm_mul_ps(Load(m[3]), Splat<3>(w)));
+    return _mm_add_ps(xy, zw);
+}
+
+// m * Vec4{p, 1}, the point put together in registers (Vec4{p, 1.0f} goes through memory
+// in pieces that the product's load then has to wait for).
+Vec3 PointProduct(const Mat4& m, const Vec3& p) {
+    double xy;
+    std::memcpy(&xy, &p.x, sizeof xy);
+    const __m128 point =
+        _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_unpacklo_ps(_mm_set_ss(p.z), _mm_set_ss(1.0f)));
     Vec4 r;
-    _mm_storeu_ps(&r[0], _mm_add_ps(xy, zw));
-    return r;
+    _mm_storeu_ps(&r[0], Product(m, point));
+    return Vec3{r};
 }
 
 // The lanes of a picked by Pick times those of b picked by With.
@@ -129,7 +140,7 @@ bool Compose(const Vec3& p, const Quat& q, const Vec3& s, Mat4& m) {
 #else
 bool Compose(const Vec3&, const Quat&, const Vec3&, Mat4&) { return false; }
 Mat4 Product(const Mat4& a, const Mat4& b) { return a * b; }
-Vec4 Product(const Mat4& m, const Vec4& v) { return m * v; }
+Vec3 PointProduct(const Mat4& m, const Vec3& p) { return Vec3{m * Vec4{p, 1.0f}}; }
 Quat Product(const Quat& p, const Quat& q) { return p * q; }
 #endif
 
@@ -187,7 +198,7 @@ const Vec3& Transform::position() const {
     const Transform* p = parent();
     if (!p) return localPosition_;
     if (positionAt_ == 0 || !ChainUnchangedSince(positionAt_)) {
-        worldPosition_ = Vec3{Product(p->localToWorld(), Vec4{localPosition_, 1.0f})};
+        worldPosition_ = PointProduct(p->localToWorld(), localPosition_);
         positionAt_ = gTransformClock;
     }
     return worldPosition_;
@@ -195,7 +206,7 @@ const Vec3& Transform::position() const {
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
-    Assign(localPosition_, p ? Vec3{Product(p->worldToLocal(), Vec4{world, 1.0f})} : world);
+    Assign(localPosition_, p ? PointProduct(p->worldToLocal(), world) : world);
 }
 
 const Quat& Transform::rotation() const {
@@ -237,9 +248,9 @@ const Vec3& Transform::lossyScale() const {
     return worldScale_;
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3{Product(localToWorld(), Vec4{p, 1.0f})}; }
+Vec3 Transform::TransformPoint(const Vec3& p) const { return PointProduct(localToWorld(), p); }
 
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3{Product(worldToLocal(), Vec4{p, 1.0f})}; }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return PointProduct(worldToLocal(), p); }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
     const Vec3 d = target - position();
