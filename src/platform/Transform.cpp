@@ -152,16 +152,13 @@ void Transform::NoteParentChanged() {
     Touch();
 }
 
-const Mat4& Transform::localMatrix() const {
-    if (localDirty_) {
-        if (!Compose(localPosition_, localRotation_, localScale_, localMatrix_)) {
-            Mat4 m = glm::translate(Mat4{1.0f}, localPosition_);
-            m = Product(m, glm::mat4_cast(localRotation_));
-            localMatrix_ = glm::scale(m, localScale_);
-        }
-        localDirty_ = false;
+void Transform::ComposeLocalMatrix() const {
+    if (!Compose(localPosition_, localRotation_, localScale_, localMatrix_)) {
+        Mat4 m = glm::translate(Mat4{1.0f}, localPosition_);
+        m = Product(m, glm::mat4_cast(localRotation_));
+        localMatrix_ = glm::scale(m, localScale_);
     }
-    return localMatrix_;
+    localDirty_ = false;
 }
 
 bool Transform::ChainUnchangedSince(std::uint64_t at) const {

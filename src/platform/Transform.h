@@ -51,7 +51,10 @@ public:
     [[nodiscard]] const Vec3& lossyScale() const;
 
     // Kept in the transform until it or its parents change (copy them to hold on).
-    [[nodiscard]] const Mat4& localMatrix() const;
+    [[nodiscard]] const Mat4& localMatrix() const {
+        if (localDirty_) ComposeLocalMatrix();
+        return localMatrix_;
+    }
     [[nodiscard]] const Mat4& localToWorld() const;
     [[nodiscard]] const Mat4& worldToLocal() const; // glm::inverse(localToWorld())
     [[nodiscard]] Vec3 TransformPoint(const Vec3& p) const;
@@ -116,6 +119,8 @@ private:
         return true;
     }
     void Touch() { changed_ = ++gTransformClock; }
+    // Works localMatrix() out afresh after a change of the local numbers.
+    void ComposeLocalMatrix() const;
     // The object's parent link changed (its world values did with it).
     void NoteParentChanged();
     // glm::inverse(rotation()), for the children that set their world rotation.
