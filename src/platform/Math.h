@@ -50,6 +50,24 @@ inline Quat Normalized(const Quat& q) {
 #endif
 }
 
+// glm::inverse(q) to the bit: conjugate(q) / ((ww + xx) + (yy + zz)), in lanes.
+inline Quat Inverse(const Quat& q) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(&q[0]);
+    const __m128i squares = _mm_castps_si128(_mm_mul_ps(v, v)); // xx, yy, zz, ww
+    const __m128 pairs = _mm_add_ps(_mm_castsi128_ps(_mm_shuffle_epi32(squares, _MM_SHUFFLE(3, 3, 1, 3))),
+                                    _mm_castsi128_ps(_mm_shuffle_epi32(squares, _MM_SHUFFLE(2, 2, 2, 0))));
+    const __m128 second = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(pairs), _MM_SHUFFLE(1, 1, 1, 1)));
+    const __m128 dot = _mm_add_ss(pairs, second);
+    const __m128 conjugate = _mm_xor_ps(v, _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, 0)));
+    Quat out;
+    _mm_storeu_ps(&out[0], _mm_div_ps(conjugate, _mm_shuffle_ps(dot, dot, 0)));
+    return out;
+#else
+    return glm::inverse(q);
+#endif
+}
+
 inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep);
 

@@ -221,7 +221,7 @@ const Quat& Transform::rotation() const {
 
 const Quat& Transform::inverseRotation() const {
     if (inverseRotationAt_ == 0 || !ChainUnchangedSince(inverseRotationAt_)) {
-        inverseRotation_ = glm::inverse(rotation());
+        inverseRotation_ = Inverse(rotation());
         inverseRotationAt_ = gTransformClock;
     }
     return inverseRotation_;

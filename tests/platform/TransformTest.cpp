@@ -117,8 +117,9 @@ TEST_F(TransformBits, SetRotationNormalisesAsGlm) {
     }
 }
 
-// World rotations multiply up the chain in lanes; glm's scalar products are the reference,
-// with zeros of both signs common so that the signs of zero sums are put to the test.
+// World rotations multiply up the chain in lanes, and are inverted in lanes to be set; glm's
+// scalar arithmetic is the reference, with zeros of both signs common so that the signs of
+// zero sums are put to the test.
 TEST_F(TransformBits, WorldRotationsMatchGlmProducts) {
     Transform& child = engine.CreateObject("child", &t).transform();
     Transform& tip = engine.CreateObject("tip", &child).transform();
@@ -135,6 +136,11 @@ TEST_F(TransformBits, WorldRotationsMatchGlmProducts) {
         const Quat expected = t.localRotation() * (child.localRotation() * tip.localRotation());
         ASSERT_TRUE(SameBits(tip.rotation(), expected)) << i;
         ASSERT_TRUE(SameBits(child.rotation(), t.localRotation() * child.localRotation())) << i;
+        // And back: a world rotation set under a parent goes through the parent's inverse.
+        const Quat world{value(), value(), value(), value()};
+        const Quat parentWorld = child.rotation();
+        tip.SetRotation(world);
+        ASSERT_TRUE(SameBits(tip.localRotation(), glm::normalize(glm::inverse(parentWorld) * world))) << i;
     }
 }
 
