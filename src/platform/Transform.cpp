@@ -107,19 +107,29 @@ __m128 TranslatedColumn(__m128 r, __m128 t) {
     return _mm_add_ps(r, _mm_and_ps(_mm_and_ps(all, t), _mm_set1_ps(-0.0f)));
 }
 
-// Whether every lane's magnitude is below 2^60 (so not NaN or infinite either).
-bool Moderate(__m128 v) {
-    const __m128i magnitude = _mm_castps_si128(_mm_andnot_ps(_mm_set1_ps(-0.0f), v));
-    return _mm_movemask_epi8(_mm_cmpgt_epi32(magnitude, _mm_set1_epi32(0x5d7fffff))) == 0;
+// Whether every lane of both has a magnitude below 2^60 (so is not NaN or infinite either).
+bool Moderate(__m128 a, __m128 b) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128i limit = _mm_set1_epi32(0x5d7fffff);
+    const __m128i big = _mm_or_si128(_mm_cmpgt_epi32(_mm_castps_si128(_mm_andnot_ps(sign, a)), limit),
+                                     _mm_cmpgt_epi32(_mm_castps_si128(_mm_andnot_ps(sign, b)), limit));
+    return _mm_movemask_epi8(big) == 0;
+}
+
+// (v, 0) in lanes: x and y in one load (_mm_setr_ps goes through the stack).
+__m128 Lanes(const Vec3& v) {
+    double xy;
+    std::memcpy(&xy, &v.x, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set_ss(v.z));
 }
 
 // glm::scale(glm::translate(I, p) * glm::mat4_cast(q), s) with the identity's multiplies
 // and adds worked out ahead, for a moderate p and q (the products of q's entries and the
 // translate's zeros then stay finite); false for the others.
 bool Compose(const Vec3& p, const Quat& q, const Vec3& s, Mat4& m) {
-    const __m128 pv = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+    const __m128 pv = Lanes(p);
     const __m128 qv = _mm_loadu_ps(&q[0]);
-    if (!Moderate(pv) || !Moderate(qv)) return false;
+    if (!Moderate(pv, qv)) return false;
     // glm::translate(I, p)[3]: each of x, y, z is p's entry plus zeros, one of them +0.
     const __m128 t = _mm_add_ps(pv, _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
     // Columns of mat3_cast: (1 - 2(yy + zz), 2(xy + wz), 2(xz - wy)), (2(xy - wz),
