@@ -1,6 +1,7 @@
 #pragma once
 // Engine math on GLM. Y is up; a unit looks down +Z (its forward) as in a left-handed
 // game world, so the board's rows run away from the camera.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
