@@ -48,7 +48,7 @@ Quat LookRotation(const Vec3& forward, float len, const Vec3& up) {
     m[0] = r;
     m[1] = u;
     m[2] = f;
-    return glm::normalize(glm::quat_cast(m));
+    return Normalized(glm::quat_cast(m));
 }
 
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep) {

@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vt {
 
 class GameObject;
@@ -29,24 +33,28 @@ public:
     [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
     [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) { Assign(localRotation_, glm::normalize(q)); }
+    void SetLocalRotation(const Quat& q) { Assign(localRotation_, Normalized(q)); }
     [[nodiscard]] const Vec3& localScale() const { return localScale_; }
     void SetLocalScale(const Vec3& s) { Assign(localScale_, s); }
     void SetLocalScale(float s) { Assign(localScale_, Vec3{s}); }
 
-    [[nodiscard]] Vec3 position() const;
+    // World values, kept in the transform like the matrices below (copy them to hold on).
+    [[nodiscard]] const Vec3& position() const;
     void SetPosition(const Vec3& world);
-    [[nodiscard]] Quat rotation() const;
+    [[nodiscard]] const Quat& rotation() const;
     void SetRotation(const Quat& world);
     void SetPositionAndRotation(const Vec3& p, const Quat& q) {
         SetPosition(p);
         SetRotation(q);
     }
     // World scale along the local axes, ignoring shear.
-    [[nodiscard]] Vec3 lossyScale() const;
+    [[nodiscard]] const Vec3& lossyScale() const;
 
     // Kept in the transform until it or its parents change (copy them to hold on).
-    [[nodiscard]] const Mat4& localMatrix() const;
+    [[nodiscard]] const Mat4& localMatrix() const {
+        if (localDirty_) ComposeLocalMatrix();
+        return localMatrix_;
+    }
     [[nodiscard]] const Mat4& localToWorld() const;
     [[nodiscard]] const Mat4& worldToLocal() const; // glm::inverse(localToWorld())
     [[nodiscard]] Vec3 TransformPoint(const Vec3& p) const;
@@ -99,11 +107,20 @@ private:
         Touch();
     }
     template <class V> static bool SameBits(const V& a, const V& b) {
+#if defined(__SSE2__)
+        if constexpr (sizeof(V) == 16) { // a quaternion: one compare of all four lanes
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b));
+            return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) == 0xFFFF;
+        }
+#endif
         for (typename V::length_type i = 0; i < V::length(); ++i)
             if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
         return true;
     }
     void Touch() { changed_ = ++gTransformClock; }
+    // Works localMatrix() out afresh after a change of the local numbers.
+    void ComposeLocalMatrix() const;
     // The object's parent link changed (its world values did with it).
     void NoteParentChanged();
     // glm::inverse(rotation()), for the children that set their world rotation.
