@@ -1,6 +1,7 @@
 #pragma once
 // Engine math on GLM. Y is up; a unit looks down +Z (its forward) as in a left-handed
 // game world, so the board's rows run away from the camera.
+#include <bit>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -70,6 +71,21 @@ inline Quat Inverse(const Quat& q) {
 }
 
 inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+
+// Whether two vectors or quaternions hold the same bits (-0 differs from +0, a NaN equals
+// itself): what caches keyed on a value compare, where == would be wrong for both.
+template <class V> bool SameBits(const V& a, const V& b) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(V) == 16) { // four lanes: one compare
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) == 0xFFFF;
+    }
+#endif
+    for (typename V::length_type i = 0; i < V::length(); ++i)
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
+}
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep);
 
 } // namespace vt

@@ -3,13 +3,8 @@
 // link mirrors ownership: a parent object owns its children (see GameObject).
 #include "platform/Math.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vt {
 
@@ -105,18 +100,6 @@ private:
         field = value;
         localDirty_ = true;
         Touch();
-    }
-    template <class V> static bool SameBits(const V& a, const V& b) {
-#if defined(__SSE2__)
-        if constexpr (sizeof(V) == 16) { // a quaternion: one compare of all four lanes
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a));
-            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b));
-            return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) == 0xFFFF;
-        }
-#endif
-        for (typename V::length_type i = 0; i < V::length(); ++i)
-            if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
-        return true;
     }
     void Touch() { changed_ = ++gTransformClock; }
     // Works localMatrix() out afresh after a change of the local numbers.

@@ -189,13 +189,6 @@ void UiSystem::Unregister(const UiRect& rect) {
     state_->orderedValid = false; // another rect may come to live at this address
 }
 
-namespace {
-bool SameBits(Vec2 a, Vec2 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
-}
-} // namespace
-
 void UiSystem::StepTriggers2D() {
     State& st = *state_;
     if (st.holes) {

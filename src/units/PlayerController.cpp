@@ -12,10 +12,8 @@
 #include "units/MuiTenControl.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -38,14 +36,6 @@ void SetBarFill(const vt::Ref<vt::GameObject>& bar, float fill) {
 }
 
 bool Contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
-
-bool SameBits(const vt::Vec3& a, const vt::Vec3& b) {
-    for (int i = 0; i < 3; ++i)
-        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
-    return true;
-}
-
-bool SameBits(const vt::Quat& a, const vt::Quat& b) { return std::memcmp(&a, &b, sizeof(vt::Quat)) == 0; }
 
 } // namespace
 
@@ -164,7 +154,7 @@ vt::Image* PlayerController::LookUpFill(vt::GameObject& fillObject) {
 }
 
 bool PlayerController::ChainWrite::Holds(const vt::GameObject& o, const vt::Vec3& at) const {
-    return object == &o && hierarchy == vt::gHierarchyGeneration && SameBits(aim, at) &&
+    return object == &o && hierarchy == vt::gHierarchyGeneration && vt::SameBits(aim, at) &&
            stamp == o.transform().ChainStamp();
 }
 
@@ -178,11 +168,11 @@ void PlayerController::ChainWrite::Note(const vt::GameObject& o, const vt::Vec3&
 bool PlayerController::RotationWrite::Holds(const vt::GameObject& o) const {
     if (object != &o || hierarchy != vt::gHierarchyGeneration) return false;
     const vt::Transform& t = o.transform();
-    if (!SameBits(t.localRotation(), own)) return false;
+    if (!vt::SameBits(t.localRotation(), own)) return false;
     const vt::Transform* p = t.parent();
     if (!p) return true;
     const vt::Transform* pp = p->parent();
-    return SameBits(p->localRotation(), parent) && (pp ? pp->ChainStamp() : 0) == above;
+    return vt::SameBits(p->localRotation(), parent) && (pp ? pp->ChainStamp() : 0) == above;
 }
 
 void PlayerController::RotationWrite::Note(const vt::GameObject& o) {
