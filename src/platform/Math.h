@@ -32,16 +32,23 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = {0.0f, 1.0f, 0.0f});
 // The same, for a caller that has glm::length(forward) at hand already.
 Quat LookRotation(const Vec3& forward, float forwardLength, const Vec3& up);
 
+#if defined(__SSE2__)
+// glm's dot(q, q) of a quaternion's lanes x, y, z, w: (ww + xx) + (yy + zz), in lane 0.
+inline __m128 SquaredLength(__m128 v) {
+    const __m128i squares = _mm_castps_si128(_mm_mul_ps(v, v)); // xx, yy, zz, ww
+    const __m128 pairs = _mm_add_ps(_mm_castsi128_ps(_mm_shuffle_epi32(squares, _MM_SHUFFLE(3, 3, 1, 3))),
+                                    _mm_castsi128_ps(_mm_shuffle_epi32(squares, _MM_SHUFFLE(2, 2, 2, 0))));
+    const __m128 second = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(pairs), _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_add_ss(pairs, second);
+}
+#endif
+
 // glm::normalize(q) to the bit: q times 1 / sqrt((ww + xx) + (yy + zz)), the identity for
 // a length not above 0, with the squares and sums done in lanes.
 inline Quat Normalized(const Quat& q) {
 #if defined(__SSE2__)
     const __m128 v = _mm_loadu_ps(&q[0]);
-    const __m128i squares = _mm_castps_si128(_mm_mul_ps(v, v)); // xx, yy, zz, ww
-    const __m128 pairs = _mm_add_ps(_mm_castsi128_ps(_mm_shuffle_epi32(squares, _MM_SHUFFLE(3, 3, 1, 3))),
-                                    _mm_castsi128_ps(_mm_shuffle_epi32(squares, _MM_SHUFFLE(2, 2, 2, 0))));
-    const __m128 second = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(pairs), _MM_SHUFFLE(1, 1, 1, 1)));
-    const __m128 length = _mm_sqrt_ss(_mm_add_ss(pairs, second));
+    const __m128 length = _mm_sqrt_ss(SquaredLength(v));
     if (_mm_cvtss_f32(length) <= 0.0f) return kIdentityRotation;
     const __m128 inverse = _mm_div_ss(_mm_set_ss(1.0f), length);
     Quat out;
@@ -56,11 +63,7 @@ inline Quat Normalized(const Quat& q) {
 inline Quat Inverse(const Quat& q) {
 #if defined(__SSE2__)
     const __m128 v = _mm_loadu_ps(&q[0]);
-    const __m128i squares = _mm_castps_si128(_mm_mul_ps(v, v)); // xx, yy, zz, ww
-    const __m128 pairs = _mm_add_ps(_mm_castsi128_ps(_mm_shuffle_epi32(squares, _MM_SHUFFLE(3, 3, 1, 3))),
-                                    _mm_castsi128_ps(_mm_shuffle_epi32(squares, _MM_SHUFFLE(2, 2, 2, 0))));
-    const __m128 second = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(pairs), _MM_SHUFFLE(1, 1, 1, 1)));
-    const __m128 dot = _mm_add_ss(pairs, second);
+    const __m128 dot = SquaredLength(v);
     const __m128 conjugate = _mm_xor_ps(v, _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, 0)));
     Quat out;
     _mm_storeu_ps(&out[0], _mm_div_ps(conjugate, _mm_shuffle_ps(dot, dot, 0)));
