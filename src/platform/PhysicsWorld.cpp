@@ -807,8 +807,9 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         // The items from s + 1 on, four at a time: those before the first whose lo lies past
         // sa.hi, then of those the ones not apart across by the sweep's boxes, which hold the
         // boxes tested below (the most common reject, so first).
+        // The NaNs after the last item end every run there.
         unsigned run = 0xF;
-        for (std::size_t base = s + 1; base < n && run == 0xF; base += 4) {
+        for (std::size_t base = s + 1; run == 0xF; base += 4) {
             const unsigned along = NotPast(&sweepLo_[base], sa.hi);
             run = (~along & (along + 1)) - 1; // the lanes before the first that fails
             unsigned meet = run & ~Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross);
@@ -828,9 +829,10 @@ void PhysicsWorld::FindContacts(bool unchanged) {
                                a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                         continue;
                     }
-                } else if (sa.lo > sb.hi || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
+                } else if (b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                     // Neither tilted: the items are the shapes' own boxes, so the loads above
-                    // made the other tests of these boxes already.
+                    // made the other tests of these boxes already (sa.lo <= sb.lo <= sb.hi
+                    // by the sweep's order).
                     continue;
                 }
                 const auto [i, j] = std::minmax(sa.index, sb.index);
