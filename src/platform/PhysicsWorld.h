@@ -125,7 +125,8 @@ private:
         Vec3 tightLo{0.0f};
         Vec3 tightHi{0.0f};
         bool turnedBox = false;
-        // A turned box whose up axis is not exactly the world's.
+        // A turned box whose up axis is not exactly the world's. Bound's stores run into the
+        // bytes after it: kept last.
         bool tiltedBox = false;
     };
     // `a` is the side with the lower serial.
