@@ -654,7 +654,7 @@ void PhysicsWorld::SortSweep() {
         for (std::uint32_t i = 0; i < live_.size(); ++i) {
             const Entry& e = *live_[i].entry;
             tilted = tilted || live_[i].tiltedBox;
-            if (e.sweptIn == sweeps_ - 1 && e.sweepRank < byRank_.size()) {
+            if (e.sweptIn == sweepMembers_ && e.sweepRank < byRank_.size()) {
                 byRank_[e.sweepRank] = i;
             } else {
                 newcomers_.push_back(i);
@@ -687,19 +687,35 @@ void PhysicsWorld::SortSweep() {
         return {
             l.tightLo[along], l.tightHi[along], l.tightLo[across], l.tightHi[across], i, l.turnedBox, false, l.body};
     };
+    // sweep_'s lo, loAcross and hiAcross at place s, as the pair loop reads them.
+    const auto lay = [this](std::size_t s) {
+        const SweepItem& it = sweep_[s];
+        sweepLo_[s] = it.lo;
+        sweepLoAcross_[s] = it.loAcross;
+        sweepHiAcross_[s] = it.hiAcross;
+    };
     if (kept) {
         // The upright ones first: only the tilted ones need the reach, and mostly there are none.
-        for (SweepItem& it : sweep_) {
+        for (std::size_t s = 0; s < sweep_.size(); ++s) {
+            SweepItem& it = sweep_[s];
             const Live& l = live_[it.index];
             tilted = tilted || l.tiltedBox;
-            if (!l.tiltedBox && (l.moved || !sameAxis)) it = item(it.index);
+            if (!l.tiltedBox && (l.moved || !sameAxis)) {
+                it = item(it.index);
+                lay(s);
+            }
         }
         if (tilted) {
             gather();
-            for (SweepItem& it : sweep_)
-                if (live_[it.index].tiltedBox) it = item(it.index);
+            for (std::size_t s = 0; s < sweep_.size(); ++s) {
+                if (!live_[sweep_[s].index].tiltedBox) continue;
+                sweep_[s] = item(sweep_[s].index);
+                lay(s);
+            }
         }
     } else {
+        // Other members: their ranks are those of this sweep from now on.
+        ++sweepMembers_;
         if (tilted) gather();
         sweep_.resize(live_.size());
         std::size_t filled = 0;
@@ -711,7 +727,10 @@ void PhysicsWorld::SortSweep() {
     const auto before = [](const SweepItem& a, const SweepItem& b) {
         return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
     };
-    for (std::size_t s = 1; s < sweep_.size(); ++s) {
+    const std::size_t n = sweep_.size();
+    // Where the order first differs from the last one's: the places before keep their items.
+    std::size_t from = kept ? n : 0;
+    for (std::size_t s = 1; s < n; ++s) {
         // Mostly already in place: then nothing is copied.
         if (!before(sweep_[s], sweep_[s - 1])) continue;
         const SweepItem it = sweep_[s];
@@ -719,23 +738,22 @@ void PhysicsWorld::SortSweep() {
         for (; t > 0 && before(it, sweep_[t - 1]); --t)
             sweep_[t] = sweep_[t - 1];
         sweep_[t] = it;
+        from = std::min(from, t);
     }
-    // Room for the last loads of four; a NaN lo is past every hi, which ends the pair loop's
-    // run at the end.
-    const std::size_t n = sweep_.size();
-    sweepLo_.resize(n + 3);
-    sweepLoAcross_.resize(n + 3);
-    sweepHiAcross_.resize(n + 3);
-    std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
-              std::numeric_limits<float>::quiet_NaN());
-    for (std::uint32_t s = 0; s < n; ++s) {
-        const SweepItem& it = sweep_[s];
-        sweepLo_[s] = it.lo;
-        sweepLoAcross_[s] = it.loAcross;
-        sweepHiAcross_[s] = it.hiAcross;
-        Entry& e = *live_[it.index].entry;
-        e.sweepRank = s;
-        e.sweptIn = sweeps_;
+    if (!kept) {
+        // Room for the last loads of four; a NaN lo is past every hi, which ends the pair
+        // loop's run at the end.
+        sweepLo_.resize(n + 3);
+        sweepLoAcross_.resize(n + 3);
+        sweepHiAcross_.resize(n + 3);
+        std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
+                  std::numeric_limits<float>::quiet_NaN());
+    }
+    for (std::size_t s = from; s < n; ++s) {
+        lay(s);
+        Entry& e = *live_[sweep_[s].index].entry;
+        e.sweepRank = static_cast<std::uint32_t>(s);
+        e.sweptIn = sweepMembers_;
     }
 }
 
