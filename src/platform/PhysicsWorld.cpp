@@ -684,8 +684,10 @@ void PhysicsWorld::SortSweep() {
             const Vec3 hi = l.hi + pad;
             return {lo[along], hi[along], lo[across], hi[across], i, true, true, l.body};
         }
-        return {
-            l.tightLo[along], l.tightHi[along], l.tightLo[across], l.tightHi[across], i, l.turnedBox, false, l.body};
+        // By address: a Vec3's [] with an index known only now goes through a switch.
+        const float* lo = &l.tightLo[0];
+        const float* hi = &l.tightHi[0];
+        return {lo[along], hi[along], lo[across], hi[across], i, l.turnedBox, false, l.body};
     };
     // sweep_'s lo, loAcross and hiAcross at place s, as the pair loop reads them.
     const auto lay = [this](std::size_t s) {
