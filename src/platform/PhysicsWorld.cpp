@@ -538,35 +538,63 @@ bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
 }
 
 void PhysicsWorld::Bound(Live& l) {
-    static const glm::mat3 kAxisAligned{1.0f};
     const bool box = l.shape.kind == ColliderShape::Kind::Box;
     // Widened so that rounding never drops a pair the exact test would keep.
 #if defined(__SSE2__)
     // Lane by lane the same operations as the Vec3 ones in the #else branch.
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const auto store = [](Vec3& to, __m128 v) {
-        float lanes[4];
-        _mm_storeu_ps(lanes, v);
-        std::memcpy(&to, lanes, sizeof(Vec3));
+    // The four boxes' corners lie side by side, then the two flags: each store of four
+    // lanes runs into the next member, which is written after it.
+    static_assert(offsetof(Live, hi) == offsetof(Live, lo) + sizeof(Vec3));
+    static_assert(offsetof(Live, tightLo) == offsetof(Live, hi) + sizeof(Vec3));
+    static_assert(offsetof(Live, tightHi) == offsetof(Live, tightLo) + sizeof(Vec3));
+    static_assert(offsetof(Live, turnedBox) == offsetof(Live, tightHi) + sizeof(Vec3));
+    static_assert(offsetof(Live, tiltedBox) == offsetof(Live, turnedBox) + 1);
+    static_assert(offsetof(Live, tightHi) + 4 * sizeof(float) <= sizeof(Live));
+    const auto store = [&l](std::size_t offset, __m128 v) {
+        _mm_storeu_ps(reinterpret_cast<float*>(reinterpret_cast<char*>(&l) + offset), v);
     };
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 center = _mm_loadu_ps(&l.shape.center[0]);
     const __m128 slack = _mm_add_ps(_mm_set1_ps(1e-4f), _mm_mul_ps(_mm_and_ps(center, absMask), _mm_set1_ps(1e-5f)));
     const __m128 reach = _mm_add_ps(_mm_set1_ps(l.shape.radius * 1.001f), slack);
-    store(l.lo, _mm_sub_ps(center, reach));
-    store(l.hi, _mm_add_ps(center, reach));
-    if (box) {
-        const glm::mat3& r = l.shape.axes;
-        const Vec3& e = l.shape.halfExtents;
-        // The third column's load takes halfExtents.x along in its unused lane.
-        const __m128 x = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[0][0]), absMask), _mm_set1_ps(e.x));
-        const __m128 y = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[1][0]), absMask), _mm_set1_ps(e.y));
-        const __m128 z = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(&r[2][0]), absMask), _mm_set1_ps(e.z));
-        const __m128 extent = _mm_add_ps(_mm_add_ps(x, y), z);
-        const __m128 tight = _mm_add_ps(_mm_mul_ps(extent, _mm_set1_ps(1.001f)), slack);
-        store(l.tightLo, _mm_sub_ps(center, tight));
-        store(l.tightHi, _mm_add_ps(center, tight));
+    const __m128 lo = _mm_sub_ps(center, reach);
+    const __m128 hi = _mm_add_ps(center, reach);
+    store(offsetof(Live, lo), lo);
+    store(offsetof(Live, hi), hi);
+    if (!box) {
+        store(offsetof(Live, tightLo), lo);
+        store(offsetof(Live, tightHi), hi);
+        l.turnedBox = false;
+        l.tiltedBox = false;
+        return;
     }
+    const glm::mat3& r = l.shape.axes;
+    const Vec3& e = l.shape.halfExtents;
+    // The third column's load takes halfExtents.x along in its unused lane.
+    const __m128 c0 = _mm_loadu_ps(&r[0][0]);
+    const __m128 c1 = _mm_loadu_ps(&r[1][0]);
+    const __m128 c2 = _mm_loadu_ps(&r[2][0]);
+    const __m128 x = _mm_mul_ps(_mm_and_ps(c0, absMask), _mm_set1_ps(e.x));
+    const __m128 y = _mm_mul_ps(_mm_and_ps(c1, absMask), _mm_set1_ps(e.y));
+    const __m128 z = _mm_mul_ps(_mm_and_ps(c2, absMask), _mm_set1_ps(e.z));
+    const __m128 extent = _mm_add_ps(_mm_add_ps(x, y), z);
+    const __m128 tight = _mm_add_ps(_mm_mul_ps(extent, _mm_set1_ps(1.001f)), slack);
+    store(offsetof(Live, tightLo), _mm_sub_ps(center, tight));
+    store(offsetof(Live, tightHi), _mm_add_ps(center, tight));
+    // The columns against the identity's, as != and == on the floats compare them.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 up = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 off =
+        _mm_or_ps(_mm_or_ps(_mm_cmpneq_ps(c0, _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f)), _mm_cmpneq_ps(c1, up)),
+                  _mm_cmpneq_ps(c2, _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f)));
+    l.turnedBox = (_mm_movemask_ps(off) & 0x7) != 0;
+    // Turned about the world's up axis only (a unit's body): rounding leaves the up
+    // column and the other columns' y exact.
+    const bool upright = (_mm_movemask_ps(_mm_cmpeq_ps(c1, up)) & 0x7) == 0x7 &&
+                         (_mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(c0, zero), _mm_cmpeq_ps(c2, zero))) & 0x2) != 0;
+    l.tiltedBox = l.turnedBox && !upright;
 #else
+    static const glm::mat3 kAxisAligned{1.0f};
     const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
     const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
     l.lo = l.shape.center - reach;
@@ -578,10 +606,6 @@ void PhysicsWorld::Bound(Live& l) {
         const Vec3 tight = extent * 1.001f + slack;
         l.tightLo = l.shape.center - tight;
         l.tightHi = l.shape.center + tight;
-    }
-#endif
-    if (box) {
-        const glm::mat3& r = l.shape.axes;
         l.turnedBox = r != kAxisAligned;
         // Turned about the world's up axis only (a unit's body): rounding leaves the up
         // column and the other columns' y exact.
@@ -592,6 +616,7 @@ void PhysicsWorld::Bound(Live& l) {
         l.turnedBox = false;
         l.tiltedBox = false;
     }
+#endif
 }
 
 void PhysicsWorld::ChooseSweepAxis() {
@@ -629,7 +654,7 @@ void PhysicsWorld::SortSweep() {
         for (std::uint32_t i = 0; i < live_.size(); ++i) {
             const Entry& e = *live_[i].entry;
             tilted = tilted || live_[i].tiltedBox;
-            if (e.sweptIn == sweeps_ - 1 && e.sweepRank < byRank_.size()) {
+            if (e.sweptIn == sweepMembers_ && e.sweepRank < byRank_.size()) {
                 byRank_[e.sweepRank] = i;
             } else {
                 newcomers_.push_back(i);
@@ -659,22 +684,40 @@ void PhysicsWorld::SortSweep() {
             const Vec3 hi = l.hi + pad;
             return {lo[along], hi[along], lo[across], hi[across], i, true, true, l.body};
         }
-        return {
-            l.tightLo[along], l.tightHi[along], l.tightLo[across], l.tightHi[across], i, l.turnedBox, false, l.body};
+        // By address: a Vec3's [] with an index known only now goes through a switch.
+        const float* lo = &l.tightLo[0];
+        const float* hi = &l.tightHi[0];
+        return {lo[along], hi[along], lo[across], hi[across], i, l.turnedBox, false, l.body};
+    };
+    // sweep_'s lo, loAcross and hiAcross at place s, as the pair loop reads them.
+    const auto lay = [this](std::size_t s) {
+        const SweepItem& it = sweep_[s];
+        sweepLo_[s] = it.lo;
+        sweepLoAcross_[s] = it.loAcross;
+        sweepHiAcross_[s] = it.hiAcross;
     };
     if (kept) {
         // The upright ones first: only the tilted ones need the reach, and mostly there are none.
-        for (SweepItem& it : sweep_) {
+        for (std::size_t s = 0; s < sweep_.size(); ++s) {
+            SweepItem& it = sweep_[s];
             const Live& l = live_[it.index];
             tilted = tilted || l.tiltedBox;
-            if (!l.tiltedBox && (l.moved || !sameAxis)) it = item(it.index);
+            if (!l.tiltedBox && (l.moved || !sameAxis)) {
+                it = item(it.index);
+                lay(s);
+            }
         }
         if (tilted) {
             gather();
-            for (SweepItem& it : sweep_)
-                if (live_[it.index].tiltedBox) it = item(it.index);
+            for (std::size_t s = 0; s < sweep_.size(); ++s) {
+                if (!live_[sweep_[s].index].tiltedBox) continue;
+                sweep_[s] = item(sweep_[s].index);
+                lay(s);
+            }
         }
     } else {
+        // Other members: their ranks are those of this sweep from now on.
+        ++sweepMembers_;
         if (tilted) gather();
         sweep_.resize(live_.size());
         std::size_t filled = 0;
@@ -686,7 +729,10 @@ void PhysicsWorld::SortSweep() {
     const auto before = [](const SweepItem& a, const SweepItem& b) {
         return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
     };
-    for (std::size_t s = 1; s < sweep_.size(); ++s) {
+    const std::size_t n = sweep_.size();
+    // Where the order first differs from the last one's: the places before keep their items.
+    std::size_t from = kept ? n : 0;
+    for (std::size_t s = 1; s < n; ++s) {
         // Mostly already in place: then nothing is copied.
         if (!before(sweep_[s], sweep_[s - 1])) continue;
         const SweepItem it = sweep_[s];
@@ -694,23 +740,22 @@ void PhysicsWorld::SortSweep() {
         for (; t > 0 && before(it, sweep_[t - 1]); --t)
             sweep_[t] = sweep_[t - 1];
         sweep_[t] = it;
+        from = std::min(from, t);
     }
-    // Room for the last loads of four; a NaN lo is past every hi, which ends the pair loop's
-    // run at the end.
-    const std::size_t n = sweep_.size();
-    sweepLo_.resize(n + 3);
-    sweepLoAcross_.resize(n + 3);
-    sweepHiAcross_.resize(n + 3);
-    std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
-              std::numeric_limits<float>::quiet_NaN());
-    for (std::uint32_t s = 0; s < n; ++s) {
-        const SweepItem& it = sweep_[s];
-        sweepLo_[s] = it.lo;
-        sweepLoAcross_[s] = it.loAcross;
-        sweepHiAcross_[s] = it.hiAcross;
-        Entry& e = *live_[it.index].entry;
-        e.sweepRank = s;
-        e.sweptIn = sweeps_;
+    if (!kept) {
+        // Room for the last loads of four; a NaN lo is past every hi, which ends the pair
+        // loop's run at the end.
+        sweepLo_.resize(n + 3);
+        sweepLoAcross_.resize(n + 3);
+        sweepHiAcross_.resize(n + 3);
+        std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
+                  std::numeric_limits<float>::quiet_NaN());
+    }
+    for (std::size_t s = from; s < n; ++s) {
+        lay(s);
+        Entry& e = *live_[sweep_[s].index].entry;
+        e.sweepRank = static_cast<std::uint32_t>(s);
+        e.sweptIn = sweepMembers_;
     }
 }
 
@@ -807,8 +852,9 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         // The items from s + 1 on, four at a time: those before the first whose lo lies past
         // sa.hi, then of those the ones not apart across by the sweep's boxes, which hold the
         // boxes tested below (the most common reject, so first).
+        // The NaNs after the last item end every run there.
         unsigned run = 0xF;
-        for (std::size_t base = s + 1; base < n && run == 0xF; base += 4) {
+        for (std::size_t base = s + 1; run == 0xF; base += 4) {
             const unsigned along = NotPast(&sweepLo_[base], sa.hi);
             run = (~along & (along + 1)) - 1; // the lanes before the first that fails
             unsigned meet = run & ~Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross);
@@ -828,9 +874,10 @@ void PhysicsWorld::FindContacts(bool unchanged) {
                                a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                         continue;
                     }
-                } else if (sa.lo > sb.hi || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
+                } else if (b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                     // Neither tilted: the items are the shapes' own boxes, so the loads above
-                    // made the other tests of these boxes already.
+                    // made the other tests of these boxes already (sa.lo <= sb.lo <= sb.hi
+                    // by the sweep's order).
                     continue;
                 }
                 const auto [i, j] = std::minmax(sa.index, sb.index);

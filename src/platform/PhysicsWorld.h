@@ -81,7 +81,8 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         std::uint64_t serial = 0;
-        // Its place in the sweep order of sweep `sweptIn`, where the next sort starts from.
+        // Its place in the last sweep order, where the next sort starts from, while the sweep's
+        // members are those of `sweptIn` (see sweepMembers_).
         std::uint32_t sweepRank = 0;
         std::uint64_t sweptIn = ~std::uint64_t{0};
         // Whether it is enabled on a shown object not waiting to be destroyed, as of these
@@ -125,7 +126,8 @@ private:
         Vec3 tightLo{0.0f};
         Vec3 tightHi{0.0f};
         bool turnedBox = false;
-        // A turned box whose up axis is not exactly the world's.
+        // A turned box whose up axis is not exactly the world's. Bound's stores run into the
+        // bytes after it: kept last.
         bool tiltedBox = false;
     };
     // `a` is the side with the lower serial.
@@ -226,6 +228,8 @@ private:
     void ChooseSweepAxis();
 
     std::uint64_t sweeps_ = 0;
+    // Moves on whenever the sweep's items are gathered afresh from live_.
+    std::uint64_t sweepMembers_ = 0;
     // Counts the times live_ was filled afresh from entries_; as of the last sweep.
     std::uint64_t liveFill_ = 0;
     std::uint64_t sweptFill_ = ~std::uint64_t{0};
