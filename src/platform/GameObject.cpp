@@ -45,6 +45,12 @@ void GameObject::RefreshShown() {
         ch->RefreshShown();
 }
 
+void GameObject::StampLinks(std::uint64_t stamp) {
+    linksStamp_ = stamp;
+    for (const auto& ch : children_)
+        ch->StampLinks(stamp);
+}
+
 void GameObject::SetActive(bool active) {
     if (active == active_) return;
     const bool wasShown = activeInHierarchy();
@@ -86,6 +92,7 @@ void GameObject::Attach(std::shared_ptr<Component> c, ComponentClass& cls) {
     c->owner_ = this;
     c->class_ = &cls;
     components_.push_back(std::move(c));
+    NoteLinksChanged();
     if (scene_) Engine::Current().OnComponentJoined(components_.back());
 }
 
@@ -130,6 +137,7 @@ void GameObject::Reparent(GameObject* newParent) {
     const bool wasShown = scene_ && activeInHierarchy();
     ++gHierarchyGeneration;
     parent_ = newParent;
+    NoteLinksChanged();
     RefreshShown();
     transform_.NoteParentChanged();
     if (newParent) {

@@ -454,11 +454,13 @@ bool PhysicsWorld::CollectLive() {
     for (Entry& e : entries_) {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
         Collider* c = e.collider;
-        if (e.activityAt != gActivityGeneration || e.hierarchyAt != gHierarchyGeneration) {
-            // An object leaves or joins a scene only with a new hierarchy generation.
+        const std::uint64_t links = c->gameObject().linksStamp();
+        if (e.activityAt != gActivityGeneration || e.linksAt != links) {
+            // An object leaves or joins a scene only with a new parent link, which moves its
+            // links stamp.
             e.shownAndKept = ShownAndKept(*c) && c->gameObject().scene();
             e.activityAt = gActivityGeneration;
-            e.hierarchyAt = gHierarchyGeneration;
+            e.linksAt = links;
         }
         if (!e.shownAndKept) continue;
         if (k == live_.size()) live_.emplace_back();
@@ -469,8 +471,8 @@ bool PhysicsWorld::CollectLive() {
             c->transform().ChainUnchangedSince(l.poseAt)) {
             // The shape read again would be the same (a new parent anywhere up the chain is a
             // change of the chain's transforms); the body only after a hierarchy change.
-            if (l.hierarchyAt != gHierarchyGeneration) {
-                l.hierarchyAt = gHierarchyGeneration;
+            if (l.linksAt != links) {
+                l.linksAt = links;
                 Chain(l);
                 const Rigidbody* body = c->attachedRigidbody();
                 l.moved = body != l.body;
@@ -485,7 +487,7 @@ bool PhysicsWorld::CollectLive() {
         }
         const Rigidbody* body = c->attachedRigidbody();
         const ColliderShape shape = c->FreshShape();
-        l.hierarchyAt = gHierarchyGeneration;
+        l.linksAt = links;
         l.poseAt = gTransformClock;
         l.fields = fields;
         l.moved = !(l.collider == c && l.serial == e.serial && l.body == body && SameBits(l.shape, shape));
@@ -1078,7 +1080,7 @@ template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld:
 // Kept apart from its refresh so that the common case, a list already current, stays small.
 const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) {
     const auto h = static_cast<std::size_t>(hook);
-    if (self.hearersAt_[h] == gHierarchyGeneration) return self.hearers_[h];
+    if (self.hearersAt_[h] == self.gameObject().linksStamp()) return self.hearers_[h];
     return RefreshHearers(self, hook);
 }
 
@@ -1089,7 +1091,7 @@ const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) 
     hearers.clear();
     for (const auto& comp : self.Receiver().components())
         if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
-    self.hearersAt_[h] = gHierarchyGeneration;
+    self.hearersAt_[h] = self.gameObject().linksStamp();
     return hearers;
 }
 

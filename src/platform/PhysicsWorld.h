@@ -84,24 +84,24 @@ private:
         // Its place in the sweep order of sweep `sweptIn`, where the next sort starts from.
         std::uint32_t sweepRank = 0;
         std::uint64_t sweptIn = ~std::uint64_t{0};
-        // Whether it is enabled on a shown object not waiting to be destroyed, as of these
-        // two generations (nothing else changes that).
+        // Whether it is enabled on a shown object not waiting to be destroyed, as of the
+        // activity generation and its object's links stamp (nothing else changes that).
         bool shownAndKept = false;
         std::uint64_t activityAt = ~std::uint64_t{0};
-        std::uint64_t hierarchyAt = ~std::uint64_t{0};
+        std::uint64_t linksAt = ~std::uint64_t{0};
     };
     // A collider taking part in this step, with what the pair tests need. Kept from step
     // to step: `collider` and `body` are only compared until the collider is seen again.
     struct alignas(64) Live {
         // First what each step reads of every collider, in its first two cache lines.
         Collider* collider = nullptr;
-        // `body` and `shape` were read at these: they hold while the hierarchy generation,
+        // `body` and `shape` were read at these: they hold while its object's links stamp,
         // the collider's fields and every transform of its chain are as then.
         std::uint64_t poseAt = 0;
         FieldBits fields{};
         // The collider's ExtraFields(), read with its center in place of Fields().
         const float* extra = nullptr;
-        // The transforms from its object up to the root, as of `hierarchyAt`, so that the
+        // The transforms from its object up to the root, as of `linksAt`, so that the
         // check above reads them side by side; kDeepChain: too many, walk up instead.
         static constexpr std::uint8_t kChain = 4;
         static constexpr std::uint8_t kDeepChain = kChain + 1;
@@ -112,7 +112,7 @@ private:
         bool moved = true;
         // isTrigger as of the last step.
         bool trigger = false;
-        std::uint64_t hierarchyAt = ~std::uint64_t{0};
+        std::uint64_t linksAt = ~std::uint64_t{0};
         Entry* entry = nullptr; // set again each step (entries_ may have moved)
         std::uint64_t serial = 0;
         const Rigidbody* body = nullptr;
