@@ -91,6 +91,7 @@ void GameObject::Attach(std::shared_ptr<Component> c, ComponentClass& cls) {
     ++gHierarchyGeneration;
     c->owner_ = this;
     c->class_ = &cls;
+    c->emptyHooks_ |= cls.emptyHooks;
     components_.push_back(std::move(c));
     NoteLinksChanged();
     if (scene_) Engine::Current().OnComponentJoined(components_.back());

@@ -1090,7 +1090,7 @@ const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) 
     const Component::Hook bit = BitOf(h);
     hearers.clear();
     for (const auto& comp : self.Receiver().components())
-        if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
+        if (!comp->HookKnownEmpty(bit)) hearers.push_back(comp.get());
     self.hearersAt_[h] = self.gameObject().linksStamp();
     return hearers;
 }
