@@ -485,7 +485,9 @@ bool PhysicsWorld::CollectLive() {
             }
             continue;
         }
-        const Rigidbody* body = c->attachedRigidbody();
+        // The same collider under the same links keeps its body and its chain.
+        const bool sameLinks = l.collider == c && l.serial == e.serial && l.linksAt == links;
+        const Rigidbody* body = sameLinks ? l.body : c->attachedRigidbody();
         const ColliderShape shape = c->FreshShape();
         l.linksAt = links;
         l.poseAt = gTransformClock;
@@ -503,7 +505,7 @@ bool PhysicsWorld::CollectLive() {
             l.shape = shape;
             Bound(l);
         }
-        Chain(l);
+        if (!sameLinks) Chain(l);
         l.trigger = c->isTrigger;
     }
     triggersMoved_ = true;
