@@ -37,6 +37,7 @@ void GameObject::RefreshShown() {
     const bool shown = active_ && (!parent_ || parent_->shown_);
     if (shown == shown_) return; // the subtree below already agrees with it
     shown_ = shown;
+    shownStamp_ = ++gLinksClock;
     if (shown && Engine::HasCurrent()) {
         for (const auto& c : components_)
             if (c->inStarting_) Engine::Current().NoteStartable(*c);
@@ -49,6 +50,12 @@ void GameObject::StampLinks(std::uint64_t stamp) {
     linksStamp_ = stamp;
     for (const auto& ch : children_)
         ch->StampLinks(stamp);
+}
+
+void GameObject::StampShown(std::uint64_t stamp) {
+    shownStamp_ = stamp;
+    for (const auto& ch : children_)
+        ch->StampShown(stamp);
 }
 
 void GameObject::SetActive(bool active) {
@@ -120,6 +127,7 @@ void GameObject::JoinScene(Scene* scene) {
 void GameObject::MarkDestroyRequested() {
     destroyRequested_ = true;
     ++gActivityGeneration;
+    StampShown(++gLinksClock);
 }
 
 void GameObject::Reparent(GameObject* newParent) {

@@ -424,9 +424,26 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
     return bits;
 }
 
+bool PhysicsWorld::TakingPartHolds() {
+    for (Entry& e : entries_) {
+        const Collider* c = e.collider;
+        if (!c) return false;
+        const GameObject& o = c->gameObject();
+        if (e.shownAt == o.shownStamp() && e.enabledAt == c->enabled()) continue;
+        if ((ShownAndKept(*c) && o.scene()) != e.shownAndKept) return false;
+        e.shownAt = o.shownStamp();
+        e.enabledAt = c->enabled();
+    }
+    return true;
+}
+
 bool PhysicsWorld::CollectLive() {
-    // Nothing that decides who takes part has moved: only the shapes can differ.
     const Members now{gActivityGeneration, gHierarchyGeneration, nextSerial_, freed_};
+    // Objects shown or hidden elsewhere (effects, bars) leave the same colliders taking part.
+    if (now.activity != members_.activity && now.hierarchy == members_.hierarchy &&
+        now.registered == members_.registered && now.freed == members_.freed && TakingPartHolds())
+        members_ = now;
+    // Nothing that decides who takes part has moved: only the shapes can differ.
     if (now == members_) {
         bool same = pairsKept_;
         const std::size_t n = live_.size();
@@ -454,12 +471,14 @@ bool PhysicsWorld::CollectLive() {
     for (Entry& e : entries_) {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
         Collider* c = e.collider;
-        const std::uint64_t links = c->gameObject().linksStamp();
-        if (e.activityAt != gActivityGeneration || e.linksAt != links) {
+        const GameObject& o = c->gameObject();
+        const std::uint64_t links = o.linksStamp();
+        if (e.shownAt != o.shownStamp() || e.enabledAt != c->enabled() || e.linksAt != links) {
             // An object leaves or joins a scene only with a new parent link, which moves its
             // links stamp.
-            e.shownAndKept = ShownAndKept(*c) && c->gameObject().scene();
-            e.activityAt = gActivityGeneration;
+            e.shownAndKept = ShownAndKept(*c) && o.scene();
+            e.shownAt = o.shownStamp();
+            e.enabledAt = c->enabled();
             e.linksAt = links;
         }
         if (!e.shownAndKept) continue;

@@ -84,10 +84,11 @@ private:
         // Its place in the sweep order of sweep `sweptIn`, where the next sort starts from.
         std::uint32_t sweepRank = 0;
         std::uint64_t sweptIn = ~std::uint64_t{0};
-        // Whether it is enabled on a shown object not waiting to be destroyed, as of the
-        // activity generation and its object's links stamp (nothing else changes that).
+        // Whether it is enabled on a shown object not waiting to be destroyed, as of its
+        // enabled flag and its object's shown and links stamps (nothing else changes that).
         bool shownAndKept = false;
-        std::uint64_t activityAt = ~std::uint64_t{0};
+        bool enabledAt = false;
+        std::uint64_t shownAt = ~std::uint64_t{0};
         std::uint64_t linksAt = ~std::uint64_t{0};
     };
     // A collider taking part in this step, with what the pair tests need. Kept from step
@@ -170,6 +171,9 @@ private:
     // True when the colliders taking part, their bodies and their shapes are all as in
     // the last step.
     bool CollectLive();
+    // Whether every collider of entries_ takes part or not as when live_ was filled, seen
+    // after only flags moved (shown, hidden, enabled, asked to be destroyed).
+    bool TakingPartHolds();
     // Whether l's shape holds: its fields and the transforms up its chain are as then.
     static bool ShapeHolds(const Live& l);
     // The fields part of it for a collider whose fields live elsewhere than ExtraFields().
