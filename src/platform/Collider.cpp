@@ -13,10 +13,11 @@ Collider::~Collider() {
 void Collider::Awake() { Engine::Current().physics().Register(*this); }
 
 void Collider::RefreshLinks() const {
-    if (linksGeneration_ == gHierarchyGeneration) return;
+    const std::uint64_t stamp = gameObject().linksStamp();
+    if (linksAt_ == stamp) return;
     body_ = gameObject().GetComponentInParent<Rigidbody>();
     receiver_ = body_ ? &body_->gameObject() : &gameObject();
-    linksGeneration_ = gHierarchyGeneration;
+    linksAt_ = stamp;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -86,8 +86,8 @@ private:
     void RefreshLinks() const;
 
     std::uint64_t serial_ = 0;
-    // attachedRigidbody() and Receiver(), as of gHierarchyGeneration == linksGeneration_.
-    mutable std::uint64_t linksGeneration_ = ~std::uint64_t{0};
+    // attachedRigidbody() and Receiver(), as of the object's linksStamp() == linksAt_.
+    mutable std::uint64_t linksAt_ = ~std::uint64_t{0};
     mutable Rigidbody* body_ = nullptr;
     mutable GameObject* receiver_ = nullptr;
     mutable ColliderShape shape_;
@@ -95,7 +95,7 @@ private:
     mutable std::uint64_t shapePose_ = 0;
     mutable std::array<std::uint32_t, kShapeFields> shapeFields_{};
     // For each contact hook, Receiver()'s components not yet seen to leave it empty, in
-    // their order, as of gHierarchyGeneration == hearersAt_ (PhysicsWorld keeps them).
+    // their order, as of the object's linksStamp() == hearersAt_ (PhysicsWorld keeps them).
     static constexpr std::size_t kHooks = 5;
     std::array<std::vector<Component*>, kHooks> hearers_;
     std::array<std::uint64_t, kHooks> hearersAt_{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0},

@@ -34,6 +34,9 @@ class UiRect;
 struct ComponentClass {
     enum Answer : std::uint8_t { kUnknown, kNo, kYes, kCastEachTime };
     std::vector<Answer> is; // by ComponentTypeSlot<T>()
+    // The contact hooks seen to be the empty default on some component of the class: a
+    // hook is the same function for all of them.
+    std::uint8_t emptyHooks = 0;
 };
 
 std::size_t NextComponentTypeSlot();
@@ -69,11 +72,11 @@ public:
     virtual void OnDestroy() {}
     // The contact hooks left as they are mark themselves, so contact reports skip them
     // (an override never calls these).
-    virtual void OnTriggerEnter(Collider& /*other*/) { emptyHooks_ |= kHookTriggerEnter; }
-    virtual void OnTriggerStay(Collider& /*other*/) { emptyHooks_ |= kHookTriggerStay; }
-    virtual void OnTriggerExit(Collider& /*other*/) { emptyHooks_ |= kHookTriggerExit; }
-    virtual void OnCollisionStay(Collider& /*other*/) { emptyHooks_ |= kHookCollisionStay; }
-    virtual void OnCollisionExit(Collider& /*other*/) { emptyHooks_ |= kHookCollisionExit; }
+    virtual void OnTriggerEnter(Collider& /*other*/) { NoteEmptyHook(kHookTriggerEnter); }
+    virtual void OnTriggerStay(Collider& /*other*/) { NoteEmptyHook(kHookTriggerStay); }
+    virtual void OnTriggerExit(Collider& /*other*/) { NoteEmptyHook(kHookTriggerExit); }
+    virtual void OnCollisionStay(Collider& /*other*/) { NoteEmptyHook(kHookCollisionStay); }
+    virtual void OnCollisionExit(Collider& /*other*/) { NoteEmptyHook(kHookCollisionExit); }
     virtual void OnTriggerEnter2D(UiRect& /*other*/) {}
     virtual void OnAnimationEvent(std::string_view /*name*/) {}
 
@@ -99,6 +102,10 @@ public:
     static constexpr Hook kHookCollisionExit = 16;
     // True once the hook has been seen to be the empty default.
     [[nodiscard]] bool HookIsEmpty(Hook h) const { return (emptyHooks_ & h) != 0; }
+    // The same, or seen on another component of its class since this one was added.
+    [[nodiscard]] bool HookKnownEmpty(Hook h) const {
+        return HookIsEmpty(h) || (class_ && (class_->emptyHooks & h) != 0);
+    }
     [[nodiscard]] bool awoken() const { return awoken_; }
     [[nodiscard]] bool started() const { return started_; }
 
@@ -106,6 +113,11 @@ private:
     friend class GameObject;
     friend class Engine;
     template <class T> friend T* ComponentAs(Component* c);
+
+    void NoteEmptyHook(Hook h) {
+        emptyHooks_ |= h;
+        if (class_) class_->emptyHooks |= h;
+    }
 
     GameObject* owner_ = nullptr;
     ComponentClass* class_ = nullptr; // set by AddComponent

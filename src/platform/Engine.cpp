@@ -308,6 +308,7 @@ void Engine::DestroyNow(GameObject& obj) {
     }
     obj.parent_ = nullptr;
     obj.scene_ = nullptr;
+    obj.NoteLinksChanged();
     obj.RefreshShown();
     obj.transform_.NoteParentChanged();
     ++gHierarchyGeneration;

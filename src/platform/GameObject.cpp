@@ -37,12 +37,25 @@ void GameObject::RefreshShown() {
     const bool shown = active_ && (!parent_ || parent_->shown_);
     if (shown == shown_) return; // the subtree below already agrees with it
     shown_ = shown;
+    shownStamp_ = ++gLinksClock;
     if (shown && Engine::HasCurrent()) {
         for (const auto& c : components_)
             if (c->inStarting_) Engine::Current().NoteStartable(*c);
     }
     for (const auto& ch : children_)
         ch->RefreshShown();
+}
+
+void GameObject::StampLinks(std::uint64_t stamp) {
+    linksStamp_ = stamp;
+    for (const auto& ch : children_)
+        ch->StampLinks(stamp);
+}
+
+void GameObject::StampShown(std::uint64_t stamp) {
+    shownStamp_ = stamp;
+    for (const auto& ch : children_)
+        ch->StampShown(stamp);
 }
 
 void GameObject::SetActive(bool active) {
@@ -85,7 +98,9 @@ void GameObject::Attach(std::shared_ptr<Component> c, ComponentClass& cls) {
     ++gHierarchyGeneration;
     c->owner_ = this;
     c->class_ = &cls;
+    c->emptyHooks_ |= cls.emptyHooks;
     components_.push_back(std::move(c));
+    NoteLinksChanged();
     if (scene_) Engine::Current().OnComponentJoined(components_.back());
 }
 
@@ -112,6 +127,7 @@ void GameObject::JoinScene(Scene* scene) {
 void GameObject::MarkDestroyRequested() {
     destroyRequested_ = true;
     ++gActivityGeneration;
+    StampShown(++gLinksClock);
 }
 
 void GameObject::Reparent(GameObject* newParent) {
@@ -130,6 +146,7 @@ void GameObject::Reparent(GameObject* newParent) {
     const bool wasShown = scene_ && activeInHierarchy();
     ++gHierarchyGeneration;
     parent_ = newParent;
+    NoteLinksChanged();
     RefreshShown();
     transform_.NoteParentChanged();
     if (newParent) {

@@ -32,6 +32,8 @@ inline std::uint64_t gHierarchyGeneration = 0;
 // or a component is enabled or disabled, so that who takes part in contacts (and who is
 // still alive for them) can be kept while neither this nor gHierarchyGeneration moves.
 inline std::uint64_t gActivityGeneration = 0;
+// Hands out GameObject::linksStamp() and shownStamp() values.
+inline std::uint64_t gLinksClock = 0;
 
 // `c` as a T, or nullptr: dynamic_cast's answer, learnt once per component class (see
 // Component.h).
@@ -73,6 +75,13 @@ public:
     [[nodiscard]] Scene* scene() const { return scene_; }
     [[nodiscard]] bool destroyRequested() const { return destroyRequested_; }
     [[nodiscard]] std::uint64_t id() const { return id_; }
+    // Takes a value never used before, for this object and its whole subtree, whenever its
+    // components or its parent link change: what is looked up the chain of parents (a
+    // collider's body, who hears its contacts) holds while its own object's stamp does.
+    [[nodiscard]] std::uint64_t linksStamp() const { return linksStamp_; }
+    // Takes a value never used before whenever activeInHierarchy() changes, or the object
+    // or an ancestor is asked to be destroyed.
+    [[nodiscard]] std::uint64_t shownStamp() const { return shownStamp_; }
     [[nodiscard]] Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
 
     // Adds a component. It is awoken at once if the object is in a scene, otherwise
@@ -139,6 +148,9 @@ private:
     void NotifyDeactivated();
     // Brings shown_ of this subtree in line after its own flag or its parent link changed.
     void RefreshShown();
+    void NoteLinksChanged() { StampLinks(++gLinksClock); }
+    void StampLinks(std::uint64_t stamp);
+    void StampShown(std::uint64_t stamp);
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -146,6 +158,8 @@ private:
     bool shown_ = true; // activeInHierarchy()
     bool destroyRequested_ = false;
     std::uint64_t id_;
+    std::uint64_t linksStamp_ = 0;
+    std::uint64_t shownStamp_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;

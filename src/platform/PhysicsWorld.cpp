@@ -424,9 +424,26 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
     return bits;
 }
 
+bool PhysicsWorld::TakingPartHolds() {
+    for (Entry& e : entries_) {
+        const Collider* c = e.collider;
+        if (!c) return false;
+        const GameObject& o = c->gameObject();
+        if (e.shownAt == o.shownStamp() && e.enabledAt == c->enabled()) continue;
+        if ((ShownAndKept(*c) && o.scene()) != e.shownAndKept) return false;
+        e.shownAt = o.shownStamp();
+        e.enabledAt = c->enabled();
+    }
+    return true;
+}
+
 bool PhysicsWorld::CollectLive() {
-    // Nothing that decides who takes part has moved: only the shapes can differ.
     const Members now{gActivityGeneration, gHierarchyGeneration, nextSerial_, freed_};
+    // Objects shown or hidden elsewhere (effects, bars) leave the same colliders taking part.
+    if (now.activity != members_.activity && now.hierarchy == members_.hierarchy &&
+        now.registered == members_.registered && now.freed == members_.freed && TakingPartHolds())
+        members_ = now;
+    // Nothing that decides who takes part has moved: only the shapes can differ.
     if (now == members_) {
         bool same = pairsKept_;
         const std::size_t n = live_.size();
@@ -454,11 +471,15 @@ bool PhysicsWorld::CollectLive() {
     for (Entry& e : entries_) {
         // Its object owns it and is freed only at a frame end, so the pointer stays good.
         Collider* c = e.collider;
-        if (e.activityAt != gActivityGeneration || e.hierarchyAt != gHierarchyGeneration) {
-            // An object leaves or joins a scene only with a new hierarchy generation.
-            e.shownAndKept = ShownAndKept(*c) && c->gameObject().scene();
-            e.activityAt = gActivityGeneration;
-            e.hierarchyAt = gHierarchyGeneration;
+        const GameObject& o = c->gameObject();
+        const std::uint64_t links = o.linksStamp();
+        if (e.shownAt != o.shownStamp() || e.enabledAt != c->enabled() || e.linksAt != links) {
+            // An object leaves or joins a scene only with a new parent link, which moves its
+            // links stamp.
+            e.shownAndKept = ShownAndKept(*c) && o.scene();
+            e.shownAt = o.shownStamp();
+            e.enabledAt = c->enabled();
+            e.linksAt = links;
         }
         if (!e.shownAndKept) continue;
         if (k == live_.size()) live_.emplace_back();
@@ -469,8 +490,8 @@ bool PhysicsWorld::CollectLive() {
             c->transform().ChainUnchangedSince(l.poseAt)) {
             // The shape read again would be the same (a new parent anywhere up the chain is a
             // change of the chain's transforms); the body only after a hierarchy change.
-            if (l.hierarchyAt != gHierarchyGeneration) {
-                l.hierarchyAt = gHierarchyGeneration;
+            if (l.linksAt != links) {
+                l.linksAt = links;
                 Chain(l);
                 const Rigidbody* body = c->attachedRigidbody();
                 l.moved = body != l.body;
@@ -483,9 +504,11 @@ bool PhysicsWorld::CollectLive() {
             }
             continue;
         }
-        const Rigidbody* body = c->attachedRigidbody();
+        // The same collider under the same links keeps its body and its chain.
+        const bool sameLinks = l.collider == c && l.serial == e.serial && l.linksAt == links;
+        const Rigidbody* body = sameLinks ? l.body : c->attachedRigidbody();
         const ColliderShape shape = c->FreshShape();
-        l.hierarchyAt = gHierarchyGeneration;
+        l.linksAt = links;
         l.poseAt = gTransformClock;
         l.fields = fields;
         l.moved = !(l.collider == c && l.serial == e.serial && l.body == body && SameBits(l.shape, shape));
@@ -501,7 +524,7 @@ bool PhysicsWorld::CollectLive() {
             l.shape = shape;
             Bound(l);
         }
-        Chain(l);
+        if (!sameLinks) Chain(l);
         l.trigger = c->isTrigger;
     }
     triggersMoved_ = true;
@@ -1125,7 +1148,7 @@ template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld:
 // Kept apart from its refresh so that the common case, a list already current, stays small.
 const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) {
     const auto h = static_cast<std::size_t>(hook);
-    if (self.hearersAt_[h] == gHierarchyGeneration) return self.hearers_[h];
+    if (self.hearersAt_[h] == self.gameObject().linksStamp()) return self.hearers_[h];
     return RefreshHearers(self, hook);
 }
 
@@ -1135,8 +1158,8 @@ const std::vector<Component*>& PhysicsWorld::Hearers(Collider& self, Hook hook) 
     const Component::Hook bit = BitOf(h);
     hearers.clear();
     for (const auto& comp : self.Receiver().components())
-        if (!comp->HookIsEmpty(bit)) hearers.push_back(comp.get());
-    self.hearersAt_[h] = gHierarchyGeneration;
+        if (!comp->HookKnownEmpty(bit)) hearers.push_back(comp.get());
+    self.hearersAt_[h] = self.gameObject().linksStamp();
     return hearers;
 }
 

@@ -85,24 +85,25 @@ private:
         // members are those of `sweptIn` (see sweepMembers_).
         std::uint32_t sweepRank = 0;
         std::uint64_t sweptIn = ~std::uint64_t{0};
-        // Whether it is enabled on a shown object not waiting to be destroyed, as of these
-        // two generations (nothing else changes that).
+        // Whether it is enabled on a shown object not waiting to be destroyed, as of its
+        // enabled flag and its object's shown and links stamps (nothing else changes that).
         bool shownAndKept = false;
-        std::uint64_t activityAt = ~std::uint64_t{0};
-        std::uint64_t hierarchyAt = ~std::uint64_t{0};
+        bool enabledAt = false;
+        std::uint64_t shownAt = ~std::uint64_t{0};
+        std::uint64_t linksAt = ~std::uint64_t{0};
     };
     // A collider taking part in this step, with what the pair tests need. Kept from step
     // to step: `collider` and `body` are only compared until the collider is seen again.
     struct alignas(64) Live {
         // First what each step reads of every collider, in its first two cache lines.
         Collider* collider = nullptr;
-        // `body` and `shape` were read at these: they hold while the hierarchy generation,
+        // `body` and `shape` were read at these: they hold while its object's links stamp,
         // the collider's fields and every transform of its chain are as then.
         std::uint64_t poseAt = 0;
         FieldBits fields{};
         // The collider's ExtraFields(), read with its center in place of Fields().
         const float* extra = nullptr;
-        // The transforms from its object up to the root, as of `hierarchyAt`, so that the
+        // The transforms from its object up to the root, as of `linksAt`, so that the
         // check above reads them side by side; kDeepChain: too many, walk up instead.
         static constexpr std::uint8_t kChain = 4;
         static constexpr std::uint8_t kDeepChain = kChain + 1;
@@ -113,7 +114,7 @@ private:
         bool moved = true;
         // isTrigger as of the last step.
         bool trigger = false;
-        std::uint64_t hierarchyAt = ~std::uint64_t{0};
+        std::uint64_t linksAt = ~std::uint64_t{0};
         Entry* entry = nullptr; // set again each step (entries_ may have moved)
         std::uint64_t serial = 0;
         const Rigidbody* body = nullptr;
@@ -172,6 +173,9 @@ private:
     // True when the colliders taking part, their bodies and their shapes are all as in
     // the last step.
     bool CollectLive();
+    // Whether every collider of entries_ takes part or not as when live_ was filled, seen
+    // after only flags moved (shown, hidden, enabled, asked to be destroyed).
+    bool TakingPartHolds();
     // Whether l's shape holds: its fields and the transforms up its chain are as then.
     static bool ShapeHolds(const Live& l);
     // The fields part of it for a collider whose fields live elsewhere than ExtraFields().

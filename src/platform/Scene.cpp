@@ -30,6 +30,7 @@ GameObject& Scene::Adopt(std::shared_ptr<GameObject> root, Transform* parent) {
     } else {
         roots_.push_back(std::move(root));
     }
+    obj.NoteLinksChanged();
     obj.RefreshShown();
     obj.transform_.NoteParentChanged();
     obj.JoinScene(target);

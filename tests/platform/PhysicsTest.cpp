@@ -1053,6 +1053,51 @@ TEST_F(Physics, AListenerJoiningAQuietReceiverHearsFromTheNextStep) {
     EXPECT_EQ(log, (Log{"4 TriggerStay Cell Hero", "4 TriggerStay Hero Cell"}));
 }
 
+// Who hears a collider follows every change up its own chain (a body added to an
+// ancestor, a new parent), while objects made elsewhere in the meantime change nothing.
+TEST_F(Physics, ReceiverFollowsChangesUpItsChainAndNotElsewhere) {
+    Cell("Cell", {0, 0, 0});
+    auto body = [&](GameObject& o) { o.AddComponent<vt::Rigidbody>().isKinematic = true; };
+    GameObject& hero = engine.CreateObject("Hero");
+    body(hero);
+    Record(hero);
+    GameObject& mid = engine.CreateObject("Mid", &hero.transform());
+    Record(mid);
+    GameObject& blade = engine.CreateObject("Blade", &mid.transform());
+    blade.AddComponent<BoxCollider>(Vec3{0.5f});
+    Record(blade);
+    GameObject& other = engine.CreateObject("Other");
+    body(other);
+    Record(other);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    log.clear();
+
+    Record(engine.CreateObject("Arrow"));
+    Step();
+    body(mid);
+    Step();
+    Record(engine.CreateObject("Spark", &other.transform()));
+    Step();
+    blade.transform().SetParent(&other.transform());
+    Step();
+    Record(other);
+    Step();
+    EXPECT_EQ(log, (Log{
+                       "4 TriggerStay Cell Blade",
+                       "4 TriggerStay Hero Cell",
+                       "5 TriggerStay Cell Blade",
+                       "5 TriggerStay Mid Cell",
+                       "6 TriggerStay Cell Blade",
+                       "6 TriggerStay Mid Cell",
+                       "7 TriggerStay Cell Blade",
+                       "7 TriggerStay Other Cell",
+                       "8 TriggerStay Cell Blade",
+                       "8 TriggerStay Other Cell",
+                       "8 TriggerStay Other Cell",
+                   }));
+}
+
 } // namespace
 
 // Stays of pairs that held for a few steps go down a list laid out once; it follows the
