@@ -485,6 +485,8 @@ bool PhysicsWorld::CollectLive() {
         if (k == live_.size()) live_.emplace_back();
         Live& l = live_[k++];
         l.entry = &e;
+        // Read for every collider, whichever way below: the next quiet step compares with it.
+        l.trigger = c->isTrigger;
         const FieldBits fields = BitsOf(*c);
         if (l.collider == c && l.serial == e.serial && SameBits(l.fields, fields) &&
             c->transform().ChainUnchangedSince(l.poseAt)) {
@@ -525,7 +527,6 @@ bool PhysicsWorld::CollectLive() {
             Bound(l);
         }
         if (!sameLinks) Chain(l);
-        l.trigger = c->isTrigger;
     }
     triggersMoved_ = true;
     if (k != live_.size()) {

@@ -992,6 +992,33 @@ TEST_F(Physics, APairThatChangesKindInPlaceEndsAndBeginsAgain) {
                    }));
 }
 
+// The same, with the change made in a step that also takes in a collider elsewhere and
+// undone in the quiet step after it: the undoing is seen as well.
+TEST_F(Physics, AKindChangeUndoneAfterAStepThatTookInANewColliderIsSeen) {
+    GameObject& cell = Cell("Cell", {0, 0, 0});
+    Unit("Hero", {0, 0, 0});
+    Step();
+    Step();
+    log.clear();
+    cell.GetComponent<BoxCollider>()->isTrigger = false;
+    Cell("Far", {10, 0, 0});
+    Step();
+    cell.GetComponent<BoxCollider>()->isTrigger = true;
+    Step();
+    EXPECT_EQ(log, (Log{
+                       "3 TriggerExit Cell HeroBody",
+                       "3 TriggerExit Hero Cell",
+                       "3 CollisionStay Cell HeroBody",
+                       "3 CollisionStay Hero Cell",
+                       "4 CollisionExit Cell HeroBody",
+                       "4 CollisionExit Hero Cell",
+                       "4 TriggerEnter Cell HeroBody",
+                       "4 TriggerEnter Hero Cell",
+                       "4 TriggerStay Cell HeroBody",
+                       "4 TriggerStay Hero Cell",
+                   }));
+}
+
 // The trigger flag passed from the cell to the unit while the unit moves on within the
 // cell: the same pair of the same kind, but the unit's side hears first from then on.
 TEST_F(Physics, SidesSwappedWhileAUnitMovesWithinACellChangeWhoHearsFirst) {
