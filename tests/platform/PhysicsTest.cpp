@@ -967,56 +967,40 @@ TEST_F(PhysicsAgainstEveryPair, UprightBoxesPackedCloseMostlyStandingStill) {
     }
 }
 
-// A pair whose kind changes while nothing moves ends as the old kind and begins as the new.
+// A pair whose kind changes while nothing moves ends as the old kind and begins as the new,
+// and so does the change undone in the next quiet step, also after a step that took in a
+// collider elsewhere (which fills the list of taking part colliders afresh).
 TEST_F(Physics, APairThatChangesKindInPlaceEndsAndBeginsAgain) {
-    GameObject& cell = Cell("Cell", {0, 0, 0});
-    Unit("Hero", {0, 0, 0});
-    Step();
-    Step();
-    log.clear();
-    cell.GetComponent<BoxCollider>()->isTrigger = false;
-    Step();
-    cell.GetComponent<BoxCollider>()->isTrigger = true;
-    Step();
-    EXPECT_EQ(log, (Log{
-                       "3 TriggerExit Cell HeroBody",
-                       "3 TriggerExit Hero Cell",
-                       "3 CollisionStay Cell HeroBody",
-                       "3 CollisionStay Hero Cell",
-                       "4 CollisionExit Cell HeroBody",
-                       "4 CollisionExit Hero Cell",
-                       "4 TriggerEnter Cell HeroBody",
-                       "4 TriggerEnter Hero Cell",
-                       "4 TriggerStay Cell HeroBody",
-                       "4 TriggerStay Hero Cell",
-                   }));
-}
-
-// The same, with the change made in a step that also takes in a collider elsewhere and
-// undone in the quiet step after it: the undoing is seen as well.
-TEST_F(Physics, AKindChangeUndoneAfterAStepThatTookInANewColliderIsSeen) {
-    GameObject& cell = Cell("Cell", {0, 0, 0});
-    Unit("Hero", {0, 0, 0});
-    Step();
-    Step();
-    log.clear();
-    cell.GetComponent<BoxCollider>()->isTrigger = false;
-    Cell("Far", {10, 0, 0});
-    Step();
-    cell.GetComponent<BoxCollider>()->isTrigger = true;
-    Step();
-    EXPECT_EQ(log, (Log{
-                       "3 TriggerExit Cell HeroBody",
-                       "3 TriggerExit Hero Cell",
-                       "3 CollisionStay Cell HeroBody",
-                       "3 CollisionStay Hero Cell",
-                       "4 CollisionExit Cell HeroBody",
-                       "4 CollisionExit Hero Cell",
-                       "4 TriggerEnter Cell HeroBody",
-                       "4 TriggerEnter Hero Cell",
-                       "4 TriggerStay Cell HeroBody",
-                       "4 TriggerStay Hero Cell",
-                   }));
+    for (const bool newcomer : {false, true}) {
+        SCOPED_TRACE(newcomer ? "with a collider joining elsewhere" : "alone");
+        GameObject& cell = Cell("Cell", {0, 0, 0});
+        GameObject& hero = Unit("Hero", {0, 0, 0});
+        step = 0;
+        Step();
+        Step();
+        log.clear();
+        cell.GetComponent<BoxCollider>()->isTrigger = false;
+        GameObject* far = newcomer ? &Cell("Far", {10, 0, 0}) : nullptr;
+        Step();
+        cell.GetComponent<BoxCollider>()->isTrigger = true;
+        Step();
+        EXPECT_EQ(log, (Log{
+                           "3 TriggerExit Cell HeroBody",
+                           "3 TriggerExit Hero Cell",
+                           "3 CollisionStay Cell HeroBody",
+                           "3 CollisionStay Hero Cell",
+                           "4 CollisionExit Cell HeroBody",
+                           "4 CollisionExit Hero Cell",
+                           "4 TriggerEnter Cell HeroBody",
+                           "4 TriggerEnter Hero Cell",
+                           "4 TriggerStay Cell HeroBody",
+                           "4 TriggerStay Hero Cell",
+                       }));
+        for (GameObject* o : {&cell, &hero, far})
+            if (o) vt::Destroy(*o);
+        Step();
+        log.clear();
+    }
 }
 
 // The trigger flag passed from the cell to the unit while the unit moves on within the
