@@ -767,11 +767,11 @@ void PhysicsWorld::SortSweep() {
         from = std::min(from, t);
     }
     if (!kept) {
-        // Room for the last loads of four; a NaN lo is past every hi, which ends the pair
-        // loop's run at the end.
-        sweepLo_.resize(n + 3);
-        sweepLoAcross_.resize(n + 3);
-        sweepHiAcross_.resize(n + 3);
+        // Room for the last loads of four, the one that starts just past the last item
+        // included; a NaN lo is past every hi, which ends the pair loop's run there.
+        sweepLo_.resize(n + 4);
+        sweepLoAcross_.resize(n + 4);
+        sweepHiAcross_.resize(n + 4);
         std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
                   std::numeric_limits<float>::quiet_NaN());
     }
