@@ -46,16 +46,10 @@ void GameObject::RefreshShown() {
         ch->RefreshShown();
 }
 
-void GameObject::StampLinks(std::uint64_t stamp) {
-    linksStamp_ = stamp;
+void GameObject::StampSubtree(std::uint64_t GameObject::*field, std::uint64_t stamp) {
+    this->*field = stamp;
     for (const auto& ch : children_)
-        ch->StampLinks(stamp);
-}
-
-void GameObject::StampShown(std::uint64_t stamp) {
-    shownStamp_ = stamp;
-    for (const auto& ch : children_)
-        ch->StampShown(stamp);
+        ch->StampSubtree(field, stamp);
 }
 
 void GameObject::SetActive(bool active) {
@@ -127,7 +121,7 @@ void GameObject::JoinScene(Scene* scene) {
 void GameObject::MarkDestroyRequested() {
     destroyRequested_ = true;
     ++gActivityGeneration;
-    StampShown(++gLinksClock);
+    StampSubtree(&GameObject::shownStamp_, ++gLinksClock);
 }
 
 void GameObject::Reparent(GameObject* newParent) {

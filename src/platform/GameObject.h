@@ -148,9 +148,9 @@ private:
     void NotifyDeactivated();
     // Brings shown_ of this subtree in line after its own flag or its parent link changed.
     void RefreshShown();
-    void NoteLinksChanged() { StampLinks(++gLinksClock); }
-    void StampLinks(std::uint64_t stamp);
-    void StampShown(std::uint64_t stamp);
+    void NoteLinksChanged() { StampSubtree(&GameObject::linksStamp_, ++gLinksClock); }
+    // Sets `field` to `stamp` on this object and every object below it.
+    void StampSubtree(std::uint64_t GameObject::*field, std::uint64_t stamp);
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -1138,8 +1138,8 @@ template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld:
     if (b->isTrigger && !a->isTrigger) std::swap(a, b);
     // Only Hearers writes a list, and never while it is being read here (Step is not
     // re-entered), so the list stays put while callbacks run. A component added by a
-    // callback moves the generation and hears from the next report on, so the second
-    // side's list is looked up only once the first has heard.
+    // callback moves its object's links stamp and hears from the next report on, so the
+    // second side's list is looked up only once the first has heard.
     const std::vector<Component*>& first = Hearers(*a, H);
     if (!TellAs<H>(*a, *b, seen, first.data(), first.size())) return;
     const std::vector<Component*>& second = Hearers(*b, H);

@@ -44,15 +44,18 @@ __m128 Product(const Mat4& m, __m128 w) {
     return _mm_add_ps(xy, zw);
 }
 
-// m * Vec4{p, 1}, the point put together in registers (Vec4{p, 1.0f} goes through memory
-// in pieces that the product's load then has to wait for).
-Vec3 PointProduct(const Mat4& m, const Vec3& p) {
+// (v, w) in lanes, put together in registers: x and y in one load (a Vec4 or _mm_setr_ps
+// goes through memory in pieces that a load of all four then has to wait for).
+__m128 Lanes(const Vec3& v, float w) {
     double xy;
-    std::memcpy(&xy, &p.x, sizeof xy);
-    const __m128 point =
-        _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_unpacklo_ps(_mm_set_ss(p.z), _mm_set_ss(1.0f)));
+    std::memcpy(&xy, &v.x, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_unpacklo_ps(_mm_set_ss(v.z), _mm_set_ss(w)));
+}
+
+// m * Vec4{p, 1}.
+Vec3 PointProduct(const Mat4& m, const Vec3& p) {
     Vec4 r;
-    _mm_storeu_ps(&r[0], Product(m, point));
+    _mm_storeu_ps(&r[0], Product(m, Lanes(p, 1.0f)));
     return Vec3{r};
 }
 
@@ -116,18 +119,11 @@ bool Moderate(__m128 a, __m128 b) {
     return _mm_movemask_epi8(big) == 0;
 }
 
-// (v, 0) in lanes: x and y in one load (_mm_setr_ps goes through the stack).
-__m128 Lanes(const Vec3& v) {
-    double xy;
-    std::memcpy(&xy, &v.x, sizeof xy);
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set_ss(v.z));
-}
-
 // glm::scale(glm::translate(I, p) * glm::mat4_cast(q), s) with the identity's multiplies
 // and adds worked out ahead, for a moderate p and q (the products of q's entries and the
 // translate's zeros then stay finite); false for the others.
 bool Compose(const Vec3& p, const Quat& q, const Vec3& s, Mat4& m) {
-    const __m128 pv = Lanes(p);
+    const __m128 pv = Lanes(p, 0.0f);
     const __m128 qv = _mm_loadu_ps(&q[0]);
     if (!Moderate(pv, qv)) return false;
     // glm::translate(I, p)[3]: each of x, y, z is p's entry plus zeros, one of them +0.
