@@ -38,6 +38,9 @@ bool SameBits(const ColliderShape& a, const ColliderShape& b) {
 // How many sweeps the sweep axis is kept for before it is chosen again.
 constexpr std::uint64_t kSweepAxisEvery = 16;
 
+// Up to how many colliders the step's pairs are put in order by a bit table (n * n bits).
+constexpr std::size_t kPairTable = 512;
+
 // How many colliders or listeners ahead of the one at hand the step asks memory for.
 constexpr std::size_t kFetchAhead = 4;
 
@@ -359,7 +362,8 @@ void PhysicsWorld::Integrate(float dt) {
 
 bool PhysicsWorld::Overlap(const Collider& a, const Collider& b) { return Overlap(a.WorldShape(), b.WorldShape()); }
 
-bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
+// Inlined in the step's pair loop.
+[[gnu::always_inline]] inline bool PhysicsWorld::OverlapShapes(const ColliderShape& a, const ColliderShape& b) {
     // Cheap reject first: every shape lies inside its bounding sphere.
     const Vec3 d = b.center - a.center;
     const float reach = a.radius + b.radius;
@@ -369,6 +373,8 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) {
     if (a.kind == Kind::Box && b.kind == Kind::Box) return BoxBox(a, b);
     return a.kind == Kind::Sphere ? SphereBox(a, b) : SphereBox(b, a);
 }
+
+bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) { return OverlapShapes(a, b); }
 
 [[gnu::noinline]] bool PhysicsWorld::FieldsHoldAsRead(const Live& l) { return SameBits(l.fields, BitsOf(*l.collider)); }
 
@@ -870,6 +876,15 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     SortSweep();
     pairs_.clear();
     const std::size_t n = sweep_.size();
+    // The pairs are marked in a bit table by (lower index, higher index) and read out row by
+    // row, which puts them in order without comparing them; past kPairTable colliders the
+    // table would outgrow the cache, and they are sorted instead.
+    const bool table = n <= kPairTable;
+    const std::size_t words = (n + 63) / 64;
+    if (table && (pairBits_.size() < n * words || pairRows_.size() < words)) {
+        pairBits_.assign(n * words, 0);
+        pairRows_.assign(words, 0);
+    }
     for (std::size_t s = 0; s < n; ++s) {
         const SweepItem& sa = sweep_[s];
         const Live& a = live_[sa.index];
@@ -906,13 +921,34 @@ void PhysicsWorld::FindContacts(bool unchanged) {
                 }
                 const auto [i, j] = std::minmax(sa.index, sb.index);
                 const bool still = kept && !a.moved && !b.moved;
-                if (!(still ? overlapped(live_[i], live_[j]) : Overlap(a.shape, b.shape))) continue;
-                pairs_.push_back(std::uint64_t{i} << 32 | j);
+                if (!(still ? overlapped(live_[i], live_[j]) : OverlapShapes(a.shape, b.shape))) continue;
+                if (table) {
+                    pairBits_[i * words + j / 64] |= std::uint64_t{1} << (j % 64);
+                    pairRows_[i / 64] |= std::uint64_t{1} << (i % 64);
+                } else {
+                    pairs_.push_back(std::uint64_t{i} << 32 | j);
+                }
             }
         }
     }
-    // In serial order (live_ is), as a test of every pair would find them.
-    std::sort(pairs_.begin(), pairs_.end());
+    // In serial order (live_ is), as a test of every pair would find them. The table is left
+    // clear for the next step.
+    if (table) {
+        for (std::size_t r = 0; r < words; ++r) {
+            for (std::uint64_t rows = std::exchange(pairRows_[r], 0); rows != 0; rows &= rows - 1) {
+                const std::size_t i = r * 64 + static_cast<std::size_t>(std::countr_zero(rows));
+                std::uint64_t* row = &pairBits_[i * words];
+                for (std::size_t w = i / 64; w < words; ++w) { // j > i
+                    for (std::uint64_t bits = std::exchange(row[w], 0); bits != 0; bits &= bits - 1) {
+                        const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                        pairs_.push_back(std::uint64_t{i} << 32 | j);
+                    }
+                }
+            }
+        }
+    } else {
+        std::sort(pairs_.begin(), pairs_.end());
+    }
     if (KeptInPlace()) return;
     // Both lists go by (lo, hi): live_ is in serial order. A pair that held is moved over
     // whole, references and all (serials are never reused, so they are the same colliders).

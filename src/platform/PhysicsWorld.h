@@ -76,6 +76,7 @@ public:
     [[nodiscard]] static bool Overlap(const ColliderShape& a, const ColliderShape& b);
 
 private:
+    static bool OverlapShapes(const ColliderShape& a, const ColliderShape& b);
     using FieldBits = std::array<std::uint32_t, Collider::kShapeFields>;
     // A registered collider; nullptr once freed, until the next step drops the entry.
     struct Entry {
@@ -249,7 +250,11 @@ private:
     std::vector<std::uint32_t> byRank_;    // live_ indices by their last sweep rank
     std::vector<std::uint32_t> newcomers_; // live_ indices not in the last sweep
     std::vector<std::uint64_t> pairs_;     // overlapping pairs, as lower index << 32 | higher
-    std::vector<Contact> contacts_;        // the pairs overlapping after the last step, by (lo, hi)
+    // The step's pairs as bits: row i (words of them a row) has bit j for the pair (i, j);
+    // pairRows_ has bit i for a row with bits. All clear between steps.
+    std::vector<std::uint64_t> pairBits_;
+    std::vector<std::uint64_t> pairRows_;
+    std::vector<Contact> contacts_; // the pairs overlapping after the last step, by (lo, hi)
     std::vector<Contact> current_;
     std::vector<Contact> ended_;
     // Moves on whenever contacts_ gains or loses a pair or a pair's sides change kind.

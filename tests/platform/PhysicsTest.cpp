@@ -759,18 +759,19 @@ protected:
         std::string* kinds;
     };
 
-    // 40 random colliders, one per receiver, so each pair names its two receivers: a body
-    // on a root with its collider on the root or on a child, or a volume without a body;
-    // spread `depth` times as far along z as along x.
+    // `count` random colliders, one per receiver, so each pair names its two receivers: a
+    // body on a root with its collider on the root or on a child, or a volume without a
+    // body; spread `depth` times as far along z as along x, over a board that grows with them.
     template <class Uni, class Chance, class RandomQuat>
-    void BuildBoard(unsigned seed, Uni& uni, Chance& chance, RandomQuat& quat, float depth = 1.0f) {
+    void BuildBoard(unsigned seed, Uni& uni, Chance& chance, RandomQuat& quat, float depth = 1.0f, int count = 40) {
         colliders.clear();
         roots.clear();
         serialOf.clear();
-        for (int i = 0; i < 40; ++i) {
+        const float half = 4.0f * std::sqrt(static_cast<float>(count) / 40.0f);
+        for (int i = 0; i < count; ++i) {
             const std::string name = "o" + std::to_string(seed) + "_" + std::to_string(i);
             auto& root = engine.CreateObject(name);
-            root.transform().SetPosition({uni(-4, 4), uni(-1, 1), uni(-4, 4) * depth});
+            root.transform().SetPosition({uni(-half, half), uni(-1, 1), uni(-half, half) * depth});
             if (chance(0.5f)) root.transform().SetRotation(chance(0.5f) ? quat() : vt::kIdentityRotation);
             const bool body = chance(0.6f);
             if (body) root.AddComponent<vt::Rigidbody>().isKinematic = true;
@@ -846,6 +847,29 @@ TEST_F(PhysicsAgainstEveryPair, RandomBoardsMovedEveryStep) {
                     if (!roots[i]->GetComponent<vt::Rigidbody>()) roots[i]->transform().SetParent(&carrier.transform());
                 carrier.transform().SetPosition({0.5f, 0, -0.5f});
                 carrier.transform().SetRotation(quat());
+            }
+            ASSERT_NO_FATAL_FAILURE(StepAndCompare("seed " + std::to_string(seed) + ", step " + std::to_string(s)));
+        }
+        for (GameObject* r : roots)
+            vt::Destroy(*r);
+        engine.Frame(vt::Engine::kFixedStep);
+    }
+}
+
+// Boards of more colliders than one word of bits holds, and of more than the pairs are put
+// in order by a table for: the pairs still come in registration order.
+TEST_F(PhysicsAgainstEveryPair, ManyColliders) {
+    for (const auto& [seed, count] : {std::pair{11u, 150}, std::pair{12u, 600}}) {
+        std::mt19937 rng(seed);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto chance = [&](float p) { return uni(0.0f, 1.0f) < p; };
+        auto quat = [&] { return glm::normalize(vt::Quat{uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)}); };
+        BuildBoard(seed, uni, chance, quat, 1.0f, count);
+        for (int s = 0; s < 8; ++s) {
+            for (std::size_t i = 0; i < roots.size(); ++i) {
+                vt::Transform& t = roots[i]->transform();
+                if (chance(0.5f)) t.SetPosition(t.position() + Vec3{uni(-0.4f, 0.4f), 0, uni(-0.4f, 0.4f)});
+                if (chance(0.03f)) colliders[i]->SetEnabled(!colliders[i]->enabled());
             }
             ASSERT_NO_FATAL_FAILURE(StepAndCompare("seed " + std::to_string(seed) + ", step " + std::to_string(s)));
         }
