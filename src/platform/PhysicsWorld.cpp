@@ -712,19 +712,22 @@ void PhysicsWorld::SortSweep() {
             const Vec3 pad = reach + Vec3{1e-5f} + (glm::abs(l.lo) + glm::abs(l.hi) + reach) * 1e-6f;
             const Vec3 lo = l.lo - pad;
             const Vec3 hi = l.hi + pad;
-            return {lo[along], hi[along], lo[across], hi[across], i, true, true, l.body};
+            constexpr float kInf = std::numeric_limits<float>::infinity();
+            return {lo[along], hi[along], lo[across], hi[across], -kInf, kInf, i, true, true, l.body};
         }
         // By address: a Vec3's [] with an index known only now goes through a switch.
         const float* lo = &l.tightLo[0];
         const float* hi = &l.tightHi[0];
-        return {lo[along], hi[along], lo[across], hi[across], i, l.turnedBox, false, l.body};
+        return {lo[along], hi[along], lo[across], hi[across], l.tightLo.y, l.tightHi.y, i, l.turnedBox, false, l.body};
     };
-    // sweep_'s lo, loAcross and hiAcross at place s, as the pair loop reads them.
+    // sweep_'s lo, loAcross, hiAcross, loUp and hiUp at place s, as the pair loop reads them.
     const auto lay = [this](std::size_t s) {
         const SweepItem& it = sweep_[s];
         sweepLo_[s] = it.lo;
         sweepLoAcross_[s] = it.loAcross;
         sweepHiAcross_[s] = it.hiAcross;
+        sweepLoUp_[s] = it.loUp;
+        sweepHiUp_[s] = it.hiUp;
     };
     if (kept) {
         // The upright ones first: only the tilted ones need the reach, and mostly there are none.
@@ -778,6 +781,8 @@ void PhysicsWorld::SortSweep() {
         sweepLo_.resize(n + 4);
         sweepLoAcross_.resize(n + 4);
         sweepHiAcross_.resize(n + 4);
+        sweepLoUp_.resize(n + 4);
+        sweepHiUp_.resize(n + 4);
         std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
                   std::numeric_limits<float>::quiet_NaN());
     }
@@ -889,14 +894,15 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         const SweepItem& sa = sweep_[s];
         const Live& a = live_[sa.index];
         // The items from s + 1 on, four at a time: those before the first whose lo lies past
-        // sa.hi, then of those the ones not apart across by the sweep's boxes, which hold the
-        // boxes tested below (the most common reject, so first).
+        // sa.hi, then of those the ones not apart across nor up and down by the sweep's boxes,
+        // which hold the boxes tested below (the most common rejects, so first).
         // The NaNs after the last item end every run there.
         unsigned run = 0xF;
         for (std::size_t base = s + 1; run == 0xF; base += 4) {
             const unsigned along = NotPast(&sweepLo_[base], sa.hi);
             run = (~along & (along + 1)) - 1; // the lanes before the first that fails
-            unsigned meet = run & ~Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross);
+            unsigned meet = run & ~(Apart(&sweepLoAcross_[base], &sweepHiAcross_[base], sa.loAcross, sa.hiAcross) |
+                                    Apart(&sweepLoUp_[base], &sweepHiUp_[base], sa.loUp, sa.hiUp));
             for (; meet != 0; meet &= meet - 1) {
                 const std::size_t t = base + static_cast<std::size_t>(std::countr_zero(meet));
                 const SweepItem& sb = sweep_[t];
@@ -913,12 +919,10 @@ void PhysicsWorld::FindContacts(bool unchanged) {
                                a.tightLo.z > b.tightHi.z || b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
                         continue;
                     }
-                } else if (b.tightLo.y > a.tightHi.y || a.tightLo.y > b.tightHi.y) {
-                    // Neither tilted: the items are the shapes' own boxes, so the loads above
-                    // made the other tests of these boxes already (sa.lo <= sb.lo <= sb.hi
-                    // by the sweep's order).
-                    continue;
                 }
+                // Neither tilted: the items are the shapes' own boxes, so the loads above made
+                // every test of these boxes already (sa.lo <= sb.lo <= sb.hi by the sweep's
+                // order).
                 const auto [i, j] = std::minmax(sa.index, sb.index);
                 const bool still = kept && !a.moved && !b.moved;
                 if (!(still ? overlapped(live_[i], live_[j]) : OverlapShapes(a.shape, b.shape))) continue;

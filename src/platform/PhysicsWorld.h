@@ -224,6 +224,10 @@ private:
         // Along the other floor axis.
         float loAcross = 0.0f;
         float hiAcross = 0.0f;
+        // Up and down: the shape's own box, or for a tilted box no bound at all (its pairs
+        // are tested whole in the pair loop).
+        float loUp = 0.0f;
+        float hiUp = 0.0f;
         std::uint32_t index = 0;
         bool turnedBox = false;
         bool tiltedBox = false;
@@ -243,10 +247,12 @@ private:
     // pairs_ and contacts_ are what the colliders of live_ give.
     bool pairsKept_ = false;
     std::vector<SweepItem> sweep_; // by (lo, index)
-    // sweep_'s lo, loAcross and hiAcross side by side, for the pair loop's vector loads.
+    // sweep_'s lo, loAcross, hiAcross, loUp and hiUp side by side, for the pair loop's vector loads.
     std::vector<float> sweepLo_;
     std::vector<float> sweepLoAcross_;
     std::vector<float> sweepHiAcross_;
+    std::vector<float> sweepLoUp_;
+    std::vector<float> sweepHiUp_;
     std::vector<std::uint32_t> byRank_;    // live_ indices by their last sweep rank
     std::vector<std::uint32_t> newcomers_; // live_ indices not in the last sweep
     std::vector<std::uint64_t> pairs_;     // overlapping pairs, as lower index << 32 | higher
