@@ -150,7 +150,8 @@ private:
     double rate_ = 1.0;    // clip seconds per game second at that speed
     int current_ = -1;
     // The bool rules and the default chose the current state, no hold keeps it, and no
-    // bool, rule or state changed since: choosing again would choose it again.
+    // bool, rule or state changed since, or a trigger's state without `then` holds it:
+    // with no trigger set, choosing again would choose it again.
     bool settled_ = false;
     bool fresh_ = true; // not advanced since entering: events at 0 are still due
     std::set<std::string, std::less<>> triggers_;
