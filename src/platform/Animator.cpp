@@ -182,7 +182,9 @@ void Animator::ChooseState() {
     }
     if (current_ >= 0) {
         if (hold_ == Hold::Trigger) {
-            if (!then_.empty() && PassDone()) {
+            if (then_.empty()) {
+                settled_ = true; // only a later trigger leaves it, and a set trigger is always looked at
+            } else if (PassDone()) {
                 if (const int s = StateOrReport(then_); s >= 0) Enter(s, Hold::None);
             }
             return;
@@ -270,7 +272,13 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
 }
 
 void Animator::AdvanceBy(double step) {
-    if (!settled_ || !triggers_.empty()) ChooseState();
+    // A play-through pass under way keeps its state too, unless a trigger is set: choosing
+    // would stop at the same test. Most are settled: that is asked first.
+    if (!settled_) {
+        if (!(hold_ == Hold::Pass && resolved_ && current_ >= 0 && !PassDone()) || !triggers_.empty()) ChooseState();
+    } else if (!triggers_.empty()) {
+        ChooseState();
+    }
     if (current_ < 0) return;
     if (std::bit_cast<std::uint32_t>(speed) != std::bit_cast<std::uint32_t>(rateOf_)) {
         rateOf_ = speed;

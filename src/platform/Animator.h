@@ -87,7 +87,7 @@ public:
     void AdvanceBy(double step);
 
 private:
-    enum class Hold { None, Pass, Trigger };
+    enum class Hold : std::uint8_t { None, Pass, Trigger };
     // A Target's freedAt while it has no transform: gTransformsFreed never reads it.
     static constexpr std::uint64_t kUnresolved = ~std::uint64_t{0};
     // What a track last wrote: while its object's transform has not changed since, and
@@ -150,9 +150,12 @@ private:
     double rate_ = 1.0;    // clip seconds per game second at that speed
     int current_ = -1;
     // The bool rules and the default chose the current state, no hold keeps it, and no
-    // bool, rule or state changed since: choosing again would choose it again.
+    // bool, rule or state changed since, or a trigger's state without `then` holds it:
+    // with no trigger set, choosing again would choose it again.
     bool settled_ = false;
     bool fresh_ = true; // not advanced since entering: events at 0 are still due
+    Hold hold_ = Hold::None;
+    bool resolved_ = false; // the indices below and in the rules are up to date
     std::set<std::string, std::less<>> triggers_;
     std::vector<std::string> eventScratch_;
 
@@ -170,10 +173,8 @@ private:
     std::map<std::string, float, std::less<>> floats_;
     std::set<std::string, std::less<>> reported_;
 
-    bool resolved_ = false; // the indices below and in the rules are up to date
-    int defaultIndex_ = -1;
+    int defaultIndex_ = -1; // while resolved_
 
-    Hold hold_ = Hold::None;
     std::string then_;
     bool final_ = false;
     std::uint64_t entries_ = 0;

@@ -37,6 +37,8 @@ struct ComponentClass {
     // The contact hooks seen to be the empty default on some component of the class: a
     // hook is the same function for all of them.
     std::uint8_t emptyHooks = 0;
+    // Update seen to be the empty default on some component of the class.
+    bool defaultUpdate = false;
 };
 
 std::size_t NextComponentTypeSlot();
@@ -67,8 +69,12 @@ public:
     virtual void Awake() {}
     virtual void Start() {}
     // The engine stops calling an Update that was never overridden (so an override never
-    // calls this one).
-    virtual void Update() { defaultUpdate_ = true; }
+    // calls this one), and once one component of a class has shown it, calls it on none
+    // added after.
+    virtual void Update() {
+        defaultUpdate_ = true;
+        if (class_) class_->defaultUpdate = true;
+    }
     virtual void OnDestroy() {}
     // The contact hooks left as they are mark themselves, so contact reports skip them
     // (an override never calls these).

@@ -164,13 +164,16 @@ void Engine::StartComponents() {
 }
 
 void Engine::UpdateComponents() {
+    // Only the start step adds to the list and only Compact moves it, neither during an
+    // Update: its slots are read in place, not looked up again after every call.
+    Slot* const slots = updating_.data();
     const std::size_t n = updating_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updating_[i].c;
+        Component* c = slots[i].c;
         if (!c || !c->isActiveAndEnabled()) continue;
         c->Update();
-        if (c->defaultUpdate_ && updating_[i].c == c) {
-            updating_[i].c = nullptr;
+        if (c->defaultUpdate_ && slots[i].c == c) {
+            slots[i].c = nullptr;
             c->inUpdating_ = false;
             holes_ = true;
         }

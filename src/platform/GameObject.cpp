@@ -93,6 +93,7 @@ void GameObject::Attach(std::shared_ptr<Component> c, ComponentClass& cls) {
     c->owner_ = this;
     c->class_ = &cls;
     c->emptyHooks_ |= cls.emptyHooks;
+    c->defaultUpdate_ = c->defaultUpdate_ || cls.defaultUpdate;
     components_.push_back(std::move(c));
     NoteLinksChanged();
     if (scene_) Engine::Current().OnComponentJoined(components_.back());

@@ -6,13 +6,14 @@
 namespace vt {
 
 void TrailRenderer::Points::Grow() {
-    const std::size_t room = ring_.empty() ? 16 : ring_.size() * 2;
+    const std::size_t room = room_ == 0 ? 16 : room_ * 2;
     std::vector<Point> grown;
     grown.reserve(room);
     for (std::size_t i = 0; i < size_; ++i)
         grown.push_back((*this)[i]);
     grown.resize(room);
     ring_.swap(grown);
+    room_ = room;
     head_ = 0;
 }
 
@@ -20,9 +21,7 @@ void TrailRenderer::Record() {
     const double now = Engine::Current().time();
     const Vec3 here = transform().position();
     if (points_.empty() || points_.back().time < now) points_.push_back({here, now});
-    const double keep = time > 0.0f ? time : 0.0;
-    while (!points_.empty() && now - points_.front().time > keep)
-        points_.pop_front();
+    points_.DropOlderThan(now, time > 0.0f ? time : 0.0);
 }
 
 } // namespace vt

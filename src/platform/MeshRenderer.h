@@ -47,21 +47,29 @@ public:
         [[nodiscard]] const Point& front() const { return (*this)[0]; }
         [[nodiscard]] const Point& back() const { return (*this)[size_ - 1]; }
         void push_back(const Point& p) {
-            if (size_ == ring_.size()) Grow();
+            if (size_ == room_) Grow();
             ring_[(head_ + size_) & Wrap()] = p;
             ++size_;
         }
-        void pop_front() {
-            head_ = (head_ + 1) & Wrap();
-            --size_;
+        // Drops the oldest while it is more than `keep` before `now`.
+        void DropOlderThan(double now, double keep) {
+            std::size_t head = head_;
+            std::size_t size = size_;
+            while (size > 0 && now - ring_[head].time > keep) {
+                head = (head + 1) & Wrap();
+                --size;
+            }
+            head_ = head;
+            size_ = size;
         }
 
     private:
         // The ring's size is a power of two, so wrapping an index is a mask, not a division.
-        [[nodiscard]] std::size_t Wrap() const { return ring_.size() - 1; }
+        [[nodiscard]] std::size_t Wrap() const { return room_ - 1; }
         // Full: unrolls into a ring twice as large, oldest first.
         void Grow();
         std::vector<Point> ring_;
+        std::size_t room_ = 0; // ring_.size(), kept apart: a Point's size is no power of two
         std::size_t head_ = 0;
         std::size_t size_ = 0;
     };

@@ -231,6 +231,22 @@ TEST_F(AnimatorTest, OneFramePulsePlaysAPlayThroughClipToItsEnd) {
     EXPECT_NEAR(anim.stateTime(), kFrame, 1e-6);
 }
 
+TEST_F(AnimatorTest, TriggerCutsAPlayThroughPassShort) {
+    Animator& anim = MakeUnit();
+    anim.AddState("Shoot", AnimationClip("Shoot", 1.0));
+    anim.AddBoolState("isArcher", "Shoot", /*playThrough=*/true);
+    anim.SetBool("isArcher", true);
+    Frames(1);
+    anim.SetBool("isArcher", false);
+    Frames(10);
+    ASSERT_EQ(anim.currentState(), "Shoot");
+
+    anim.SetTrigger("TriggerDie");
+    Frames(1);
+    EXPECT_EQ(anim.currentState(), "Die") << "mid-pass, on the frame the trigger was set";
+    EXPECT_NEAR(anim.stateTime(), kFrame, 1e-6);
+}
+
 TEST_F(AnimatorTest, LoopEventsFireOncePerPassOnTheirFrame) {
     MakeLooping(AnimationClip("Swing", 1.0, true).AddEvent(0.0, "start").AddEvent(0.5, "mid").AddEvent(1.0, "end"));
     Frames(121);

@@ -33,6 +33,16 @@ struct Spawner : vt::Component {
     bool done = false;
 };
 
+// No Update of its own; the class below adds one.
+struct Quiet : Recorder {
+    using Recorder::Recorder;
+    void Update() override { vt::Component::Update(); }
+};
+struct Loud : Quiet {
+    using Quiet::Quiet;
+    void Update() override { Log("update"); }
+};
+
 class EngineLifecycle : public EngineFixture {
 protected:
     EngineLifecycle() { gEvents = &events; }
@@ -45,6 +55,16 @@ TEST_F(EngineLifecycle, AwakeAtOnceStartBeforeFirstUpdate) {
     EXPECT_EQ(events, (std::vector<std::string>{"a:awake"}));
     Frames(2);
     EXPECT_EQ(events, (std::vector<std::string>{"a:awake", "a:start", "a:update", "a:update"}));
+}
+
+TEST_F(EngineLifecycle, AnEmptyUpdateLearntForAClassLeavesItsSubclassesUpdating) {
+    engine.CreateObject("q1").AddComponent<Quiet>("q1");
+    Frames(2); // q1's class is known to have no Update now
+    engine.CreateObject("q2").AddComponent<Quiet>("q2");
+    engine.CreateObject("l").AddComponent<Loud>("l");
+    Frames(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"q1:awake", "q1:start", "q2:awake", "l:awake", "q2:start", "l:start",
+                                                "l:update", "l:update"}));
 }
 
 TEST_F(EngineLifecycle, HiddenObjectStartsWhenFirstShown) {
