@@ -2,6 +2,7 @@
 // Engine math on GLM. Y is up; a unit looks down +Z (its forward) as in a left-handed
 // game world, so the board's rows run away from the camera.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -74,6 +75,15 @@ inline Quat Inverse(const Quat& q) {
 }
 
 inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+
+// Of `count` points held side by side (xs, ys, zs and live each with room for a whole
+// number of fours, live's words past `count` 0), the index of the one a scalar search
+// `d = Distance(p, from); if (d < best) take it` from best = +inf takes among those whose
+// `live` word is all ones: the earliest of least distance, never one at a NaN or infinite
+// distance. `count` when none is. Four at a time with glm's operations in its order, and
+// without a branch on the distances, which a target search cannot predict.
+std::size_t FirstNearest(const float* xs, const float* ys, const float* zs, const std::uint32_t* live,
+                         std::size_t count, const Vec3& from);
 
 // Whether two vectors or quaternions hold the same bits (-0 differs from +0, a NaN equals
 // itself): what caches keyed on a value compare, where == would be wrong for both.

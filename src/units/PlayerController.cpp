@@ -403,9 +403,9 @@ public:
         if (!synced_ || generation_ != list.generation() || freed_ != vt::gTransformsFreed ||
             hierarchy_ != vt::gHierarchyGeneration)
             Sync(list);
-        NearestLiving nearest(from);
         if (irregular_) {
             // Units under other parents, or objects without one: asked one by one.
+            NearestLiving nearest(from);
             for (const Entry& e : entries_)
                 if (e.object) nearest.Consider(*e.object, e.unit);
             return nearest.Best();
@@ -417,16 +417,32 @@ public:
             for (Entry& e : entries_)
                 e.version = kStale;
         }
-        for (Entry& e : entries_) {
-            if (*e.dead) continue;
+        // The entries' positions side by side, for a search without a branch on distances
+        // (through locals: the refresh's call would have the members read again).
+        Entry* const entries = entries_.data();
+        const std::size_t n = entries_.size();
+        float* const xs = xs_.data();
+        float* const ys = ys_.data();
+        float* const zs = zs_.data();
+        std::uint32_t* const live = live_.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            Entry& e = entries[i];
+            if (*e.dead) {
+                live[i] = 0;
+                continue;
+            }
+            live[i] = ~std::uint32_t{0};
             const std::uint64_t version = e.transform->version();
             if (version != e.version) {
-                e.position = e.unit->PositionAt(version + parentStamp);
+                const vt::Vec3& p = e.unit->PositionAt(version + parentStamp);
+                xs[i] = p.x;
+                ys[i] = p.y;
+                zs[i] = p.z;
                 e.version = version;
             }
-            nearest.ConsiderAt(*e.object, e.position);
         }
-        return nearest.Best();
+        const std::size_t at = vt::FirstNearest(xs, ys, zs, live, n, from);
+        return at < n ? entries[at].object : nullptr;
     }
 
 private:
@@ -436,13 +452,17 @@ private:
         const bool* dead = &kPassBy; // the unit's isDie
         const vt::Transform* transform = nullptr;
         std::uint64_t version = kStale;
-        vt::Vec3 position{0.0f};
         vt::GameObject* object = nullptr; // nullptr: gone
         const PlayerController* unit = nullptr;
     };
 
     void Sync(const UnitList& list) {
         entries_.resize(list.size());
+        // Room for the last load of four; the words past the list stay 0 (not alive).
+        const std::size_t lanes = (list.size() + 3) / 4 * 4;
+        for (std::vector<float>* v : {&xs_, &ys_, &zs_})
+            v->assign(lanes, 0.0f);
+        live_.assign(lanes, 0);
         irregular_ = false;
         parent_ = nullptr;
         bool first = true;
@@ -479,6 +499,8 @@ private:
     static std::size_t next_; // the table a list not among them takes
     const UnitList* list_ = nullptr;
     std::vector<Entry> entries_;
+    std::vector<float> xs_, ys_, zs_; // each entry's position as of its version
+    std::vector<std::uint32_t> live_; // all ones for an entry alive in this search
     bool synced_ = false;
     bool irregular_ = false;
     const vt::Transform* parent_ = nullptr;

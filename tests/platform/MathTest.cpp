@@ -1,8 +1,12 @@
 #include "platform/Math.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,91 @@ TEST(LookRotation, OneRootFormGivesTheSameBits) {
         ASSERT_TRUE(SameBits(vt::LookRotation(d, up), LookRotationTwoRoots(d, up))) << i;
         ASSERT_TRUE(SameBits(vt::LookRotation(d, u), LookRotationTwoRoots(d, u))) << i;
         ASSERT_TRUE(SameBits(vt::LookRotation(d, glm::length(d), up), LookRotationTwoRoots(d, up))) << i;
+    }
+}
+
+// The target searches' scalar rule: a square above the best skips its root, and of equal
+// roots the earlier entry stays.
+std::size_t FirstNearestOneByOne(const std::vector<Vec3>& points, const std::vector<bool>& alive, const Vec3& from) {
+    std::size_t found = points.size();
+    float bestSquare = std::numeric_limits<float>::infinity();
+    float best = bestSquare;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!alive[i]) continue;
+        const Vec3 gap = points[i] - from;
+        const float square = glm::dot(gap, gap);
+        if (!(square <= bestSquare)) continue;
+        const float d = std::sqrt(square);
+        if (d < best) {
+            best = d;
+            bestSquare = square;
+            found = i;
+        }
+    }
+    return found;
+}
+
+std::size_t FirstNearestInLanes(const std::vector<Vec3>& points, const std::vector<bool>& alive, const Vec3& from) {
+    const std::size_t lanes = (points.size() + 3) / 4 * 4;
+    // Past the list: positions that would win, so that reading them as alive shows.
+    std::vector<float> xs(lanes, from.x), ys(lanes, from.y), zs(lanes, from.z);
+    std::vector<std::uint32_t> live(lanes, 0);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        xs[i] = points[i].x;
+        ys[i] = points[i].y;
+        zs[i] = points[i].z;
+        live[i] = alive[i] ? ~std::uint32_t{0} : 0;
+    }
+    return vt::FirstNearest(xs.data(), ys.data(), zs.data(), live.data(), points.size(), from);
+}
+
+TEST(FirstNearest, TakesWhatTheScalarSearchTakes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = 3e38f; // its square overflows: an infinite distance
+    struct Case {
+        std::vector<Vec3> points;
+        std::vector<bool> alive;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {{}, {}, 0},
+        {{{1, 0, 0}}, {true}, 0},
+        {{{1, 0, 0}}, {false}, 1},
+        {{{3, 0, 0}, {2, 0, 0}, {2, 0, 0}, {-2, 0, 0}}, {true, true, true, true}, 1}, // ties keep the first
+        {{{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {9, 0, 0}, {1, 0, 0}}, {true, true, false, true, true}, 4}, // dead skipped
+        {{{nan, 0, 0}, {inf, 0, 0}, {big, 0, 0}, {0, nan, 0}}, {true, true, true, true}, 4},           // never taken
+        {{{nan, 0, 0}, {5, 0, 0}, {inf, 0, 0}, {4, 0, 0}, {0, 0, nan}}, {true, true, true, true, true}, 3},
+        {{{9, 9, 9}, {8, 8, 8}, {7, 7, 7}, {6, 6, 6}, {5, 5, 5}, {4, 4, 4}, {3, 3, 3}, {2, 2, 2}, {1, 1, 1}},
+         std::vector<bool>(9, true),
+         8}, // the last of nine, alone in its four
+        {{{1, 1, 1}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {1, 1, 1}}, std::vector<bool>(6, true), 0},
+        // Squares 1 + 2^-23 and 1 have one root: the earlier stays, not the smaller square.
+        {{{1, 0.000345f, 0}, {1, 0, 0}}, {true, true}, 0},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(FirstNearestOneByOne(c.points, c.alive, Vec3{0.0f}), c.expected) << "case " << i;
+        EXPECT_EQ(FirstNearestInLanes(c.points, c.alive, Vec3{0.0f}), c.expected) << "case " << i;
+    }
+    // Crowded boards of every size up to nine, on a coarse grid so that equal distances
+    // (and equal roots of unequal squares) are common, with the odd dead and unreachable one.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> cell(-6, 6);
+    std::uniform_int_distribution<int> kind(0, 15);
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t n = static_cast<std::size_t>(round % 10);
+        std::vector<Vec3> points(n);
+        std::vector<bool> alive(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            points[i] = Vec3{cell(rng) * 0.3f, cell(rng) * 0.01f, cell(rng) * 0.3f};
+            const int k = kind(rng);
+            alive[i] = k != 0;
+            if (k == 1) points[i].x = nan;
+            if (k == 2) points[i].z = -inf;
+        }
+        const Vec3 from{cell(rng) * 0.1f, 0.0f, cell(rng) * 0.1f};
+        ASSERT_EQ(FirstNearestInLanes(points, alive, from), FirstNearestOneByOne(points, alive, from)) << round;
     }
 }
 
