@@ -26,7 +26,7 @@ public:
     [[nodiscard]] GameObject& gameObject() const { return *owner_; }
 
     [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
+    void SetLocalPosition(const Vec3& p) { MoveTo(p); }
     [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& q) { Assign(localRotation_, Normalized(q)); }
     [[nodiscard]] const Vec3& localScale() const { return localScale_; }
@@ -101,6 +101,14 @@ private:
         localDirty_ = true;
         Touch();
     }
+    // The same for the position, which the world position reads besides the parents.
+    void MoveTo(const Vec3& p) {
+        if (SameBits(localPosition_, p)) return;
+        localPosition_ = p;
+        localDirty_ = true;
+        Touch();
+        moved_ = changed_;
+    }
     void Touch() { changed_ = ++gTransformClock; }
     // Works localMatrix() out afresh after a change of the local numbers.
     void ComposeLocalMatrix() const;
@@ -116,6 +124,9 @@ private:
     // object per step, next to the stamp they compare.
     Transform* parent_ = nullptr;
     std::uint64_t changed_ = ++gTransformClock; // clock value of the last change
+    // Clock value of the last move of the local position or change of the parent link: a
+    // turn alone leaves the world position as it was.
+    std::uint64_t moved_ = changed_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{kIdentityRotation};
     Vec3 localScale_{1.0f};
