@@ -134,7 +134,8 @@ private:
     // localMatrix() as of the last change of the three above.
     mutable Mat4 localMatrix_{1.0f};
     // World values below the root, each worked out up the parent chain in the same order
-    // as without the cache, and good while ChainUnchangedSince(its stamp); 0: not yet.
+    // as without the cache, and good while ChainUnchangedSince(its stamp) (the position:
+    // while the parent's chain is and moved_ is not newer); 0: not yet.
     mutable std::uint64_t worldAt_ = 0;
     mutable Mat4 world_{1.0f};
     mutable std::uint64_t rotationAt_ = 0;
