@@ -156,6 +156,7 @@ void Transform::NoteParentChanged() {
     GameObject* p = owner_->parent();
     parent_ = p ? &p->transform() : nullptr;
     Touch();
+    moved_ = changed_;
 }
 
 void Transform::ComposeLocalMatrix() const {
@@ -200,7 +201,8 @@ const Mat4& Transform::worldToLocal() const {
 const Vec3& Transform::position() const {
     const Transform* p = parent();
     if (!p) return localPosition_;
-    if (positionAt_ == 0 || !ChainUnchangedSince(positionAt_)) {
+    if (positionAt_ == 0 ||
+        (positionAt_ != gTransformClock && (moved_ > positionAt_ || !p->ChainUnchangedSince(positionAt_)))) {
         worldPosition_ = PointProduct(p->localToWorld(), localPosition_);
         positionAt_ = gTransformClock;
     }
@@ -209,7 +211,7 @@ const Vec3& Transform::position() const {
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
-    Assign(localPosition_, p ? PointProduct(p->worldToLocal(), world) : world);
+    MoveTo(p ? PointProduct(p->worldToLocal(), world) : world);
 }
 
 const Quat& Transform::rotation() const {

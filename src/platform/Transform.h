@@ -26,7 +26,7 @@ public:
     [[nodiscard]] GameObject& gameObject() const { return *owner_; }
 
     [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
+    void SetLocalPosition(const Vec3& p) { MoveTo(p); }
     [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& q) { Assign(localRotation_, Normalized(q)); }
     [[nodiscard]] const Vec3& localScale() const { return localScale_; }
@@ -101,6 +101,14 @@ private:
         localDirty_ = true;
         Touch();
     }
+    // The same for the position, which the world position reads besides the parents.
+    void MoveTo(const Vec3& p) {
+        if (SameBits(localPosition_, p)) return;
+        localPosition_ = p;
+        localDirty_ = true;
+        Touch();
+        moved_ = changed_;
+    }
     void Touch() { changed_ = ++gTransformClock; }
     // Works localMatrix() out afresh after a change of the local numbers.
     void ComposeLocalMatrix() const;
@@ -109,31 +117,37 @@ private:
     // glm::inverse(rotation()), for the children that set their world rotation.
     [[nodiscard]] const Quat& inverseRotation() const;
 
+    // Laid out by use: what a walk up the chain reads of each transform comes first, then
+    // each cached world value after the stamp it is checked by.
     GameObject* owner_;
-    Vec3 localPosition_{0.0f};
-    Quat localRotation_{kIdentityRotation};
-    Vec3 localScale_{1.0f};
-    // localMatrix() as of the last change of the three above.
-    mutable Mat4 localMatrix_{1.0f};
-    mutable bool localDirty_ = true;
-    std::uint64_t changed_ = ++gTransformClock; // clock value of the last change
     // The owner's parent's transform, kept here so that walks up the chain read one
     // object per step, next to the stamp they compare.
     Transform* parent_ = nullptr;
+    std::uint64_t changed_ = ++gTransformClock; // clock value of the last change
+    // Clock value of the last move of the local position or change of the parent link: a
+    // turn alone leaves the world position as it was.
+    std::uint64_t moved_ = changed_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{kIdentityRotation};
+    Vec3 localScale_{1.0f};
+    mutable bool localDirty_ = true;
+    // localMatrix() as of the last change of the three above.
+    mutable Mat4 localMatrix_{1.0f};
     // World values below the root, each worked out up the parent chain in the same order
-    // as without the cache, and good while ChainUnchangedSince(its stamp); 0: not yet.
-    mutable Mat4 world_{1.0f};
-    mutable Quat worldRotation_{kIdentityRotation};
-    mutable Vec3 worldScale_{1.0f};
-    mutable Vec3 worldPosition_{0.0f};
-    mutable Mat4 inverseWorld_{1.0f};
-    mutable Quat inverseRotation_{kIdentityRotation};
+    // as without the cache, and good while ChainUnchangedSince(its stamp) (the position:
+    // while the parent's chain is and moved_ is not newer); 0: not yet.
     mutable std::uint64_t worldAt_ = 0;
+    mutable Mat4 world_{1.0f};
     mutable std::uint64_t rotationAt_ = 0;
+    mutable Quat worldRotation_{kIdentityRotation};
     mutable std::uint64_t scaleAt_ = 0;
+    mutable Vec3 worldScale_{1.0f};
     mutable std::uint64_t positionAt_ = 0;
-    mutable std::uint64_t inverseWorldAt_ = 0;
+    mutable Vec3 worldPosition_{0.0f};
     mutable std::uint64_t inverseRotationAt_ = 0;
+    mutable Quat inverseRotation_{kIdentityRotation};
+    mutable std::uint64_t inverseWorldAt_ = 0;
+    mutable Mat4 inverseWorld_{1.0f};
 };
 
 } // namespace vt

@@ -177,6 +177,33 @@ TEST_F(HierarchyCache, WorldValuesFollowEveryChangeUpTheChain) {
     }
 }
 
+// The world position is kept through a turn of the object alone, and read again after a
+// move of its own, whether written locally, in the world or by a new parent link.
+TEST_F(HierarchyCache, WorldPositionOutlivesATurnAloneButNotAMove) {
+    Transform& t = tip->transform();
+    const auto fresh = [&t] { return Vec3{WorldFromScratch(*t.parent()) * vt::Vec4{t.localPosition(), 1.0f}}; };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a turn", [&] { t.SetLocalRotation(vt::EulerDegrees(40, 0, 0)); }},
+        {"a local move",
+         [&] {
+             t.SetLocalPosition({0.5f, 0.5f, -0.5f});
+         }},
+        {"a world move",
+         [&] {
+             t.SetPosition({1, 2, 3});
+         }},
+        {"a new parent, local numbers kept", [&] { t.SetParent(&otherChild->transform(), false); }},
+    };
+    for (const auto& step : steps) {
+        (void)t.position();
+        step.change();
+        EXPECT_TRUE(SameBits(t.position(), fresh())) << step.what;
+    }
+}
+
 TEST_F(HierarchyCache, ShownFlagFollowsAncestorsAndParentLinks) {
     struct Step {
         const char* what;
