@@ -273,12 +273,9 @@ void Animator::Dispatch(const std::vector<std::string>& events) {
 
 void Animator::AdvanceBy(double step) {
     // A play-through pass under way keeps its state too, unless a trigger is set: choosing
-    // would stop at the same test. Most are settled: that is asked first.
-    if (!settled_) {
-        if (!(hold_ == Hold::Pass && resolved_ && current_ >= 0 && !PassDone()) || !triggers_.empty()) ChooseState();
-    } else if (!triggers_.empty()) {
+    // would stop at the same test.
+    if (!triggers_.empty() || (!settled_ && !(hold_ == Hold::Pass && resolved_ && current_ >= 0 && !PassDone())))
         ChooseState();
-    }
     if (current_ < 0) return;
     if (std::bit_cast<std::uint32_t>(speed) != std::bit_cast<std::uint32_t>(rateOf_)) {
         rateOf_ = speed;

@@ -95,19 +95,17 @@ private:
 
     // A local number changes only when its bits do: an animator writing the same pose
     // every frame leaves the cached matrices below alone.
-    template <class V> void Assign(V& field, const V& value) {
-        if (SameBits(field, value)) return;
+    // Whether it changed.
+    template <class V> bool Assign(V& field, const V& value) {
+        if (SameBits(field, value)) return false;
         field = value;
         localDirty_ = true;
         Touch();
+        return true;
     }
-    // The same for the position, which the world position reads besides the parents.
+    // The position is the one local number the world position reads besides the parents.
     void MoveTo(const Vec3& p) {
-        if (SameBits(localPosition_, p)) return;
-        localPosition_ = p;
-        localDirty_ = true;
-        Touch();
-        moved_ = changed_;
+        if (Assign(localPosition_, p)) moved_ = changed_;
     }
     void Touch() { changed_ = ++gTransformClock; }
     // Works localMatrix() out afresh after a change of the local numbers.

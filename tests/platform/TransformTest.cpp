@@ -72,16 +72,25 @@ TEST_F(TransformBits, MatchesGlmForZerosOfBothSignsAndEdgeValues) {
                 Expect(p, q, s);
 }
 
+// Random entries in [-range, range], of which two in `outcomes` are zeros, one of each
+// sign, so that columns of all-negative entries, zero products and the signs of zero sums
+// come up often.
+class ZerosOften {
+public:
+    ZerosOften(unsigned seed, float range, int outcomes) : rng_(seed), coord_(-range, range), pick_(0, outcomes - 1) {}
+    float operator()() {
+        const int k = pick_(rng_);
+        return k == 0 ? 0.0f : k == 1 ? -0.0f : coord_(rng_);
+    }
+
+private:
+    std::mt19937 rng_;
+    std::uniform_real_distribution<float> coord_;
+    std::uniform_int_distribution<int> pick_;
+};
+
 TEST_F(TransformBits, MatchesGlmForRandomPoses) {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> coord(-50.0f, 50.0f);
-    std::uniform_int_distribution<int> pick(0, 3);
-    // A quarter of the entries are zeros of a random sign, so that columns of all-negative
-    // entries and zero products come up often.
-    const auto value = [&] {
-        const int k = pick(rng);
-        return k == 0 ? 0.0f : k == 1 ? -0.0f : coord(rng);
-    };
+    ZerosOften value(11, 50.0f, 4);
     for (int i = 0; i < 20000; ++i) {
         const Vec3 p{value(), value(), value()};
         const Quat q{value(), value(), value(), value()};
@@ -123,13 +132,7 @@ TEST_F(TransformBits, SetRotationNormalisesAsGlm) {
 TEST_F(TransformBits, WorldRotationsMatchGlmProducts) {
     Transform& child = engine.CreateObject("child", &t).transform();
     Transform& tip = engine.CreateObject("tip", &child).transform();
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> coord(-1.0f, 1.0f);
-    std::uniform_int_distribution<int> pick(0, 2);
-    const auto value = [&] {
-        const int k = pick(rng);
-        return k == 0 ? 0.0f : k == 1 ? -0.0f : coord(rng);
-    };
+    ZerosOften value(3, 1.0f, 3);
     for (int i = 0; i < 20000; ++i) {
         for (Transform* x : {&t, &child, &tip})
             x->SetLocalRotation(Quat{value(), value(), value(), value()});
