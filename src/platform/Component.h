@@ -85,6 +85,9 @@ public:
     virtual void OnCollisionExit(Collider& /*other*/) { NoteEmptyHook(kHookCollisionExit); }
     virtual void OnTriggerEnter2D(UiRect& /*other*/) {}
     virtual void OnAnimationEvent(std::string_view /*name*/) {}
+    // Work put off until the scenes are drawn (what only the picture reads), asked for by
+    // Engine::DrawSoon: runs once, just before the next picture.
+    virtual void BeforeDraw() {}
 
     // Starts a routine owned by this component: it runs at once up to its first wait,
     // then resumes in the routine phase of later frames. It ends, unfinished, when the

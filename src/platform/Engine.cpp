@@ -270,6 +270,14 @@ void Engine::ForgetComponent(Component& c) {
     holes_ = true;
 }
 
+void Engine::PrepareDraw() {
+    // One asking again from its BeforeDraw waits for the picture after.
+    drawing_.swap(beforeDraw_);
+    for (const Ref<Component>& c : drawing_)
+        if (Component* p = c.get()) p->BeforeDraw();
+    drawing_.clear();
+}
+
 void Engine::EndOfFrame() {
     // With none due, the walk would only drop the entries of objects already gone.
     if (!delayed_.empty() && nextDelayed_ <= time_ + kClockSlack) {

@@ -141,6 +141,10 @@ public:
     [[nodiscard]] Camera* mainCamera() const;
     void SetMainCamera(Camera* camera);
     void RegisterAnimator(Animator& animator);
+    // `c`'s BeforeDraw runs before the next picture of the scenes (if `c` still exists);
+    // whatever draws them calls PrepareDraw first.
+    void DrawSoon(Component& c) { beforeDraw_.push_back(c.refAs<Component>()); }
+    void PrepareDraw();
 
     // Engine bookkeeping, called by GameObject and Component.
     void OnComponentJoined(const std::shared_ptr<Component>& c);
@@ -209,8 +213,9 @@ private:
     // With routines; routineJoins_ wait to be merged in at the next routine step.
     std::vector<Slot> routineOwners_;
     std::vector<Slot> routineJoins_;
-    std::vector<Slot> routineMerge_;    // room for merging the two, kept between frames
-    std::vector<Component*> animators_; // registration order; freed ones are nullptr
+    std::vector<Slot> routineMerge_;                   // room for merging the two, kept between frames
+    std::vector<Component*> animators_;                // registration order; freed ones are nullptr
+    std::vector<Ref<Component>> beforeDraw_, drawing_; // DrawSoon's; the ones under way
     std::uint64_t nextSeq_ = 1;
     bool startPending_ = false;
     bool holes_ = false;

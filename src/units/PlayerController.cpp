@@ -202,9 +202,49 @@ void PlayerController::LookAlong(const vt::Vec3& d, float length) {
 void PlayerController::FaceBarToWorld() {
     // The bar keeps one orientation in the world whichever way the unit faces.
     vt::GameObject* bar = isEnemy ? HP_Enemy.get() : HP_Player.get();
-    if (!bar || barFaced_.Holds(*bar)) return;
-    bar->transform().SetRotation(vt::kIdentityRotation);
-    barFaced_.Note(*bar);
+    if (!bar) return;
+    const vt::Transform& unit = transform();
+    const vt::Transform* carrier = unit.parent();
+    const vt::Transform& b = bar->transform();
+    if (b.parent() != &unit || (carrier && carrier->parent())) {
+        // A chain the put-off write does not keep: written now, which supersedes one put off.
+        if (barFacing_.bar.get() == bar) barFacing_.pending = false;
+        if (barFaced_.Holds(*bar)) return;
+        bar->transform().SetRotation(vt::kIdentityRotation);
+        barFaced_.Note(*bar);
+        return;
+    }
+    if (barFacing_.bar.get() != bar) {
+        if (barFacing_.pending) FaceBarNow(); // the other bar's write, as it was
+        barFacing_.bar = bar->ref();
+    }
+    barFacing_.unit = unit.localRotation();
+    barFacing_.carried = carrier != nullptr;
+    if (carrier) barFacing_.carrier = carrier->localRotation();
+    barFacing_.before = b.localRotation();
+    barFacing_.pending = true;
+    barFaced_ = {}; // the bar changes at the picture, not here
+    if (!barFacing_.asked) {
+        barFacing_.asked = true;
+        vt::GetEngine().DrawSoon(*this);
+    }
+}
+
+void PlayerController::FaceBarNow() {
+    barFacing_.pending = false;
+    vt::GameObject* bar = barFacing_.bar.get();
+    if (!bar) return;
+    vt::Transform& b = bar->transform();
+    if (b.parent() != &transform() || !vt::SameBits(b.localRotation(), barFacing_.before)) return;
+    // SetRotation(identity)'s steps on the turns it read: the unit's world rotation (its
+    // carrier's turn times its own), its inverse, that times the identity, normalised.
+    const vt::Quat world = barFacing_.carried ? barFacing_.carrier * barFacing_.unit : barFacing_.unit;
+    b.SetLocalRotation(vt::Inverse(world) * vt::kIdentityRotation);
+}
+
+void PlayerController::BeforeDraw() {
+    barFacing_.asked = false;
+    if (barFacing_.pending) FaceBarNow();
 }
 
 void PlayerController::Update() {

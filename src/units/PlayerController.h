@@ -86,6 +86,7 @@ public:
     void OnCollisionStay(vt::Collider& other) override;
     void OnCollisionExit(vt::Collider& other) override;
     void OnAnimationEvent(std::string_view name) override;
+    void BeforeDraw() override; // the bar's facing put off by FaceBarToWorld
 
     // The unit controller of the object a reference names, or nullptr.
     [[nodiscard]] static PlayerController* Of(const ObjRef& unit) {
@@ -194,6 +195,22 @@ private:
     };
     ChainWrite faced_;
     RotationWrite barFaced_;
+    // The bar's world rotation write put off until the picture (only drawing reads the
+    // bar's turn), with the turns it reads as they were at the write: the unit's own and,
+    // under a carrier that is a root, the carrier's.
+    struct BarFacing {
+        vt::Ref<vt::GameObject> bar;
+        vt::Quat unit{};
+        vt::Quat carrier{};
+        bool carried = false;
+        // The bar's own turn at the write: a write of it since is the newer one and stands.
+        vt::Quat before{};
+        bool pending = false;
+        bool asked = false; // DrawSoon asked, BeforeDraw not run yet
+    };
+    BarFacing barFacing_;
+    // The write barFacing_ holds, done now.
+    void FaceBarNow();
     void RefreshPosition(std::uint64_t pose) const;
     // WorldPosition() for the chain stamp `pose` already summed.
     [[nodiscard]] const vt::Vec3& PositionAt(std::uint64_t pose) const {

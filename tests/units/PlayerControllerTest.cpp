@@ -283,6 +283,7 @@ TEST_F(PlayerControllerTest, ArcherFacesItsTargetAndKeepsItsBarUprightThroughEve
         Frames(2);
         const vt::Quat aim = vt::LookRotation(enemy.transform().position() - archer.transform().position());
         EXPECT_GT(std::abs(glm::dot(archer.transform().rotation(), aim)), 1.0f - 1e-5f);
+        engine.PrepareDraw(); // the bar turns for the picture
         EXPECT_GT(std::abs(glm::dot(bar.transform().rotation(), vt::kIdentityRotation)), 1.0f - 1e-5f);
     }
 }
@@ -316,8 +317,65 @@ TEST_F(PlayerControllerTest, BarOfAHeroInReachStaysUprightWhenItOrItsCarrierTurn
         change();
         Frames(1);
         EXPECT_TRUE(Anim(hero).GetBool("isAttack"));
+        engine.PrepareDraw();
         EXPECT_GT(std::abs(glm::dot(bar.transform().rotation(), vt::kIdentityRotation)), 1.0f - 1e-6f);
     }
+}
+
+// The bar turns only for the picture, to the bits a write at the unit's update would have
+// left: from the turns of that update, whatever turns the unit or its carrier after it,
+// and not over a turn of the bar itself made after it.
+TEST_F(PlayerControllerTest, BarTurnedForThePictureHasTheBitsOfTheUpdatesWrite) {
+    PlayerController& hero = Spawn({});
+    Spawn({.enemy = true, .position = {0, 0.77f, 0.8f}}); // in reach: the hero never turns itself
+    vt::GameObject& carrier = engine.CreateObject("Carrier");
+    vt::GameObject& bar = *hero.HP_Player.get();
+    // What SetRotation at the update leaves, on a copy of the chain.
+    vt::GameObject& copyCarrier = engine.CreateObject("CopyCarrier");
+    vt::GameObject& copyUnit = engine.CreateObject("CopyUnit", &copyCarrier.transform());
+    vt::GameObject& copyBar = engine.CreateObject("CopyBar", &copyUnit.transform());
+    const vt::Vec3 spot = hero.transform().position();
+    carrier.transform().SetPosition(spot);
+    board->isStartFight = true;
+
+    struct Case {
+        const char* what;
+        bool carried;
+        vt::Quat carrier, unit; // w, x, y, z
+    };
+    const float z = -0.0f;
+    const std::vector<Case> cases = {
+        {"upright", false, {1, 0, 0, 0}, {1, 0, 0, 0}},
+        {"turned half round", false, {1, 0, 0, 0}, {z, z, 1, z}},
+        {"negative zeros", true, {-1, z, z, z}, {1, z, 0, z}},
+        {"both turned", true, vt::EulerDegrees({10, -70, 5}), vt::EulerDegrees({0, 123.4f, 0})},
+        {"long way round", true, {-0.6f, 0, -0.8f, 0}, {z, 0.6f, z, -0.8f}},
+        {"tiny and large", true, {1e-20f, 3e-20f, 0, 1e-20f}, {2e18f, 0, -1e18f, z}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Standing in the same place whatever the turns.
+        hero.transform().SetParent(c.carried ? &carrier.transform() : nullptr, false);
+        hero.transform().SetLocalPosition(c.carried ? vt::Vec3{0.0f} : spot);
+        carrier.transform().SetLocalRotation(c.carrier);
+        hero.transform().SetLocalRotation(c.unit);
+        copyCarrier.transform().SetLocalRotation(c.carried ? c.carrier : vt::kIdentityRotation);
+        copyUnit.transform().SetLocalRotation(c.unit);
+        copyBar.transform().SetRotation(vt::kIdentityRotation);
+        Frames(1);
+        // Turned after the update, before the picture: the bar keeps the update's turn.
+        hero.transform().SetLocalRotation(vt::EulerDegrees({0, 40, 0}));
+        carrier.transform().SetLocalRotation(vt::EulerDegrees({0, -40, 0}));
+        engine.PrepareDraw();
+        EXPECT_TRUE(vt::SameBits(bar.transform().localRotation(), copyBar.transform().localRotation()));
+    }
+
+    // A turn of the bar made after the update stands in the picture.
+    Frames(1);
+    const vt::Quat byHand = vt::EulerDegrees({0, 45, 0});
+    bar.transform().SetLocalRotation(byHand);
+    engine.PrepareDraw();
+    EXPECT_TRUE(vt::SameBits(bar.transform().localRotation(), vt::Normalized(byHand)));
 }
 
 TEST_F(PlayerControllerTest, HealthBarFillsWhicheverObjectIsItsFirstChild) {

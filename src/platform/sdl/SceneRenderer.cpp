@@ -191,6 +191,7 @@ void SceneRenderer::UiParts(const GameObject& obj, const Image*& image, const Bu
 }
 
 void SceneRenderer::Draw(Engine& engine, const LocalAdNetwork* ads, float pixelScale) {
+    engine.PrepareDraw();
     pixelScale_ = pixelScale > 0.0f && std::isfinite(pixelScale) ? pixelScale : 1.0f;
     onGround_ = false;
     directing_ = softwareWorld_ && direct_ && BeginDirect();
