@@ -206,28 +206,44 @@ void PlayerController::FaceBarToWorld() {
     const vt::Transform& unit = transform();
     const vt::Transform* carrier = unit.parent();
     const vt::Transform& b = bar->transform();
-    if (b.parent() != &unit || (carrier && carrier->parent())) {
-        // A chain the put-off write does not keep: written now, which supersedes one put off.
-        if (barFacing_.bar.get() == bar) barFacing_.pending = false;
-        if (barFaced_.Holds(*bar)) return;
-        bar->transform().SetRotation(vt::kIdentityRotation);
-        barFaced_.Note(*bar);
+    // Most calls put off the write for the same bar again, on the same picture.
+    if (b.parent() != &unit || (carrier && carrier->parent()) || !barFacing_.asked || barFacing_.bar.get() != bar) {
+        FaceBarAfresh(*bar);
         return;
     }
-    if (barFacing_.bar.get() != bar) {
-        if (barFacing_.pending) FaceBarNow(); // the other bar's write, as it was
-        barFacing_.bar = bar->ref();
-    }
-    barFacing_.unit = unit.localRotation();
+    NoteBarFacing(carrier, b);
+}
+
+void PlayerController::NoteBarFacing(const vt::Transform* carrier, const vt::Transform& bar) {
+    barFacing_.unit = transform().localRotation();
     barFacing_.carried = carrier != nullptr;
     if (carrier) barFacing_.carrier = carrier->localRotation();
-    barFacing_.before = b.localRotation();
+    barFacing_.before = bar.localRotation();
     barFacing_.pending = true;
+}
+
+void PlayerController::FaceBarAfresh(vt::GameObject& bar) {
+    const vt::Transform& unit = transform();
+    const vt::Transform* carrier = unit.parent();
+    const vt::Transform& b = bar.transform();
+    if (b.parent() != &unit || (carrier && carrier->parent())) {
+        // A chain the put-off write does not keep: written now, which supersedes one put off.
+        if (barFacing_.bar.get() == &bar) barFacing_.pending = false;
+        if (barFaced_.Holds(bar)) return;
+        bar.transform().SetRotation(vt::kIdentityRotation);
+        barFaced_.Note(bar);
+        return;
+    }
+    if (barFacing_.bar.get() != &bar) {
+        if (barFacing_.pending) FaceBarNow(); // the other bar's write, as it was
+        barFacing_.bar = bar.ref();
+    }
     barFaced_ = {}; // the bar changes at the picture, not here
     if (!barFacing_.asked) {
         barFacing_.asked = true;
         vt::GetEngine().DrawSoon(*this);
     }
+    NoteBarFacing(carrier, b);
 }
 
 void PlayerController::FaceBarNow() {

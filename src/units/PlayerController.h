@@ -211,6 +211,10 @@ private:
     BarFacing barFacing_;
     // The write barFacing_ holds, done now.
     void FaceBarNow();
+    // FaceBarToWorld for a chain or a bar other than last time's, or a new picture to wait for.
+    [[gnu::noinline]] void FaceBarAfresh(vt::GameObject& bar);
+    // The turns the put-off write reads, as they are now.
+    void NoteBarFacing(const vt::Transform* carrier, const vt::Transform& bar);
     void RefreshPosition(std::uint64_t pose) const;
     // WorldPosition() for the chain stamp `pose` already summed.
     [[nodiscard]] const vt::Vec3& PositionAt(std::uint64_t pose) const {
