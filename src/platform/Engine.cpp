@@ -270,6 +270,14 @@ void Engine::ForgetComponent(Component& c) {
     holes_ = true;
 }
 
+void Engine::DrawSoon(Component& c) {
+    // A run that never draws (headless) keeps the list; the ones freed since leave it
+    // each time it would grow.
+    if (beforeDraw_.size() == beforeDraw_.capacity())
+        std::erase_if(beforeDraw_, [](const Ref<Component>& r) { return !r; });
+    beforeDraw_.push_back(c.refAs<Component>());
+}
+
 void Engine::PrepareDraw() {
     // One asking again from its BeforeDraw waits for the picture after.
     drawing_.swap(beforeDraw_);

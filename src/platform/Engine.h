@@ -143,7 +143,7 @@ public:
     void RegisterAnimator(Animator& animator);
     // `c`'s BeforeDraw runs before the next picture of the scenes (if `c` still exists);
     // whatever draws them calls PrepareDraw first.
-    void DrawSoon(Component& c) { beforeDraw_.push_back(c.refAs<Component>()); }
+    void DrawSoon(Component& c);
     void PrepareDraw();
 
     // Engine bookkeeping, called by GameObject and Component.

@@ -315,6 +315,34 @@ TEST_F(EngineLifecycle, ASceneHasRunOnlyOnceAFrameOfItHasRun) {
     EXPECT_EQ(events, (std::vector<std::string>{"board:start", "board:update"}));
 }
 
+// Work put off for the picture runs once, just before it, for the components still there;
+// one asking again from its own BeforeDraw waits for the picture after.
+TEST_F(EngineLifecycle, WorkPutOffForThePictureRunsOnceBeforeIt) {
+    struct Waiter : Recorder {
+        using Recorder::Recorder;
+        void BeforeDraw() override {
+            Log("draw");
+            if (again) vt::GetEngine().DrawSoon(*this);
+            again = false;
+        }
+        bool again = false;
+    };
+    auto& a = engine.CreateObject("a").AddComponent<Waiter>("a");
+    auto& gone = engine.CreateObject("gone");
+    auto& b = gone.AddComponent<Waiter>("b");
+    a.again = true;
+    engine.DrawSoon(a);
+    engine.DrawSoon(b);
+    vt::Destroy(gone);
+    Frames(3);
+    events.clear();
+    engine.PrepareDraw();
+    EXPECT_EQ(events, (std::vector<std::string>{"a:draw"}));
+    engine.PrepareDraw(); // asked again while drawing
+    engine.PrepareDraw();
+    EXPECT_EQ(events, (std::vector<std::string>{"a:draw", "a:draw"}));
+}
+
 TEST_F(EngineLifecycle, ResourcesLoadTemplatesByPath) {
     engine.RegisterResource("Skills/EffectExplosion", vt::Template("EffectExplosion", {}));
     EXPECT_EQ(engine.LoadResource("Skills/EffectExplosion").name(), "EffectExplosion");

@@ -107,6 +107,27 @@ TEST(SdlFrontEnd, AMeshGivenToAnObjectAlreadyDrawnIsDrawnTheNextFrame) {
     EXPECT_EQ(after, whole);
 }
 
+// What a component put off for the picture is done before the picture is taken.
+TEST(SdlFrontEnd, APictureDoesTheWorkPutOffForIt) {
+    struct Marker : vt::Component {
+        void BeforeDraw() override { transform().SetPosition(transform().position() + vt::Vec3{0.0f, 0.0f, 6.0f}); }
+    };
+    auto app = InMemoryGame(1);
+    std::string error;
+    ASSERT_TRUE(app->Start("GamePlay", error)) << error;
+    vt::Engine& engine = app->engine();
+    vt::GameObject& probe = engine.CreateObject("Probe");
+    probe.transform().SetPosition({0.0f, 0.0f, 1.0f});
+    engine.DrawSoon(probe.AddComponent<Marker>());
+    app->HeadlessFrame();
+    EXPECT_FLOAT_EQ(probe.transform().position().z, 1.0f) << "no picture yet";
+    auto screen = vt::SdlFrontEnd::OpenOffscreen(error);
+    ASSERT_NE(screen, nullptr) << error;
+    std::vector<std::uint8_t> picture;
+    ASSERT_TRUE(screen->Capture(engine, nullptr, picture, error)) << error;
+    EXPECT_FLOAT_EQ(probe.transform().position().z, 7.0f);
+}
+
 // The window asks X for no compose table (the game reads no typed text), unless the
 // player named one.
 TEST(SdlFrontEnd, TheWindowLoadsNoComposeTableUnlessThePlayerNamesOne) {
