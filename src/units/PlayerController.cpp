@@ -251,7 +251,17 @@ void PlayerController::FaceBarNow() {
     vt::GameObject* bar = barFacing_.bar.get();
     if (!bar) return;
     vt::Transform& b = bar->transform();
-    if (b.parent() != &transform() || !vt::SameBits(b.localRotation(), barFacing_.before)) return;
+    const vt::Transform& unit = transform();
+    if (b.parent() != &unit || !vt::SameBits(b.localRotation(), barFacing_.before)) return;
+    const vt::Transform* carrier = unit.parent();
+    const bool turnsHeld = vt::SameBits(unit.localRotation(), barFacing_.unit) &&
+                           (carrier ? barFacing_.carried && !carrier->parent() &&
+                                          vt::SameBits(carrier->localRotation(), barFacing_.carrier)
+                                    : !barFacing_.carried);
+    if (turnsHeld) {
+        b.SetRotation(vt::kIdentityRotation); // the turns it read are still there
+        return;
+    }
     // SetRotation(identity)'s steps on the turns it read: the unit's world rotation (its
     // carrier's turn times its own), its inverse, that times the identity, normalised.
     const vt::Quat world = barFacing_.carried ? barFacing_.carrier * barFacing_.unit : barFacing_.unit;

@@ -362,12 +362,17 @@ TEST_F(PlayerControllerTest, BarTurnedForThePictureHasTheBitsOfTheUpdatesWrite) 
         copyCarrier.transform().SetLocalRotation(c.carried ? c.carrier : vt::kIdentityRotation);
         copyUnit.transform().SetLocalRotation(c.unit);
         copyBar.transform().SetRotation(vt::kIdentityRotation);
-        Frames(1);
-        // Turned after the update, before the picture: the bar keeps the update's turn.
-        hero.transform().SetLocalRotation(vt::EulerDegrees({0, 40, 0}));
-        carrier.transform().SetLocalRotation(vt::EulerDegrees({0, -40, 0}));
-        engine.PrepareDraw();
-        EXPECT_TRUE(vt::SameBits(bar.transform().localRotation(), copyBar.transform().localRotation()));
+        for (const bool turnedAfter : {false, true}) {
+            Frames(1);
+            if (turnedAfter) {
+                // Turned after the update, before the picture: the bar keeps the update's turn.
+                hero.transform().SetLocalRotation(vt::EulerDegrees({0, 40, 0}));
+                carrier.transform().SetLocalRotation(vt::EulerDegrees({0, -40, 0}));
+            }
+            engine.PrepareDraw();
+            EXPECT_TRUE(vt::SameBits(bar.transform().localRotation(), copyBar.transform().localRotation()))
+                << turnedAfter;
+        }
     }
 
     // A turn of the bar made after the update stands in the picture.
