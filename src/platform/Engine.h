@@ -13,6 +13,8 @@
 //  7. routines whose wait is over resume;
 //  8. end of frame: due delayed destructions, requested destructions, then a requested
 //     scene load.
+// Between frames, whatever draws the scenes calls PrepareDraw first: the work components
+// put off for the picture (DrawSoon, Component::BeforeDraw) is done then.
 // Components created during a frame, at any step (actions of the main-thread queue and
 // contact callbacks included), start in the next one. Only one Engine exists at a
 // time; Engine::Current() reaches it.
