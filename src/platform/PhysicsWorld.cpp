@@ -1076,6 +1076,30 @@ template <PhysicsWorld::Hook H>
     return true;
 }
 
+// Inlined where stays are told, once per pair.
+template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld::ReportAs(const Contact& c, bool held) {
+    Collider* a = held ? c.pa : c.a.get();
+    Collider* b = held ? c.pb : c.b.get();
+    // A pair found in this step took part in it: alive unless something changed since.
+    Seen seen;
+    if (held && collected_.Current()) {
+        seen = collected_;
+    } else {
+        if (!Alive(a) || !Alive(b)) return;
+        seen.Now();
+    }
+    // The trigger volume hears first; otherwise the earlier registered collider.
+    if (b->isTrigger && !a->isTrigger) std::swap(a, b);
+    // Only Hearers writes a list, and never while it is being read here (Step is not
+    // re-entered), so the list stays put while callbacks run. A component added by a
+    // callback moves its object's links stamp and hears from the next report on, so the
+    // second side's list is looked up only once the first has heard.
+    const std::vector<Component*>& first = Hearers(*a, H);
+    if (!TellAs<H>(*a, *b, seen, first.data(), first.size())) return;
+    const std::vector<Component*>& second = Hearers(*b, H);
+    TellAs<H>(*b, *a, seen, second.data(), second.size());
+}
+
 void PhysicsWorld::ReportStays() {
     // Laid out again only once the pairs have held for a step: while units move in and out
     // of each other every step, the layout would not be used twice.
@@ -1160,30 +1184,6 @@ void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
     case Hook::CollisionStay: return ReportAs<Hook::CollisionStay>(c, held);
     case Hook::CollisionExit: return ReportAs<Hook::CollisionExit>(c, held);
     }
-}
-
-// Inlined where stays are told, once per pair.
-template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld::ReportAs(const Contact& c, bool held) {
-    Collider* a = held ? c.pa : c.a.get();
-    Collider* b = held ? c.pb : c.b.get();
-    // A pair found in this step took part in it: alive unless something changed since.
-    Seen seen;
-    if (held && collected_.Current()) {
-        seen = collected_;
-    } else {
-        if (!Alive(a) || !Alive(b)) return;
-        seen.Now();
-    }
-    // The trigger volume hears first; otherwise the earlier registered collider.
-    if (b->isTrigger && !a->isTrigger) std::swap(a, b);
-    // Only Hearers writes a list, and never while it is being read here (Step is not
-    // re-entered), so the list stays put while callbacks run. A component added by a
-    // callback moves its object's links stamp and hears from the next report on, so the
-    // second side's list is looked up only once the first has heard.
-    const std::vector<Component*>& first = Hearers(*a, H);
-    if (!TellAs<H>(*a, *b, seen, first.data(), first.size())) return;
-    const std::vector<Component*>& second = Hearers(*b, H);
-    TellAs<H>(*b, *a, seen, second.data(), second.size());
 }
 
 // Kept apart from its refresh so that the common case, a list already current, stays small.
