@@ -763,8 +763,13 @@ void PhysicsWorld::SortSweep() {
         return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
     };
     const std::size_t n = sweep_.size();
-    // Where the order first differs from the last one's: the places before keep their items.
-    std::size_t from = kept ? n : 0;
+    // A place's lanes and its item's rank, as the pair loop and the next sort read them.
+    const auto place = [&](std::size_t s) {
+        lay(s);
+        Entry& e = *live_[sweep_[s].index].entry;
+        e.sweepRank = static_cast<std::uint32_t>(s);
+        e.sweptIn = sweepMembers_;
+    };
     for (std::size_t s = 1; s < n; ++s) {
         // Mostly already in place: then nothing is copied.
         if (!before(sweep_[s], sweep_[s - 1])) continue;
@@ -773,7 +778,11 @@ void PhysicsWorld::SortSweep() {
         for (; t > 0 && before(it, sweep_[t - 1]); --t)
             sweep_[t] = sweep_[t - 1];
         sweep_[t] = it;
-        from = std::min(from, t);
+        // The other places keep their items, so their lanes and ranks hold.
+        if (kept) {
+            for (std::size_t u = t; u <= s; ++u)
+                place(u);
+        }
     }
     if (!kept) {
         // Room for the last loads of four, the one that starts just past the last item
@@ -785,12 +794,8 @@ void PhysicsWorld::SortSweep() {
         sweepHiUp_.resize(n + 4);
         std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
                   std::numeric_limits<float>::quiet_NaN());
-    }
-    for (std::size_t s = from; s < n; ++s) {
-        lay(s);
-        Entry& e = *live_[sweep_[s].index].entry;
-        e.sweepRank = static_cast<std::uint32_t>(s);
-        e.sweptIn = sweepMembers_;
+        for (std::size_t s = 0; s < n; ++s)
+            place(s);
     }
 }
 
