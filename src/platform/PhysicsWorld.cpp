@@ -817,6 +817,11 @@ void PhysicsWorld::KeepContacts() {
     }
 }
 
+// isTrigger as this step's collection read it: no callback has run since.
+std::uint8_t PhysicsWorld::LiveSides(const Live& a, const Live& b) {
+    return static_cast<std::uint8_t>((a.trigger ? 1 : 0) | (b.trigger ? 2 : 0));
+}
+
 bool PhysicsWorld::KeptInPlace() {
     // Mostly the pairs are those of the last step, of the same kinds, so the contacts stay
     // where they are; else the merge below, which nothing here has touched yet.
@@ -826,14 +831,14 @@ bool PhysicsWorld::KeptInPlace() {
         const Live& a = live_[pairs_[k] >> 32];
         const Live& b = live_[pairs_[k] & 0xffffffffu];
         const Contact& c = contacts_[k];
-        if (c.lo != a.serial || c.hi != b.serial || c.trigger != (Sides(*a.collider, *b.collider) != 0)) return false;
+        if (c.lo != a.serial || c.hi != b.serial || c.trigger != (LiveSides(a, b) != 0)) return false;
     }
     bool changed = false;
     for (std::size_t k = 0; k < n; ++k) {
         const Live& a = live_[pairs_[k] >> 32];
         const Live& b = live_[pairs_[k] & 0xffffffffu];
         Contact& c = contacts_[k];
-        const std::uint8_t sides = Sides(*a.collider, *b.collider);
+        const std::uint8_t sides = LiveSides(a, b);
         changed = changed || c.sides != sides;
         c.pa = a.collider;
         c.pb = b.collider;
@@ -962,8 +967,9 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     // Both lists go by (lo, hi): live_ is in serial order. A pair that held is moved over
     // whole, references and all (serials are never reused, so they are the same colliders).
     auto fresh = [](Contact& c) {
-        c.a = Ref<Collider>(std::static_pointer_cast<Collider>(c.pa->shared_from_this()));
-        c.b = Ref<Collider>(std::static_pointer_cast<Collider>(c.pb->shared_from_this()));
+        // Aliased rather than cast: one count taken and let go, not two.
+        c.a = Ref<Collider>(std::shared_ptr<Collider>(c.pa->shared_from_this(), c.pa));
+        c.b = Ref<Collider>(std::shared_ptr<Collider>(c.pb->shared_from_this(), c.pb));
     };
     std::size_t k = 0;
     const std::size_t last = contacts_.size();
@@ -973,7 +979,7 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         const Live& b = live_[pair & 0xffffffffu];
         const std::uint64_t lo = a.serial;
         const std::uint64_t hi = b.serial;
-        const std::uint8_t sides = Sides(*a.collider, *b.collider);
+        const std::uint8_t sides = LiveSides(a, b);
         const bool trigger = sides != 0;
         while (k < last && (contacts_[k].lo < lo || (contacts_[k].lo == lo && contacts_[k].hi < hi)))
             ended_.push_back(contacts_[k++]);
