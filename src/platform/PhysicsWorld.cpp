@@ -1099,12 +1099,8 @@ template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld:
         if (!Alive(a) || !Alive(b)) return;
         seen.Now();
     }
-    // The trigger volume hears first; otherwise the earlier registered collider. Chosen
-    // without a branch: which way it goes changes from pair to pair.
-    const bool turn = b->isTrigger & !a->isTrigger;
-    Collider* const lower = a;
-    a = turn ? b : a;
-    b = turn ? lower : b;
+    // The trigger volume hears first; otherwise the earlier registered collider.
+    if (b->isTrigger && !a->isTrigger) std::swap(a, b);
     // Only Hearers writes a list, and never while it is being read here (Step is not
     // re-entered), so the list stays put while callbacks run. A component added by a
     // callback moves its object's links stamp and hears from the next report on, so the
