@@ -430,6 +430,17 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) { ret
     return bits;
 }
 
+// Inlined in the step's walk over every collider, which calls it for each one that moved.
+[[gnu::always_inline]] inline bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
+    const ColliderShape shape = l.collider->FreshShape();
+    l.poseAt = gTransformClock;
+    l.fields = fields;
+    if (SameBits(l.shape, shape)) return true;
+    l.shape = shape;
+    Bound(l);
+    return false;
+}
+
 bool PhysicsWorld::TakingPartHolds() {
     for (Entry& e : entries_) {
         const Collider* c = e.collider;
@@ -555,16 +566,6 @@ void PhysicsWorld::Chain(Live& l) {
     }
     for (std::uint8_t i = l.chainLength; i < Live::kChain; ++i)
         l.chain[i] = l.chain[0];
-}
-
-bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
-    const ColliderShape shape = l.collider->FreshShape();
-    l.poseAt = gTransformClock;
-    l.fields = fields;
-    if (SameBits(l.shape, shape)) return true;
-    l.shape = shape;
-    Bound(l);
-    return false;
 }
 
 void PhysicsWorld::Bound(Live& l) {
