@@ -430,6 +430,89 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) { ret
     return bits;
 }
 
+// Inlined where a collider is read afresh, once a step for each that moved.
+[[gnu::always_inline]] inline void PhysicsWorld::Bound(Live& l) {
+    const bool box = l.shape.kind == ColliderShape::Kind::Box;
+    // Widened so that rounding never drops a pair the exact test would keep.
+#if defined(__SSE2__)
+    // Lane by lane the same operations as the Vec3 ones in the #else branch.
+    // The four boxes' corners lie side by side, then the two flags: each store of four
+    // lanes runs into the next member, which is written after it.
+    static_assert(offsetof(Live, hi) == offsetof(Live, lo) + sizeof(Vec3));
+    static_assert(offsetof(Live, tightLo) == offsetof(Live, hi) + sizeof(Vec3));
+    static_assert(offsetof(Live, tightHi) == offsetof(Live, tightLo) + sizeof(Vec3));
+    static_assert(offsetof(Live, turnedBox) == offsetof(Live, tightHi) + sizeof(Vec3));
+    static_assert(offsetof(Live, tiltedBox) == offsetof(Live, turnedBox) + 1);
+    static_assert(offsetof(Live, tightHi) + 4 * sizeof(float) <= sizeof(Live));
+    const auto store = [&l](std::size_t offset, __m128 v) {
+        _mm_storeu_ps(reinterpret_cast<float*>(reinterpret_cast<char*>(&l) + offset), v);
+    };
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 center = _mm_loadu_ps(&l.shape.center[0]);
+    const __m128 slack = _mm_add_ps(_mm_set1_ps(1e-4f), _mm_mul_ps(_mm_and_ps(center, absMask), _mm_set1_ps(1e-5f)));
+    const __m128 reach = _mm_add_ps(_mm_set1_ps(l.shape.radius * 1.001f), slack);
+    const __m128 lo = _mm_sub_ps(center, reach);
+    const __m128 hi = _mm_add_ps(center, reach);
+    store(offsetof(Live, lo), lo);
+    store(offsetof(Live, hi), hi);
+    if (!box) {
+        store(offsetof(Live, tightLo), lo);
+        store(offsetof(Live, tightHi), hi);
+        l.turnedBox = false;
+        l.tiltedBox = false;
+        return;
+    }
+    const glm::mat3& r = l.shape.axes;
+    const Vec3& e = l.shape.halfExtents;
+    // The third column's load takes halfExtents.x along in its unused lane.
+    const __m128 c0 = _mm_loadu_ps(&r[0][0]);
+    const __m128 c1 = _mm_loadu_ps(&r[1][0]);
+    const __m128 c2 = _mm_loadu_ps(&r[2][0]);
+    const __m128 x = _mm_mul_ps(_mm_and_ps(c0, absMask), _mm_set1_ps(e.x));
+    const __m128 y = _mm_mul_ps(_mm_and_ps(c1, absMask), _mm_set1_ps(e.y));
+    const __m128 z = _mm_mul_ps(_mm_and_ps(c2, absMask), _mm_set1_ps(e.z));
+    const __m128 extent = _mm_add_ps(_mm_add_ps(x, y), z);
+    const __m128 tight = _mm_add_ps(_mm_mul_ps(extent, _mm_set1_ps(1.001f)), slack);
+    store(offsetof(Live, tightLo), _mm_sub_ps(center, tight));
+    store(offsetof(Live, tightHi), _mm_add_ps(center, tight));
+    // The columns against the identity's, as != and == on the floats compare them.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 up = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 off =
+        _mm_or_ps(_mm_or_ps(_mm_cmpneq_ps(c0, _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f)), _mm_cmpneq_ps(c1, up)),
+                  _mm_cmpneq_ps(c2, _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f)));
+    l.turnedBox = (_mm_movemask_ps(off) & 0x7) != 0;
+    // Turned about the world's up axis only (a unit's body): rounding leaves the up
+    // column and the other columns' y exact.
+    const bool upright = (_mm_movemask_ps(_mm_cmpeq_ps(c1, up)) & 0x7) == 0x7 &&
+                         (_mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(c0, zero), _mm_cmpeq_ps(c2, zero))) & 0x2) != 0;
+    l.tiltedBox = l.turnedBox && !upright;
+#else
+    static const glm::mat3 kAxisAligned{1.0f};
+    const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+    const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
+    l.lo = l.shape.center - reach;
+    l.hi = l.shape.center + reach;
+    if (box) {
+        const glm::mat3& r = l.shape.axes;
+        const Vec3& e = l.shape.halfExtents;
+        const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
+        const Vec3 tight = extent * 1.001f + slack;
+        l.tightLo = l.shape.center - tight;
+        l.tightHi = l.shape.center + tight;
+        l.turnedBox = r != kAxisAligned;
+        // Turned about the world's up axis only (a unit's body): rounding leaves the up
+        // column and the other columns' y exact.
+        l.tiltedBox = l.turnedBox && !(r[1] == Vec3{0.0f, 1.0f, 0.0f} && r[0].y == 0.0f && r[2].y == 0.0f);
+    } else {
+        l.tightLo = l.lo;
+        l.tightHi = l.hi;
+        l.turnedBox = false;
+        l.tiltedBox = false;
+    }
+#endif
+}
+
 // Inlined in the step's walk over every collider, which calls it for each one that moved.
 [[gnu::always_inline]] inline bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
     const ColliderShape shape = l.collider->FreshShape();
@@ -566,88 +649,6 @@ void PhysicsWorld::Chain(Live& l) {
     }
     for (std::uint8_t i = l.chainLength; i < Live::kChain; ++i)
         l.chain[i] = l.chain[0];
-}
-
-void PhysicsWorld::Bound(Live& l) {
-    const bool box = l.shape.kind == ColliderShape::Kind::Box;
-    // Widened so that rounding never drops a pair the exact test would keep.
-#if defined(__SSE2__)
-    // Lane by lane the same operations as the Vec3 ones in the #else branch.
-    // The four boxes' corners lie side by side, then the two flags: each store of four
-    // lanes runs into the next member, which is written after it.
-    static_assert(offsetof(Live, hi) == offsetof(Live, lo) + sizeof(Vec3));
-    static_assert(offsetof(Live, tightLo) == offsetof(Live, hi) + sizeof(Vec3));
-    static_assert(offsetof(Live, tightHi) == offsetof(Live, tightLo) + sizeof(Vec3));
-    static_assert(offsetof(Live, turnedBox) == offsetof(Live, tightHi) + sizeof(Vec3));
-    static_assert(offsetof(Live, tiltedBox) == offsetof(Live, turnedBox) + 1);
-    static_assert(offsetof(Live, tightHi) + 4 * sizeof(float) <= sizeof(Live));
-    const auto store = [&l](std::size_t offset, __m128 v) {
-        _mm_storeu_ps(reinterpret_cast<float*>(reinterpret_cast<char*>(&l) + offset), v);
-    };
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 center = _mm_loadu_ps(&l.shape.center[0]);
-    const __m128 slack = _mm_add_ps(_mm_set1_ps(1e-4f), _mm_mul_ps(_mm_and_ps(center, absMask), _mm_set1_ps(1e-5f)));
-    const __m128 reach = _mm_add_ps(_mm_set1_ps(l.shape.radius * 1.001f), slack);
-    const __m128 lo = _mm_sub_ps(center, reach);
-    const __m128 hi = _mm_add_ps(center, reach);
-    store(offsetof(Live, lo), lo);
-    store(offsetof(Live, hi), hi);
-    if (!box) {
-        store(offsetof(Live, tightLo), lo);
-        store(offsetof(Live, tightHi), hi);
-        l.turnedBox = false;
-        l.tiltedBox = false;
-        return;
-    }
-    const glm::mat3& r = l.shape.axes;
-    const Vec3& e = l.shape.halfExtents;
-    // The third column's load takes halfExtents.x along in its unused lane.
-    const __m128 c0 = _mm_loadu_ps(&r[0][0]);
-    const __m128 c1 = _mm_loadu_ps(&r[1][0]);
-    const __m128 c2 = _mm_loadu_ps(&r[2][0]);
-    const __m128 x = _mm_mul_ps(_mm_and_ps(c0, absMask), _mm_set1_ps(e.x));
-    const __m128 y = _mm_mul_ps(_mm_and_ps(c1, absMask), _mm_set1_ps(e.y));
-    const __m128 z = _mm_mul_ps(_mm_and_ps(c2, absMask), _mm_set1_ps(e.z));
-    const __m128 extent = _mm_add_ps(_mm_add_ps(x, y), z);
-    const __m128 tight = _mm_add_ps(_mm_mul_ps(extent, _mm_set1_ps(1.001f)), slack);
-    store(offsetof(Live, tightLo), _mm_sub_ps(center, tight));
-    store(offsetof(Live, tightHi), _mm_add_ps(center, tight));
-    // The columns against the identity's, as != and == on the floats compare them.
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 up = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
-    const __m128 off =
-        _mm_or_ps(_mm_or_ps(_mm_cmpneq_ps(c0, _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f)), _mm_cmpneq_ps(c1, up)),
-                  _mm_cmpneq_ps(c2, _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f)));
-    l.turnedBox = (_mm_movemask_ps(off) & 0x7) != 0;
-    // Turned about the world's up axis only (a unit's body): rounding leaves the up
-    // column and the other columns' y exact.
-    const bool upright = (_mm_movemask_ps(_mm_cmpeq_ps(c1, up)) & 0x7) == 0x7 &&
-                         (_mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(c0, zero), _mm_cmpeq_ps(c2, zero))) & 0x2) != 0;
-    l.tiltedBox = l.turnedBox && !upright;
-#else
-    static const glm::mat3 kAxisAligned{1.0f};
-    const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
-    const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
-    l.lo = l.shape.center - reach;
-    l.hi = l.shape.center + reach;
-    if (box) {
-        const glm::mat3& r = l.shape.axes;
-        const Vec3& e = l.shape.halfExtents;
-        const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
-        const Vec3 tight = extent * 1.001f + slack;
-        l.tightLo = l.shape.center - tight;
-        l.tightHi = l.shape.center + tight;
-        l.turnedBox = r != kAxisAligned;
-        // Turned about the world's up axis only (a unit's body): rounding leaves the up
-        // column and the other columns' y exact.
-        l.tiltedBox = l.turnedBox && !(r[1] == Vec3{0.0f, 1.0f, 0.0f} && r[0].y == 0.0f && r[2].y == 0.0f);
-    } else {
-        l.tightLo = l.lo;
-        l.tightHi = l.hi;
-        l.turnedBox = false;
-        l.tiltedBox = false;
-    }
-#endif
 }
 
 void PhysicsWorld::ChooseSweepAxis() {
