@@ -430,6 +430,100 @@ bool PhysicsWorld::Overlap(const ColliderShape& a, const ColliderShape& b) { ret
     return bits;
 }
 
+// Inlined where a collider is read afresh, once a step for each that moved.
+[[gnu::always_inline]] inline void PhysicsWorld::Bound(Live& l) {
+    const bool box = l.shape.kind == ColliderShape::Kind::Box;
+    // Widened so that rounding never drops a pair the exact test would keep.
+#if defined(__SSE2__)
+    // Lane by lane the same operations as the Vec3 ones in the #else branch.
+    // The four boxes' corners lie side by side, then the two flags: each store of four
+    // lanes runs into the next member, which is written after it.
+    static_assert(offsetof(Live, hi) == offsetof(Live, lo) + sizeof(Vec3));
+    static_assert(offsetof(Live, tightLo) == offsetof(Live, hi) + sizeof(Vec3));
+    static_assert(offsetof(Live, tightHi) == offsetof(Live, tightLo) + sizeof(Vec3));
+    static_assert(offsetof(Live, turnedBox) == offsetof(Live, tightHi) + sizeof(Vec3));
+    static_assert(offsetof(Live, tiltedBox) == offsetof(Live, turnedBox) + 1);
+    static_assert(offsetof(Live, tightHi) + 4 * sizeof(float) <= sizeof(Live));
+    const auto store = [&l](std::size_t offset, __m128 v) {
+        _mm_storeu_ps(reinterpret_cast<float*>(reinterpret_cast<char*>(&l) + offset), v);
+    };
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 center = _mm_loadu_ps(&l.shape.center[0]);
+    const __m128 slack = _mm_add_ps(_mm_set1_ps(1e-4f), _mm_mul_ps(_mm_and_ps(center, absMask), _mm_set1_ps(1e-5f)));
+    const __m128 reach = _mm_add_ps(_mm_set1_ps(l.shape.radius * 1.001f), slack);
+    const __m128 lo = _mm_sub_ps(center, reach);
+    const __m128 hi = _mm_add_ps(center, reach);
+    store(offsetof(Live, lo), lo);
+    store(offsetof(Live, hi), hi);
+    if (!box) {
+        store(offsetof(Live, tightLo), lo);
+        store(offsetof(Live, tightHi), hi);
+        l.turnedBox = false;
+        l.tiltedBox = false;
+        return;
+    }
+    const glm::mat3& r = l.shape.axes;
+    const Vec3& e = l.shape.halfExtents;
+    // The third column's load takes halfExtents.x along in its unused lane.
+    const __m128 c0 = _mm_loadu_ps(&r[0][0]);
+    const __m128 c1 = _mm_loadu_ps(&r[1][0]);
+    const __m128 c2 = _mm_loadu_ps(&r[2][0]);
+    const __m128 x = _mm_mul_ps(_mm_and_ps(c0, absMask), _mm_set1_ps(e.x));
+    const __m128 y = _mm_mul_ps(_mm_and_ps(c1, absMask), _mm_set1_ps(e.y));
+    const __m128 z = _mm_mul_ps(_mm_and_ps(c2, absMask), _mm_set1_ps(e.z));
+    const __m128 extent = _mm_add_ps(_mm_add_ps(x, y), z);
+    const __m128 tight = _mm_add_ps(_mm_mul_ps(extent, _mm_set1_ps(1.001f)), slack);
+    store(offsetof(Live, tightLo), _mm_sub_ps(center, tight));
+    store(offsetof(Live, tightHi), _mm_add_ps(center, tight));
+    // The columns against the identity's, as != and == on the floats compare them.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 up = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 off =
+        _mm_or_ps(_mm_or_ps(_mm_cmpneq_ps(c0, _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f)), _mm_cmpneq_ps(c1, up)),
+                  _mm_cmpneq_ps(c2, _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f)));
+    l.turnedBox = (_mm_movemask_ps(off) & 0x7) != 0;
+    // Turned about the world's up axis only (a unit's body): rounding leaves the up
+    // column and the other columns' y exact.
+    const bool upright = (_mm_movemask_ps(_mm_cmpeq_ps(c1, up)) & 0x7) == 0x7 &&
+                         (_mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(c0, zero), _mm_cmpeq_ps(c2, zero))) & 0x2) != 0;
+    l.tiltedBox = l.turnedBox && !upright;
+#else
+    static const glm::mat3 kAxisAligned{1.0f};
+    const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
+    const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
+    l.lo = l.shape.center - reach;
+    l.hi = l.shape.center + reach;
+    if (box) {
+        const glm::mat3& r = l.shape.axes;
+        const Vec3& e = l.shape.halfExtents;
+        const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
+        const Vec3 tight = extent * 1.001f + slack;
+        l.tightLo = l.shape.center - tight;
+        l.tightHi = l.shape.center + tight;
+        l.turnedBox = r != kAxisAligned;
+        // Turned about the world's up axis only (a unit's body): rounding leaves the up
+        // column and the other columns' y exact.
+        l.tiltedBox = l.turnedBox && !(r[1] == Vec3{0.0f, 1.0f, 0.0f} && r[0].y == 0.0f && r[2].y == 0.0f);
+    } else {
+        l.tightLo = l.lo;
+        l.tightHi = l.hi;
+        l.turnedBox = false;
+        l.tiltedBox = false;
+    }
+#endif
+}
+
+// Inlined in the step's walk over every collider, which calls it for each one that moved.
+[[gnu::always_inline]] inline bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
+    const ColliderShape shape = l.collider->FreshShape();
+    l.poseAt = gTransformClock;
+    l.fields = fields;
+    if (SameBits(l.shape, shape)) return true;
+    l.shape = shape;
+    Bound(l);
+    return false;
+}
+
 bool PhysicsWorld::TakingPartHolds() {
     for (Entry& e : entries_) {
         const Collider* c = e.collider;
@@ -557,98 +651,6 @@ void PhysicsWorld::Chain(Live& l) {
         l.chain[i] = l.chain[0];
 }
 
-bool PhysicsWorld::Reshape(Live& l, const FieldBits& fields) {
-    const ColliderShape shape = l.collider->FreshShape();
-    l.poseAt = gTransformClock;
-    l.fields = fields;
-    if (SameBits(l.shape, shape)) return true;
-    l.shape = shape;
-    Bound(l);
-    return false;
-}
-
-void PhysicsWorld::Bound(Live& l) {
-    const bool box = l.shape.kind == ColliderShape::Kind::Box;
-    // Widened so that rounding never drops a pair the exact test would keep.
-#if defined(__SSE2__)
-    // Lane by lane the same operations as the Vec3 ones in the #else branch.
-    // The four boxes' corners lie side by side, then the two flags: each store of four
-    // lanes runs into the next member, which is written after it.
-    static_assert(offsetof(Live, hi) == offsetof(Live, lo) + sizeof(Vec3));
-    static_assert(offsetof(Live, tightLo) == offsetof(Live, hi) + sizeof(Vec3));
-    static_assert(offsetof(Live, tightHi) == offsetof(Live, tightLo) + sizeof(Vec3));
-    static_assert(offsetof(Live, turnedBox) == offsetof(Live, tightHi) + sizeof(Vec3));
-    static_assert(offsetof(Live, tiltedBox) == offsetof(Live, turnedBox) + 1);
-    static_assert(offsetof(Live, tightHi) + 4 * sizeof(float) <= sizeof(Live));
-    const auto store = [&l](std::size_t offset, __m128 v) {
-        _mm_storeu_ps(reinterpret_cast<float*>(reinterpret_cast<char*>(&l) + offset), v);
-    };
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 center = _mm_loadu_ps(&l.shape.center[0]);
-    const __m128 slack = _mm_add_ps(_mm_set1_ps(1e-4f), _mm_mul_ps(_mm_and_ps(center, absMask), _mm_set1_ps(1e-5f)));
-    const __m128 reach = _mm_add_ps(_mm_set1_ps(l.shape.radius * 1.001f), slack);
-    const __m128 lo = _mm_sub_ps(center, reach);
-    const __m128 hi = _mm_add_ps(center, reach);
-    store(offsetof(Live, lo), lo);
-    store(offsetof(Live, hi), hi);
-    if (!box) {
-        store(offsetof(Live, tightLo), lo);
-        store(offsetof(Live, tightHi), hi);
-        l.turnedBox = false;
-        l.tiltedBox = false;
-        return;
-    }
-    const glm::mat3& r = l.shape.axes;
-    const Vec3& e = l.shape.halfExtents;
-    // The third column's load takes halfExtents.x along in its unused lane.
-    const __m128 c0 = _mm_loadu_ps(&r[0][0]);
-    const __m128 c1 = _mm_loadu_ps(&r[1][0]);
-    const __m128 c2 = _mm_loadu_ps(&r[2][0]);
-    const __m128 x = _mm_mul_ps(_mm_and_ps(c0, absMask), _mm_set1_ps(e.x));
-    const __m128 y = _mm_mul_ps(_mm_and_ps(c1, absMask), _mm_set1_ps(e.y));
-    const __m128 z = _mm_mul_ps(_mm_and_ps(c2, absMask), _mm_set1_ps(e.z));
-    const __m128 extent = _mm_add_ps(_mm_add_ps(x, y), z);
-    const __m128 tight = _mm_add_ps(_mm_mul_ps(extent, _mm_set1_ps(1.001f)), slack);
-    store(offsetof(Live, tightLo), _mm_sub_ps(center, tight));
-    store(offsetof(Live, tightHi), _mm_add_ps(center, tight));
-    // The columns against the identity's, as != and == on the floats compare them.
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 up = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
-    const __m128 off =
-        _mm_or_ps(_mm_or_ps(_mm_cmpneq_ps(c0, _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f)), _mm_cmpneq_ps(c1, up)),
-                  _mm_cmpneq_ps(c2, _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f)));
-    l.turnedBox = (_mm_movemask_ps(off) & 0x7) != 0;
-    // Turned about the world's up axis only (a unit's body): rounding leaves the up
-    // column and the other columns' y exact.
-    const bool upright = (_mm_movemask_ps(_mm_cmpeq_ps(c1, up)) & 0x7) == 0x7 &&
-                         (_mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(c0, zero), _mm_cmpeq_ps(c2, zero))) & 0x2) != 0;
-    l.tiltedBox = l.turnedBox && !upright;
-#else
-    static const glm::mat3 kAxisAligned{1.0f};
-    const Vec3 slack = Vec3{1e-4f} + glm::abs(l.shape.center) * 1e-5f;
-    const Vec3 reach = Vec3{l.shape.radius * 1.001f} + slack;
-    l.lo = l.shape.center - reach;
-    l.hi = l.shape.center + reach;
-    if (box) {
-        const glm::mat3& r = l.shape.axes;
-        const Vec3& e = l.shape.halfExtents;
-        const Vec3 extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
-        const Vec3 tight = extent * 1.001f + slack;
-        l.tightLo = l.shape.center - tight;
-        l.tightHi = l.shape.center + tight;
-        l.turnedBox = r != kAxisAligned;
-        // Turned about the world's up axis only (a unit's body): rounding leaves the up
-        // column and the other columns' y exact.
-        l.tiltedBox = l.turnedBox && !(r[1] == Vec3{0.0f, 1.0f, 0.0f} && r[0].y == 0.0f && r[2].y == 0.0f);
-    } else {
-        l.tightLo = l.lo;
-        l.tightHi = l.hi;
-        l.turnedBox = false;
-        l.tiltedBox = false;
-    }
-#endif
-}
-
 void PhysicsWorld::ChooseSweepAxis() {
     // A box meets about as many others along an axis as its share of their spread there:
     // the wide board's units in one column line up along z, a wave's along x. Only the
@@ -763,8 +765,13 @@ void PhysicsWorld::SortSweep() {
         return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
     };
     const std::size_t n = sweep_.size();
-    // Where the order first differs from the last one's: the places before keep their items.
-    std::size_t from = kept ? n : 0;
+    // A place's lanes and its item's rank, as the pair loop and the next sort read them.
+    const auto place = [&](std::size_t s) {
+        lay(s);
+        Entry& e = *live_[sweep_[s].index].entry;
+        e.sweepRank = static_cast<std::uint32_t>(s);
+        e.sweptIn = sweepMembers_;
+    };
     for (std::size_t s = 1; s < n; ++s) {
         // Mostly already in place: then nothing is copied.
         if (!before(sweep_[s], sweep_[s - 1])) continue;
@@ -773,7 +780,11 @@ void PhysicsWorld::SortSweep() {
         for (; t > 0 && before(it, sweep_[t - 1]); --t)
             sweep_[t] = sweep_[t - 1];
         sweep_[t] = it;
-        from = std::min(from, t);
+        // The other places keep their items, so their lanes and ranks hold.
+        if (kept) {
+            for (std::size_t u = t; u <= s; ++u)
+                place(u);
+        }
     }
     if (!kept) {
         // Room for the last loads of four, the one that starts just past the last item
@@ -785,12 +796,8 @@ void PhysicsWorld::SortSweep() {
         sweepHiUp_.resize(n + 4);
         std::fill(sweepLo_.begin() + static_cast<std::ptrdiff_t>(n), sweepLo_.end(),
                   std::numeric_limits<float>::quiet_NaN());
-    }
-    for (std::size_t s = from; s < n; ++s) {
-        lay(s);
-        Entry& e = *live_[sweep_[s].index].entry;
-        e.sweepRank = static_cast<std::uint32_t>(s);
-        e.sweptIn = sweepMembers_;
+        for (std::size_t s = 0; s < n; ++s)
+            place(s);
     }
 }
 
@@ -812,6 +819,11 @@ void PhysicsWorld::KeepContacts() {
     }
 }
 
+// isTrigger as this step's collection read it: no callback has run since.
+std::uint8_t PhysicsWorld::LiveSides(const Live& a, const Live& b) {
+    return static_cast<std::uint8_t>((a.trigger ? 1 : 0) | (b.trigger ? 2 : 0));
+}
+
 bool PhysicsWorld::KeptInPlace() {
     // Mostly the pairs are those of the last step, of the same kinds, so the contacts stay
     // where they are; else the merge below, which nothing here has touched yet.
@@ -821,14 +833,14 @@ bool PhysicsWorld::KeptInPlace() {
         const Live& a = live_[pairs_[k] >> 32];
         const Live& b = live_[pairs_[k] & 0xffffffffu];
         const Contact& c = contacts_[k];
-        if (c.lo != a.serial || c.hi != b.serial || c.trigger != (Sides(*a.collider, *b.collider) != 0)) return false;
+        if (c.lo != a.serial || c.hi != b.serial || c.trigger != (LiveSides(a, b) != 0)) return false;
     }
     bool changed = false;
     for (std::size_t k = 0; k < n; ++k) {
         const Live& a = live_[pairs_[k] >> 32];
         const Live& b = live_[pairs_[k] & 0xffffffffu];
         Contact& c = contacts_[k];
-        const std::uint8_t sides = Sides(*a.collider, *b.collider);
+        const std::uint8_t sides = LiveSides(a, b);
         changed = changed || c.sides != sides;
         c.pa = a.collider;
         c.pb = b.collider;
@@ -957,8 +969,9 @@ void PhysicsWorld::FindContacts(bool unchanged) {
     // Both lists go by (lo, hi): live_ is in serial order. A pair that held is moved over
     // whole, references and all (serials are never reused, so they are the same colliders).
     auto fresh = [](Contact& c) {
-        c.a = Ref<Collider>(std::static_pointer_cast<Collider>(c.pa->shared_from_this()));
-        c.b = Ref<Collider>(std::static_pointer_cast<Collider>(c.pb->shared_from_this()));
+        // Aliased rather than cast: one count taken and let go, not two.
+        c.a = Ref<Collider>(std::shared_ptr<Collider>(c.pa->shared_from_this(), c.pa));
+        c.b = Ref<Collider>(std::shared_ptr<Collider>(c.pb->shared_from_this(), c.pb));
     };
     std::size_t k = 0;
     const std::size_t last = contacts_.size();
@@ -968,7 +981,7 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         const Live& b = live_[pair & 0xffffffffu];
         const std::uint64_t lo = a.serial;
         const std::uint64_t hi = b.serial;
-        const std::uint8_t sides = Sides(*a.collider, *b.collider);
+        const std::uint8_t sides = LiveSides(a, b);
         const bool trigger = sides != 0;
         while (k < last && (contacts_[k].lo < lo || (contacts_[k].lo == lo && contacts_[k].hi < hi)))
             ended_.push_back(contacts_[k++]);
@@ -1076,6 +1089,30 @@ template <PhysicsWorld::Hook H>
     return true;
 }
 
+// Inlined where stays are told, once per pair.
+template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld::ReportAs(const Contact& c, bool held) {
+    Collider* a = held ? c.pa : c.a.get();
+    Collider* b = held ? c.pb : c.b.get();
+    // A pair found in this step took part in it: alive unless something changed since.
+    Seen seen;
+    if (held && collected_.Current()) {
+        seen = collected_;
+    } else {
+        if (!Alive(a) || !Alive(b)) return;
+        seen.Now();
+    }
+    // The trigger volume hears first; otherwise the earlier registered collider.
+    if (b->isTrigger && !a->isTrigger) std::swap(a, b);
+    // Only Hearers writes a list, and never while it is being read here (Step is not
+    // re-entered), so the list stays put while callbacks run. A component added by a
+    // callback moves its object's links stamp and hears from the next report on, so the
+    // second side's list is looked up only once the first has heard.
+    const std::vector<Component*>& first = Hearers(*a, H);
+    if (!TellAs<H>(*a, *b, seen, first.data(), first.size())) return;
+    const std::vector<Component*>& second = Hearers(*b, H);
+    TellAs<H>(*b, *a, seen, second.data(), second.size());
+}
+
 void PhysicsWorld::ReportStays() {
     // Laid out again only once the pairs have held for a step: while units move in and out
     // of each other every step, the layout would not be used twice.
@@ -1160,30 +1197,6 @@ void PhysicsWorld::Report(const Contact& c, Hook hook, bool held) {
     case Hook::CollisionStay: return ReportAs<Hook::CollisionStay>(c, held);
     case Hook::CollisionExit: return ReportAs<Hook::CollisionExit>(c, held);
     }
-}
-
-// Inlined where stays are told, once per pair.
-template <PhysicsWorld::Hook H> [[gnu::always_inline]] inline void PhysicsWorld::ReportAs(const Contact& c, bool held) {
-    Collider* a = held ? c.pa : c.a.get();
-    Collider* b = held ? c.pb : c.b.get();
-    // A pair found in this step took part in it: alive unless something changed since.
-    Seen seen;
-    if (held && collected_.Current()) {
-        seen = collected_;
-    } else {
-        if (!Alive(a) || !Alive(b)) return;
-        seen.Now();
-    }
-    // The trigger volume hears first; otherwise the earlier registered collider.
-    if (b->isTrigger && !a->isTrigger) std::swap(a, b);
-    // Only Hearers writes a list, and never while it is being read here (Step is not
-    // re-entered), so the list stays put while callbacks run. A component added by a
-    // callback moves its object's links stamp and hears from the next report on, so the
-    // second side's list is looked up only once the first has heard.
-    const std::vector<Component*>& first = Hearers(*a, H);
-    if (!TellAs<H>(*a, *b, seen, first.data(), first.size())) return;
-    const std::vector<Component*>& second = Hearers(*b, H);
-    TellAs<H>(*b, *a, seen, second.data(), second.size());
 }
 
 // Kept apart from its refresh so that the common case, a list already current, stays small.
