@@ -103,6 +103,8 @@ std::vector<UiRect*> UiSystem::DrawList() const {
 }
 
 UiRect* UiSystem::RaycastTarget(Vec2 p) const {
+    // The rects are hit where the picture has them: work put off for it is done first.
+    if (Engine::HasCurrent()) Engine::Current().PrepareDraw();
     const auto list = DrawList();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if ((*it)->raycastTarget && (*it)->Contains(p)) return *it;

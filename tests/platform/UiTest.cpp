@@ -155,6 +155,18 @@ TEST_F(Ui, TopmostTargetAndAncestorButton) {
     EXPECT_EQ(engine.ui().ButtonAt(Vec2{270 - 50, 480}), &first);
 }
 
+// A hit test finds a rect where the picture would draw it, after the work put off for it.
+TEST_F(Ui, HitTestsSeeWhatIsPutOffForThePicture) {
+    struct MovedForThePicture : vt::Component {
+        void BeforeDraw() override { transform().SetLocalPosition({200, 0, 0}); }
+    };
+    int clicks = 0;
+    vt::Button& late = CountingButton("Late", {0, 0}, {100, 100}, clicks);
+    engine.DrawSoon(late.gameObject().AddComponent<MovedForThePicture>());
+    EXPECT_EQ(engine.ui().ButtonAt(Vec2{270 + 200, 480}), &late);
+    EXPECT_EQ(engine.ui().ButtonAt(Vec2{270, 480}), nullptr);
+}
+
 TEST_F(Ui, TouchTapClicksOnATouchDevice) {
     int clicks = 0;
     CountingButton("Spin", {0, 0}, {200, 80}, clicks);
