@@ -45,17 +45,12 @@ inline __m128 SquaredLength(__m128 v) {
 #endif
 
 // glm::normalize(q) to the bit: q times 1 / sqrt((ww + xx) + (yy + zz)), the identity for
-// a length not above 0, with the squares and sums done in lanes. In a battle most that
-// reach it were normalised before, and two in three calls find a square of exactly 1:
-// its root and reciprocal are 1 and q * 1 is q, so those skip the root's and divide's wait.
+// a length not above 0, with the squares and sums done in lanes.
 inline Quat Normalized(const Quat& q) {
 #if defined(__SSE2__)
     const __m128 v = _mm_loadu_ps(&q[0]);
-    const __m128 square = SquaredLength(v);
-    if (_mm_cvtss_f32(square) == 1.0f) return q;
-    // A sum of squares is never below +0, so its root is not above 0 only when it is 0.
-    if (_mm_cvtss_f32(square) == 0.0f) return kIdentityRotation;
-    const __m128 length = _mm_sqrt_ss(square);
+    const __m128 length = _mm_sqrt_ss(SquaredLength(v));
+    if (_mm_cvtss_f32(length) <= 0.0f) return kIdentityRotation;
     const __m128 inverse = _mm_div_ss(_mm_set_ss(1.0f), length);
     Quat out;
     _mm_storeu_ps(&out[0], _mm_mul_ps(v, _mm_shuffle_ps(inverse, inverse, 0)));
@@ -65,8 +60,28 @@ inline Quat Normalized(const Quat& q) {
 #endif
 }
 
+// Normalized(q) for a rotation most likely normalised before (a world rotation being set,
+// a facing): two in three of those in a battle have a square of exactly 1, whose root and
+// reciprocal are 1, and q * 1 is q, so they skip the root's and divide's wait. The
+// animators' samples keep Normalized: in their loop the extra test measured as a cost.
+inline Quat Renormalized(const Quat& q) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(&q[0]);
+    const __m128 square = SquaredLength(v);
+    if (_mm_cvtss_f32(square) == 1.0f) return q;
+    // A sum of squares is never below +0, so its root is not above 0 only when it is 0.
+    if (_mm_cvtss_f32(square) == 0.0f) return kIdentityRotation;
+    const __m128 inverse = _mm_div_ss(_mm_set_ss(1.0f), _mm_sqrt_ss(square));
+    Quat out;
+    _mm_storeu_ps(&out[0], _mm_mul_ps(v, _mm_shuffle_ps(inverse, inverse, 0)));
+    return out;
+#else
+    return glm::normalize(q);
+#endif
+}
+
 // glm::inverse(q) to the bit: conjugate(q) / ((ww + xx) + (yy + zz)), in lanes; a divide by
-// exactly 1 (most rotations, as Normalized says) leaves the conjugate as it is.
+// exactly 1 (most world rotations, as with Renormalized) leaves the conjugate as it is.
 inline Quat Inverse(const Quat& q) {
 #if defined(__SSE2__)
     const __m128 v = _mm_loadu_ps(&q[0]);

@@ -56,9 +56,9 @@ TEST(LookRotation, OneRootFormGivesTheSameBits) {
     }
 }
 
-// Normalized and Inverse take a shortcut for a square of exactly 1, which rotations that
+// Renormalized and Inverse take a shortcut for a square of exactly 1, which rotations that
 // were normalised before mostly have: the shortcut must give glm's bits, and so must the
-// other squares (none, tiny, huge, not finite) next to it.
+// other squares (none, tiny, huge, not finite) next to it, as Normalized does.
 TEST(QuaternionLanes, NormalizedAndInverseMatchGlm) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -85,6 +85,7 @@ TEST(QuaternionLanes, NormalizedAndInverseMatchGlm) {
     for (const Quat& q : cases) {
         unitSquares += glm::dot(q, q) == 1.0f;
         ASSERT_TRUE(SameBits(vt::Normalized(q), glm::normalize(q))) << q.w << "," << q.x << "," << q.y << "," << q.z;
+        ASSERT_TRUE(SameBits(vt::Renormalized(q), glm::normalize(q))) << q.w << "," << q.x << "," << q.y << "," << q.z;
         ASSERT_TRUE(SameBits(vt::Inverse(q), glm::inverse(q))) << q.w << "," << q.x << "," << q.y << "," << q.z;
     }
     EXPECT_GT(unitSquares, 3000); // the shortcut was taken often
