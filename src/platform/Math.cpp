@@ -51,7 +51,7 @@ Quat LookRotation(const Vec3& forward, float len, const Vec3& up) {
     m[0] = r;
     m[1] = u;
     m[2] = f;
-    return Normalized(glm::quat_cast(m));
+    return Renormalized(glm::quat_cast(m));
 }
 
 std::size_t FirstNearest(const float* xs, const float* ys, const float* zs, const std::uint32_t* live,

@@ -60,13 +60,38 @@ inline Quat Normalized(const Quat& q) {
 #endif
 }
 
-// glm::inverse(q) to the bit: conjugate(q) / ((ww + xx) + (yy + zz)), in lanes.
+// Normalized(q) for a rotation most likely normalised before (a world rotation being set,
+// a facing): two in three of those in a battle have a square of exactly 1, whose root and
+// reciprocal are 1, and q * 1 is q, so they skip the root's and divide's wait. The
+// animators' samples keep Normalized: in their loop the extra test measured as a cost.
+inline Quat Renormalized(const Quat& q) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(&q[0]);
+    const __m128 square = SquaredLength(v);
+    if (_mm_cvtss_f32(square) == 1.0f) return q;
+    // A sum of squares is never below +0, so its root is not above 0 only when it is 0.
+    if (_mm_cvtss_f32(square) == 0.0f) return kIdentityRotation;
+    const __m128 inverse = _mm_div_ss(_mm_set_ss(1.0f), _mm_sqrt_ss(square));
+    Quat out;
+    _mm_storeu_ps(&out[0], _mm_mul_ps(v, _mm_shuffle_ps(inverse, inverse, 0)));
+    return out;
+#else
+    return glm::normalize(q);
+#endif
+}
+
+// glm::inverse(q) to the bit: conjugate(q) / ((ww + xx) + (yy + zz)), in lanes; a divide by
+// exactly 1 (most world rotations, as with Renormalized) leaves the conjugate as it is.
 inline Quat Inverse(const Quat& q) {
 #if defined(__SSE2__)
     const __m128 v = _mm_loadu_ps(&q[0]);
     const __m128 dot = SquaredLength(v);
     const __m128 conjugate = _mm_xor_ps(v, _mm_castsi128_ps(_mm_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, 0)));
     Quat out;
+    if (_mm_cvtss_f32(dot) == 1.0f) {
+        _mm_storeu_ps(&out[0], conjugate);
+        return out;
+    }
     _mm_storeu_ps(&out[0], _mm_div_ps(conjugate, _mm_shuffle_ps(dot, dot, 0)));
     return out;
 #else

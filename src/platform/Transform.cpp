@@ -237,7 +237,7 @@ const Quat& Transform::inverseRotation() const {
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
-    Assign(localRotation_, Normalized(p ? Product(p->inverseRotation(), world) : world));
+    Assign(localRotation_, Renormalized(p ? Product(p->inverseRotation(), world) : world));
 }
 
 const Vec3& Transform::lossyScale() const {

@@ -56,6 +56,41 @@ TEST(LookRotation, OneRootFormGivesTheSameBits) {
     }
 }
 
+// Renormalized and Inverse take a shortcut for a square of exactly 1, which rotations that
+// were normalised before mostly have: the shortcut must give glm's bits, and so must the
+// other squares (none, tiny, huge, not finite) next to it, as Normalized does.
+TEST(QuaternionLanes, NormalizedAndInverseMatchGlm) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Quat> cases = {Quat{1, 0, 0, 0},
+                               Quat{-1, -0.0f, -0.0f, -0.0f},
+                               Quat{-0.0f, 0, -1, 0},
+                               Quat{0, 0, 0, 0},
+                               Quat{-0.0f, -0.0f, -0.0f, -0.0f},
+                               Quat{1e-30f, 0, -1e-30f, 0},
+                               Quat{3e38f, 1, 0, 0},
+                               Quat{-2, -0.0f, 0, 5},
+                               Quat{inf, 0, 0, 1},
+                               Quat{nan, 1, 0, 0},
+                               Quat{0.6f, -0.0f, 0.8f, 0}};
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> coord(-3.0f, 3.0f);
+    for (int i = 0; i < 5000; ++i) {
+        const Quat q{coord(rng), coord(rng), coord(rng), coord(rng)};
+        cases.push_back(q);
+        cases.push_back(glm::normalize(q));
+        cases.push_back(glm::normalize(glm::normalize(q))); // normalised twice, as turns are
+    }
+    int unitSquares = 0;
+    for (const Quat& q : cases) {
+        unitSquares += glm::dot(q, q) == 1.0f;
+        ASSERT_TRUE(SameBits(vt::Normalized(q), glm::normalize(q))) << q.w << "," << q.x << "," << q.y << "," << q.z;
+        ASSERT_TRUE(SameBits(vt::Renormalized(q), glm::normalize(q))) << q.w << "," << q.x << "," << q.y << "," << q.z;
+        ASSERT_TRUE(SameBits(vt::Inverse(q), glm::inverse(q))) << q.w << "," << q.x << "," << q.y << "," << q.z;
+    }
+    EXPECT_GT(unitSquares, 3000); // the shortcut was taken often
+}
+
 // The target searches' scalar rule: a square above the best skips its root, and of equal
 // roots the earlier entry stays.
 std::size_t FirstNearestOneByOne(const std::vector<Vec3>& points, const std::vector<bool>& alive, const Vec3& from) {
