@@ -289,7 +289,7 @@ inline void Animator::ApplyPose(State& state) {
     const std::uint64_t freed = gTransformsFreed;
     if (state.drawn) {
         drawPending_ = true;
-        drawState_ = static_cast<int>(&state - states_.data());
+        drawState_ = current_; // `state` is the current one
         drawTime_ = t;
         if (!drawAsked_) {
             drawAsked_ = true;
