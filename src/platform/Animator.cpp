@@ -87,7 +87,10 @@ void Animator::DrawPose() {
     drawPending_ = false;
     State& state = states_[static_cast<std::size_t>(drawState_)];
     const auto& tracks = state.clip.tracks();
-    const double t = drawTime_;
+    // The passes are a guess, kept for the current state (a wrong one only costs time).
+    double passes = passes_;
+    const double t = state.clip.LocalTime(drawElapsed_, passes);
+    if (drawState_ == current_) passes_ = passes;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         Target& slot = state.targets[i];
         if (!slot.drawn) continue;
@@ -279,8 +282,17 @@ void Animator::ChooseState() {
 inline void Animator::ApplyPose(State& state) {
     const auto& tracks = state.clip.tracks();
     if (tracks.empty()) return;
-    const double t = state.clip.LocalTime(elapsed_, passes_);
-    const auto timeBits = std::bit_cast<std::uint64_t>(t);
+    // The clip time is worked out only once a track needs it: held poses and those put
+    // off for the picture do not (the picture works it out from the same elapsed time).
+    double t = 0.0;
+    std::uint64_t timeBits = 0;
+    bool timed = false;
+    auto timeNow = [&] {
+        if (timed) return;
+        t = state.clip.LocalTime(elapsed_, passes_);
+        timeBits = std::bit_cast<std::uint64_t>(t);
+        timed = true;
+    };
     // The writes below change neither the tracks nor the targets, and free nothing: their
     // bounds and the freed count are read once, not again after every write.
     const AnimationTrack* const trackData = tracks.data();
@@ -290,7 +302,7 @@ inline void Animator::ApplyPose(State& state) {
     if (state.drawn) {
         drawPending_ = true;
         drawState_ = current_; // `state` is the current one
-        drawTime_ = t;
+        drawElapsed_ = elapsed_;
         if (!drawAsked_) {
             drawAsked_ = true;
             Engine::Current().DrawSoon(*this);
@@ -320,7 +332,9 @@ inline void Animator::ApplyPose(State& state) {
         // object already holds the bits the setters would write, and a channel of one
         // key holds them at any time.
         const bool unmoved = slot.version == tr.version();
-        if (unmoved && (slot.timeBits == timeBits || slot.moving == 0)) continue;
+        if (unmoved && slot.moving == 0) continue;
+        timeNow();
+        if (unmoved && slot.timeBits == timeBits) continue;
         const unsigned due = unmoved ? slot.moving : slot.keyed;
         if (due & 1u) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
         if (due & 2u) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1], slot.turn));

@@ -199,11 +199,11 @@ private:
     std::string then_;
     bool final_ = false;
     std::vector<std::string> picturePaths_; // ForPictureOnly's
-    // The put-off writes: those of the last advance, of this state at this clip time.
+    // The put-off writes: those of the last advance, of this state at this elapsed time.
     bool drawPending_ = false;
     bool drawAsked_ = false; // DrawSoon asked, the picture not drawn yet
     int drawState_ = -1;
-    double drawTime_ = 0.0;
+    double drawElapsed_ = 0.0;
     std::uint64_t entries_ = 0;
 };
 
