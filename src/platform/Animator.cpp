@@ -28,15 +28,80 @@ std::vector<Animator::Target> Animator::TargetsOf(const AnimationClip& clip) {
 
 void Animator::AddState(std::string name, AnimationClip clip) {
     std::vector<Target> targets = TargetsOf(clip);
+    // The old clip's pose, and the channels put off now, are those the writes had left.
+    DrawPose();
     if (const int i = FindState(name); i >= 0) {
         states_[i].clip = std::move(clip);
         states_[i].targets = std::move(targets);
         settled_ = false;
+        MarkDrawn();
         return;
     }
     states_.push_back(State{std::move(name), std::move(clip), std::move(targets)});
     resolved_ = false;
     settled_ = false;
+    MarkDrawn();
+}
+
+void Animator::ForPictureOnly(std::string path) {
+    if (std::find(picturePaths_.begin(), picturePaths_.end(), path) != picturePaths_.end()) return;
+    picturePaths_.push_back(std::move(path));
+    MarkDrawn();
+}
+
+void Animator::MarkDrawn() {
+    for (State& state : states_) {
+        state.drawn = false;
+        const auto& tracks = state.clip.tracks();
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            std::uint8_t drawn = 0;
+            if (std::find(picturePaths_.begin(), picturePaths_.end(), tracks[i].path) != picturePaths_.end()) {
+                drawn = 7;
+                for (const State& other : states_) {
+                    std::uint8_t keyed = 0;
+                    for (const AnimationTrack& t : other.clip.tracks())
+                        if (t.path == tracks[i].path)
+                            keyed = static_cast<std::uint8_t>((t.position.empty() ? 0 : 1) |
+                                                              (t.rotation.empty() ? 0 : 2) | (t.scale.empty() ? 0 : 4));
+                    drawn &= keyed;
+                }
+            }
+            Target& slot = state.targets[i];
+            // The channels written each frame, as TargetsOf found them, less those put off.
+            const std::size_t keys[3] = {tracks[i].position.size(), tracks[i].rotation.size(), tracks[i].scale.size()};
+            slot.keyed = slot.moving = 0;
+            for (unsigned c = 0; c < 3; ++c) {
+                if (keys[c] > 0) slot.keyed |= static_cast<std::uint8_t>(1u << c);
+                if (keys[c] > 1) slot.moving |= static_cast<std::uint8_t>(1u << c);
+            }
+            slot.keyed &= static_cast<std::uint8_t>(~drawn);
+            slot.moving &= static_cast<std::uint8_t>(~drawn);
+            slot.drawn = drawn;
+            if (drawn) state.drawn = true;
+        }
+    }
+}
+
+void Animator::DrawPose() {
+    if (!drawPending_) return;
+    drawPending_ = false;
+    State& state = states_[static_cast<std::size_t>(drawState_)];
+    const auto& tracks = state.clip.tracks();
+    // The passes are a guess, kept for the current state (a wrong one only costs time).
+    double passes = passes_;
+    const double t = state.clip.LocalTime(drawElapsed_, passes);
+    if (drawState_ == current_) passes_ = passes;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        Target& slot = state.targets[i];
+        if (!slot.drawn) continue;
+        GameObject* target = slot.object.get(); // the one the last advance found
+        if (!target) continue;
+        Transform& tr = target->transform();
+        const AnimationTrack& track = tracks[i];
+        if (slot.drawn & 1u) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
+        if (slot.drawn & 2u) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1], slot.turn));
+        if (slot.drawn & 4u) tr.SetLocalScale(track.SampleScale(t, slot.spans[2]));
+    }
 }
 
 void Animator::SetDefaultState(std::string name) {
@@ -217,14 +282,32 @@ void Animator::ChooseState() {
 inline void Animator::ApplyPose(State& state) {
     const auto& tracks = state.clip.tracks();
     if (tracks.empty()) return;
-    const double t = state.clip.LocalTime(elapsed_, passes_);
-    const auto timeBits = std::bit_cast<std::uint64_t>(t);
+    // The clip time is worked out only once a track needs it: held poses and those put
+    // off for the picture do not (the picture works it out from the same elapsed time).
+    double t = 0.0;
+    std::uint64_t timeBits = 0;
+    bool timed = false;
+    auto timeNow = [&] {
+        if (timed) return;
+        t = state.clip.LocalTime(elapsed_, passes_);
+        timeBits = std::bit_cast<std::uint64_t>(t);
+        timed = true;
+    };
     // The writes below change neither the tracks nor the targets, and free nothing: their
     // bounds and the freed count are read once, not again after every write.
     const AnimationTrack* const trackData = tracks.data();
     Target* const slots = state.targets.data();
     const std::size_t n = tracks.size();
     const std::uint64_t freed = gTransformsFreed;
+    if (state.drawn) {
+        drawPending_ = true;
+        drawState_ = current_; // `state` is the current one
+        drawElapsed_ = elapsed_;
+        if (!drawAsked_) {
+            drawAsked_ = true;
+            Engine::Current().DrawSoon(*this);
+        }
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const AnimationTrack& track = trackData[i];
         Target& slot = slots[i];
@@ -243,12 +326,15 @@ inline void Animator::ApplyPose(State& state) {
             slot.transform = &target->transform();
             slot.freedAt = freed;
         }
+        if (slot.keyed == 0) continue; // all put off for the picture
         Transform& tr = *slot.transform;
         // Sampling depends on the clip time alone: unmoved since the last write, the
         // object already holds the bits the setters would write, and a channel of one
         // key holds them at any time.
         const bool unmoved = slot.version == tr.version();
-        if (unmoved && (slot.timeBits == timeBits || slot.moving == 0)) continue;
+        if (unmoved && slot.moving == 0) continue;
+        timeNow();
+        if (unmoved && slot.timeBits == timeBits) continue;
         const unsigned due = unmoved ? slot.moving : slot.keyed;
         if (due & 1u) tr.SetLocalPosition(track.SamplePosition(t, slot.spans[0]));
         if (due & 2u) tr.SetLocalRotation(track.SampleRotation(t, slot.spans[1], slot.turn));

@@ -26,7 +26,8 @@
 //     object. Handlers may set parameters (they count from the next frame), destroy
 //     objects or call Play; the rest of this frame's events are dropped once the state
 //     was changed, or the animator disabled or hidden, by a handler.
-// A disabled animator is frozen: no rules, no time, no pose, no events. Parameters set
+// A track marked ForPictureOnly writes its pose before the next picture instead (see
+// there). A disabled animator is frozen: no rules, no time, no pose, no events. Parameters set
 // meanwhile count when it runs again. Unknown parameter names read as false / 0 and are
 // created when set; rules naming an unknown state are skipped (logged once).
 #include "platform/AnimationClip.h"
@@ -79,7 +80,20 @@ public:
 
     float speed = 1.0f; // clip seconds per game second; negatives count as 0
 
+    // Puts off the writes of the tracks of `path` until the next picture (Engine::DrawSoon),
+    // for an object that only drawing reads and no one else writes (others' writes stand
+    // only between advances, which write the pose afresh). The picture gets the bits the
+    // every-frame writes would have left: the pose of the last advance, its state and its
+    // time. A channel is put off only where every state keys it for `path`, so every
+    // advance supersedes the last; the others are written each frame as before.
+    void ForPictureOnly(std::string path);
+
     void Awake() override;
+    void BeforeDraw() override {
+        drawAsked_ = false;
+        DrawPose();
+    }
+    void OnDestroy() override { DrawPose(); } // the last advance's pose stays, as written
     // Called by the engine once per frame while the animator is enabled and shown.
     void Advance(float dt) { AdvanceBy(StepOf(dt)); }
     // The same for a step from StepOf, which the engine works out once for all animators.
@@ -101,8 +115,10 @@ private:
         std::uint64_t timeBits = 0;          // the clip time written, as bits
         // Channels, as bits (1 position, 2 rotation, 4 scale): with keys, and with more
         // than one key (none: the track holds one pose at any time).
+        // Both leave out the channels put off for the picture (ForPictureOnly), in `drawn`.
         std::uint8_t keyed = 0;
         std::uint8_t moving = 0;
+        std::uint8_t drawn = 0;
         Ref<GameObject> object; // resolved on use
         KeySpan spans[3];       // position, rotation, scale: the keys sampling mixed last
         SlerpPair turn;         // of the rotation keys in spans[1]
@@ -111,6 +127,7 @@ private:
         std::string name;
         AnimationClip clip;
         std::vector<Target> targets; // one per clip track
+        bool drawn = false;          // a target has channels put off for the picture
     };
     struct BoolRule {
         std::string param;
@@ -128,6 +145,10 @@ private:
     };
 
     static std::vector<Target> TargetsOf(const AnimationClip& clip);
+    // Which channels each target puts off, after a change of the states or the marks.
+    void MarkDrawn();
+    // The writes put off since the last picture, done now.
+    void DrawPose();
     [[nodiscard]] int FindState(std::string_view name) const;
     int StateOrReport(std::string_view name);
     // The rules' and the default's state indices, found once instead of by name each frame.
@@ -177,6 +198,12 @@ private:
 
     std::string then_;
     bool final_ = false;
+    std::vector<std::string> picturePaths_; // ForPictureOnly's
+    // The put-off writes: those of the last advance, of this state at this elapsed time.
+    bool drawPending_ = false;
+    bool drawAsked_ = false; // DrawSoon asked, the picture not drawn yet
+    int drawState_ = -1;
+    double drawElapsed_ = 0.0;
     std::uint64_t entries_ = 0;
 };
 

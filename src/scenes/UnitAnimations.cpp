@@ -130,6 +130,9 @@ void Setup(vt::Animator& animator, const WeaponPose& pose) {
     animator.AddBoolState("isRun", "Run");
     animator.AddTriggerTransition("TriggerDie", "Die", {}, /*final=*/true);
     animator.AddTriggerTransition("TriggerWin", "Win");
+    // Only drawing reads the looks, and nothing else moves them; every state keys all of
+    // their channels, so none is written more than once a picture.
+    animator.ForPictureOnly(kModel);
 }
 
 } // namespace UnitAnimations

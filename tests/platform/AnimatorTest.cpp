@@ -477,4 +477,121 @@ TEST_F(AnimatorTest, BadDataIsSkippedOrClamped) {
     EXPECT_EQ(anim.currentState(), "Idle");
 }
 
+// A track put off for the picture gets there the bits an every-frame twin holds, however
+// the two were driven since the last picture.
+TEST_F(AnimatorTest, PoseForThePictureHasTheBitsOfTheEveryFrameWrites) {
+    auto build = [&](const std::string& name, bool drawnOnly) -> Animator& {
+        auto& unit = engine.CreateObject(name);
+        auto& anim = unit.AddComponent<Animator>();
+        vt::GameObject& body = engine.CreateObject("Body", &unit.transform());
+        engine.CreateObject("Hat", &body.transform());
+        AnimationClip idle("Idle", 1.0, true);
+        idle.AddPositionKey("Body", 0.0, Vec3{0}).AddPositionKey("Body", 0.5, Vec3{0, 0.3f, 0.1f});
+        idle.AddEulerKey("Body", 0.0, Vec3{0}).AddEulerKey("Body", 0.7, Vec3{10, 20, 0});
+        idle.AddScaleKey("Body", 0.0, Vec3{1}).AddScaleKey("Body", 0.5, Vec3{1, 1.1f, 1});
+        idle.AddEulerKey("Body/Hat", 0.0, Vec3{0, 0, 5});
+        AnimationClip run("Run", 0.4, true); // keys no scale: that channel stays every frame's
+        run.AddPositionKey("Body", 0.0, Vec3{0}).AddPositionKey("Body", 0.2, Vec3{0, 0.06f, 0});
+        run.AddEulerKey("Body", 0.0, Vec3{8, 0, 0});
+        run.AddEulerKey("Body/Hat", 0.0, Vec3{0}).AddEulerKey("Body/Hat", 0.3, Vec3{0, 90, 0});
+        AnimationClip shot("Shot", 0.6, false);
+        shot.AddPositionKey("Body", 0.0, Vec3{0}).AddEulerKey("Body", 0.0, Vec3{0});
+        shot.AddEulerKey("Body", 0.3, Vec3{-8, 0, 0}).AddScaleKey("Body", 0.0, Vec3{0.9f});
+        shot.AddEulerKey("Body/Hat", 0.0, Vec3{0, 0, -5}).AddEulerKey("Body/Hat", 0.6, Vec3{0, 0, 5});
+        AnimationClip die("Die", 0.6, false);
+        die.AddPositionKey("Body", 0.0, Vec3{0}).AddEulerKey("Body", 0.0, Vec3{0});
+        die.AddEulerKey("Body", 0.5, Vec3{-90, 0, 0}).AddScaleKey("Body", 0.0, Vec3{1});
+        die.AddEulerKey("Body/Hat", 0.0, Vec3{0});
+        AnimationClip win("Win", 0.5, true);
+        win.AddPositionKey("Body", 0.0, Vec3{0}).AddPositionKey("Body", 0.25, Vec3{0, 0.3f, 0});
+        win.AddEulerKey("Body", 0.0, Vec3{0}).AddEulerKey("Body/Hat", 0.1, Vec3{0, 45, 0});
+        anim.AddState("Idle", idle);
+        anim.AddState("Run", run);
+        anim.AddState("Shot", shot);
+        anim.AddState("Die", die);
+        anim.AddState("Win", win);
+        anim.SetDefaultState("Idle");
+        anim.AddBoolState("isShot", "Shot", /*playThrough=*/true);
+        anim.AddBoolState("isRun", "Run");
+        anim.AddTriggerTransition("TriggerWin", "Win", "Idle");
+        anim.AddTriggerTransition("TriggerDie", "Die", {}, /*final=*/true);
+        if (drawnOnly) {
+            anim.ForPictureOnly("Body");
+            anim.ForPictureOnly("Body/Hat");
+        }
+        return anim;
+    };
+    Animator& every = build("Every", false);
+    Animator& drawn = build("Drawn", true);
+    auto parts = [](Animator& a) {
+        vt::GameObject* body = a.gameObject().FindPath("Body");
+        return std::pair{body, body->FindPath("Hat")};
+    };
+    auto both = [&](const std::function<void(Animator&)>& f) {
+        f(every);
+        f(drawn);
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void(Animator&)> drive;
+        int frames;          // then
+        bool picture = true; // then
+    };
+    const Step steps[] = {
+        {"first frames", [](Animator&) {}, 7},
+        {"a bool state", [](Animator& a) { a.SetBool("isRun", true); }, 5},
+        {"states changed between pictures", [](Animator& a) { a.SetBool("isRun", false); }, 2, false},
+        {"...", [](Animator& a) { a.SetBool("isShot", true); }, 1, false},
+        {"...",
+         [](Animator& a) {
+             a.SetBool("isShot", false);
+             a.SetBool("isRun", true);
+         },
+         50},
+        {"speed changes", [](Animator& a) { a.speed = 2.5f; }, 9},
+        {"stopped", [](Animator& a) { a.speed = 0.0f; }, 4},
+        {"a trigger with a then",
+         [](Animator& a) {
+             a.speed = 1.0f;
+             a.SetTrigger("TriggerWin");
+         },
+         40, false},
+        {"entered since the last advance", [](Animator& a) { a.Play("Shot"); }, 0},
+        {"disabled in between",
+         [](Animator& a) {
+             a.SetEnabled(false);
+             a.SetBool("isRun", false);
+         },
+         20},
+        {"enabled again", [](Animator& a) { a.SetEnabled(true); }, 3},
+        {"moved by someone else between frames",
+         [&](Animator& a) {
+             auto [body, hat] = parts(a);
+             body->transform().SetLocalPosition(Vec3{4, 0, 0});
+             body->transform().SetLocalScale(Vec3{2});
+             hat->transform().SetLocalRotation(vt::EulerDegrees(0.0f, 30.0f, 0.0f));
+         },
+         1},
+        {"run over the scale written by someone else", [](Animator& a) { a.SetBool("isRun", true); }, 6},
+        {"the final trigger", [](Animator& a) { a.SetTrigger("TriggerDie"); }, 45},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        both(s.drive);
+        Frames(s.frames);
+        if (!s.picture) continue;
+        engine.PrepareDraw();
+        ASSERT_EQ(every.currentState(), drawn.currentState());
+        const auto [eBody, eHat] = parts(every);
+        const auto [dBody, dHat] = parts(drawn);
+        for (const auto& [e, d] : {std::pair{eBody, dBody}, std::pair{eHat, dHat}}) {
+            EXPECT_TRUE(vt::SameBits(e->transform().localPosition(), d->transform().localPosition()));
+            EXPECT_TRUE(vt::SameBits(e->transform().localRotation(), d->transform().localRotation()));
+            EXPECT_TRUE(vt::SameBits(e->transform().localScale(), d->transform().localScale()));
+        }
+    }
+    EXPECT_EQ(drawn.currentState(), "Die");
+}
+
 } // namespace
