@@ -66,18 +66,9 @@ inline Quat Normalized(const Quat& q) {
 // animators' samples keep Normalized: in their loop the extra test measured as a cost.
 inline Quat Renormalized(const Quat& q) {
 #if defined(__SSE2__)
-    const __m128 v = _mm_loadu_ps(&q[0]);
-    const __m128 square = SquaredLength(v);
-    if (_mm_cvtss_f32(square) == 1.0f) return q;
-    // A sum of squares is never below +0, so its root is not above 0 only when it is 0.
-    if (_mm_cvtss_f32(square) == 0.0f) return kIdentityRotation;
-    const __m128 inverse = _mm_div_ss(_mm_set_ss(1.0f), _mm_sqrt_ss(square));
-    Quat out;
-    _mm_storeu_ps(&out[0], _mm_mul_ps(v, _mm_shuffle_ps(inverse, inverse, 0)));
-    return out;
-#else
-    return glm::normalize(q);
+    if (_mm_cvtss_f32(SquaredLength(_mm_loadu_ps(&q[0]))) == 1.0f) return q;
 #endif
+    return Normalized(q);
 }
 
 // glm::inverse(q) to the bit: conjugate(q) / ((ww + xx) + (yy + zz)), in lanes; a divide by
