@@ -13,32 +13,27 @@ namespace vt {
 
 void Animator::Awake() { Engine::Current().RegisterAnimator(*this); }
 
-std::vector<Animator::Target> Animator::TargetsOf(const AnimationClip& clip) {
-    std::vector<Target> targets(clip.tracks().size());
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        const AnimationTrack& t = clip.tracks()[i];
-        const std::size_t keys[3] = {t.position.size(), t.rotation.size(), t.scale.size()};
-        for (unsigned c = 0; c < 3; ++c) {
-            if (keys[c] > 0) targets[i].keyed |= static_cast<std::uint8_t>(1u << c);
-            if (keys[c] > 1) targets[i].moving |= static_cast<std::uint8_t>(1u << c);
-        }
-    }
-    return targets;
+namespace {
+
+// The channels of `t` (1 position, 2 rotation, 4 scale) with at least `keys` keys.
+std::uint8_t ChannelsWith(const AnimationTrack& t, std::size_t keys) {
+    return static_cast<std::uint8_t>((t.position.size() >= keys ? 1 : 0) | (t.rotation.size() >= keys ? 2 : 0) |
+                                     (t.scale.size() >= keys ? 4 : 0));
 }
 
+} // namespace
+
 void Animator::AddState(std::string name, AnimationClip clip) {
-    std::vector<Target> targets = TargetsOf(clip);
     // The old clip's pose, and the channels put off now, are those the writes had left.
     DrawPose();
+    std::vector<Target> targets(clip.tracks().size());
     if (const int i = FindState(name); i >= 0) {
         states_[i].clip = std::move(clip);
         states_[i].targets = std::move(targets);
-        settled_ = false;
-        MarkDrawn();
-        return;
+    } else {
+        states_.push_back(State{std::move(name), std::move(clip), std::move(targets)});
+        resolved_ = false;
     }
-    states_.push_back(State{std::move(name), std::move(clip), std::move(targets)});
-    resolved_ = false;
     settled_ = false;
     MarkDrawn();
 }
@@ -49,33 +44,28 @@ void Animator::ForPictureOnly(std::string path) {
     MarkDrawn();
 }
 
+std::uint8_t Animator::PutOff(const std::string& path) const {
+    if (std::find(picturePaths_.begin(), picturePaths_.end(), path) == picturePaths_.end()) return 0;
+    std::uint8_t channels = 7;
+    for (const State& state : states_) {
+        std::uint8_t keyed = 0;
+        for (const AnimationTrack& t : state.clip.tracks())
+            if (t.path == path) keyed = ChannelsWith(t, 1);
+        channels &= keyed;
+    }
+    return channels;
+}
+
 void Animator::MarkDrawn() {
     for (State& state : states_) {
         state.drawn = false;
         const auto& tracks = state.clip.tracks();
         for (std::size_t i = 0; i < tracks.size(); ++i) {
-            std::uint8_t drawn = 0;
-            if (std::find(picturePaths_.begin(), picturePaths_.end(), tracks[i].path) != picturePaths_.end()) {
-                drawn = 7;
-                for (const State& other : states_) {
-                    std::uint8_t keyed = 0;
-                    for (const AnimationTrack& t : other.clip.tracks())
-                        if (t.path == tracks[i].path)
-                            keyed = static_cast<std::uint8_t>((t.position.empty() ? 0 : 1) |
-                                                              (t.rotation.empty() ? 0 : 2) | (t.scale.empty() ? 0 : 4));
-                    drawn &= keyed;
-                }
-            }
+            const std::uint8_t drawn = PutOff(tracks[i].path);
             Target& slot = state.targets[i];
-            // The channels written each frame, as TargetsOf found them, less those put off.
-            const std::size_t keys[3] = {tracks[i].position.size(), tracks[i].rotation.size(), tracks[i].scale.size()};
-            slot.keyed = slot.moving = 0;
-            for (unsigned c = 0; c < 3; ++c) {
-                if (keys[c] > 0) slot.keyed |= static_cast<std::uint8_t>(1u << c);
-                if (keys[c] > 1) slot.moving |= static_cast<std::uint8_t>(1u << c);
-            }
-            slot.keyed &= static_cast<std::uint8_t>(~drawn);
-            slot.moving &= static_cast<std::uint8_t>(~drawn);
+            // The channels written each frame, less those put off.
+            slot.keyed = ChannelsWith(tracks[i], 1) & static_cast<std::uint8_t>(~drawn);
+            slot.moving = ChannelsWith(tracks[i], 2) & static_cast<std::uint8_t>(~drawn);
             slot.drawn = drawn;
             if (drawn) state.drawn = true;
         }

@@ -144,9 +144,12 @@ private:
         int index = -1; // of `state` while resolved_
     };
 
-    static std::vector<Target> TargetsOf(const AnimationClip& clip);
-    // Which channels each target puts off, after a change of the states or the marks.
+    // Which channels each target writes every frame and which it puts off for the picture,
+    // after a change of the states or the marks.
     void MarkDrawn();
+    // The channels of `path` put off: none unless marked, and of a marked one those that
+    // every state keys.
+    [[nodiscard]] std::uint8_t PutOff(const std::string& path) const;
     // The writes put off since the last picture, done now.
     void DrawPose();
     [[nodiscard]] int FindState(std::string_view name) const;

@@ -76,9 +76,8 @@ bool SameBits(const FieldBits& a, const FieldBits& b) {
     return diff == 0;
 }
 
-std::uint8_t Sides(const Collider& a, const Collider& b) {
-    return static_cast<std::uint8_t>((a.isTrigger ? 1 : 0) | (b.isTrigger ? 2 : 0));
-}
+// Which of a pair are triggers, as bits: 1 the first, 2 the second.
+std::uint8_t Sides(bool a, bool b) { return static_cast<std::uint8_t>((a ? 1 : 0) | (b ? 2 : 0)); }
 
 #if defined(__SSE2__)
 // Loads read four floats from a three-float member: the fourth must still lie in the shape.
@@ -804,7 +803,7 @@ void PhysicsWorld::SortSweep() {
 void PhysicsWorld::KeepContacts() {
     begunLeft_ = false;
     for (Contact& c : contacts_) {
-        const std::uint8_t sides = Sides(*c.pa, *c.pb);
+        const std::uint8_t sides = Sides(c.pa->isTrigger, c.pb->isTrigger);
         c.begun = false;
         if (sides == c.sides) continue;
         ++contactsEpoch_;
@@ -819,11 +818,6 @@ void PhysicsWorld::KeepContacts() {
     }
 }
 
-// isTrigger as this step's collection read it: no callback has run since.
-std::uint8_t PhysicsWorld::LiveSides(const Live& a, const Live& b) {
-    return static_cast<std::uint8_t>((a.trigger ? 1 : 0) | (b.trigger ? 2 : 0));
-}
-
 bool PhysicsWorld::KeptInPlace() {
     // Mostly the pairs are those of the last step, of the same kinds, so the contacts stay
     // where they are; else the merge below, which nothing here has touched yet.
@@ -833,14 +827,14 @@ bool PhysicsWorld::KeptInPlace() {
         const Live& a = live_[pairs_[k] >> 32];
         const Live& b = live_[pairs_[k] & 0xffffffffu];
         const Contact& c = contacts_[k];
-        if (c.lo != a.serial || c.hi != b.serial || c.trigger != (LiveSides(a, b) != 0)) return false;
+        if (c.lo != a.serial || c.hi != b.serial || c.trigger != (Sides(a.trigger, b.trigger) != 0)) return false;
     }
     bool changed = false;
     for (std::size_t k = 0; k < n; ++k) {
         const Live& a = live_[pairs_[k] >> 32];
         const Live& b = live_[pairs_[k] & 0xffffffffu];
         Contact& c = contacts_[k];
-        const std::uint8_t sides = LiveSides(a, b);
+        const std::uint8_t sides = Sides(a.trigger, b.trigger);
         changed = changed || c.sides != sides;
         c.pa = a.collider;
         c.pb = b.collider;
@@ -981,7 +975,7 @@ void PhysicsWorld::FindContacts(bool unchanged) {
         const Live& b = live_[pair & 0xffffffffu];
         const std::uint64_t lo = a.serial;
         const std::uint64_t hi = b.serial;
-        const std::uint8_t sides = LiveSides(a, b);
+        const std::uint8_t sides = Sides(a.trigger, b.trigger);
         const bool trigger = sides != 0;
         while (k < last && (contacts_[k].lo < lo || (contacts_[k].lo == lo && contacts_[k].hi < hi)))
             ended_.push_back(contacts_[k++]);

@@ -113,7 +113,7 @@ private:
         std::uint8_t chainLength = 0;
         // Its collider, body or shape differs from the last step's in this place.
         bool moved = true;
-        // isTrigger as the last step's collection read it.
+        // isTrigger as the last collection read it: no callback runs before its pairs read it.
         bool trigger = false;
         std::uint64_t linksAt = ~std::uint64_t{0};
         Entry* entry = nullptr; // set again each step (entries_ may have moved)
@@ -190,7 +190,6 @@ private:
     // pairs_ made into contacts_ without moving them, when they are contacts_'s own pairs
     // of the same kinds; false (nothing changed) otherwise.
     bool KeptInPlace();
-    [[nodiscard]] static std::uint8_t LiveSides(const Live& a, const Live& b);
     static void Bound(Live& l);
     // The pairs of the last step again, with only the trigger flags looked at afresh.
     void KeepContacts();

@@ -203,18 +203,22 @@ void PlayerController::FaceBarToWorld() {
     // The bar keeps one orientation in the world whichever way the unit faces.
     vt::GameObject* bar = isEnemy ? HP_Enemy.get() : HP_Player.get();
     if (!bar) return;
-    const vt::Transform& unit = transform();
-    const vt::Transform* carrier = unit.parent();
-    const vt::Transform& b = bar->transform();
+    const bool kept = BarChainKept(bar->transform());
     // Most calls put off the write for the same bar again, on the same picture.
-    if (b.parent() != &unit || (carrier && carrier->parent()) || !barFacing_.asked || barFacing_.bar.get() != bar) {
-        FaceBarAfresh(*bar);
+    if (kept && barFacing_.asked && barFacing_.bar.get() == bar) {
+        NoteBarFacing(bar->transform());
         return;
     }
-    NoteBarFacing(carrier, b);
+    FaceBarAfresh(*bar, kept);
 }
 
-void PlayerController::NoteBarFacing(const vt::Transform* carrier, const vt::Transform& bar) {
+bool PlayerController::BarChainKept(const vt::Transform& bar) const {
+    const vt::Transform* carrier = transform().parent();
+    return bar.parent() == &transform() && !(carrier && carrier->parent());
+}
+
+void PlayerController::NoteBarFacing(const vt::Transform& bar) {
+    const vt::Transform* carrier = transform().parent();
     barFacing_.unit = transform().localRotation();
     barFacing_.carried = carrier != nullptr;
     if (carrier) barFacing_.carrier = carrier->localRotation();
@@ -222,11 +226,8 @@ void PlayerController::NoteBarFacing(const vt::Transform* carrier, const vt::Tra
     barFacing_.pending = true;
 }
 
-void PlayerController::FaceBarAfresh(vt::GameObject& bar) {
-    const vt::Transform& unit = transform();
-    const vt::Transform* carrier = unit.parent();
-    const vt::Transform& b = bar.transform();
-    if (b.parent() != &unit || (carrier && carrier->parent())) {
+void PlayerController::FaceBarAfresh(vt::GameObject& bar, bool kept) {
+    if (!kept) {
         // A chain the put-off write does not keep: written now, which supersedes one put off.
         if (barFacing_.bar.get() == &bar) barFacing_.pending = false;
         if (barFaced_.Holds(bar)) return;
@@ -243,7 +244,7 @@ void PlayerController::FaceBarAfresh(vt::GameObject& bar) {
         barFacing_.asked = true;
         vt::GetEngine().DrawSoon(*this);
     }
-    NoteBarFacing(carrier, b);
+    NoteBarFacing(bar.transform());
 }
 
 void PlayerController::FaceBarNow() {

@@ -211,10 +211,13 @@ private:
     BarFacing barFacing_;
     // The write barFacing_ holds, done now.
     void FaceBarNow();
+    // Whether the put-off write keeps the bar's chain: the bar under the unit, the unit a
+    // root or under one.
+    [[nodiscard]] bool BarChainKept(const vt::Transform& bar) const;
     // FaceBarToWorld for a chain or a bar other than last time's, or a new picture to wait for.
-    [[gnu::noinline]] void FaceBarAfresh(vt::GameObject& bar);
+    [[gnu::noinline]] void FaceBarAfresh(vt::GameObject& bar, bool kept);
     // The turns the put-off write reads, as they are now.
-    void NoteBarFacing(const vt::Transform* carrier, const vt::Transform& bar);
+    void NoteBarFacing(const vt::Transform& bar);
     void RefreshPosition(std::uint64_t pose) const;
     // WorldPosition() for the chain stamp `pose` already summed.
     [[nodiscard]] const vt::Vec3& PositionAt(std::uint64_t pose) const {
